@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Installs what Corvina needs to build, test and run on Debian 12. Idempotent.
+set -euo pipefail
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+# package -> why
+PACKAGES=(
+  build-essential        # g++ 12, make
+  cmake                  # build system
+  ninja-build            # generator used by the presets
+  pkg-config             # locating system libraries
+  clang-14               # libFuzzer builds
+  libclang-rt-14-dev     # libFuzzer and sanitizer runtimes for clang
+  clang-format           # formatting
+  qt6-base-dev           # Qt Core, Gui, Widgets, Test
+  qt6-svg-dev            # SVG piece images
+  qt6-multimedia-dev     # sound effects
+  gstreamer1.0-plugins-good # Qt Multimedia's audio backend on Linux (WAV)
+  qt6-qpa-plugins        # xcb platform plugin for running the program
+  libgl-dev              # Qt6Gui's CMake package wants OpenGL headers
+  libgtest-dev           # unit tests
+  libgmock-dev           # mocks in unit tests
+  libbenchmark-dev       # benchmarks
+  xvfb                   # end-to-end tests in a real X server
+  xauth                  # xvfb-run
+  xdotool                # real mouse events in end-to-end tests
+  stockfish              # reference engine: perft speed, integration tests, matches
+  ethereal-chess         # reference engine: speed, drop-in engine tests
+  toga2                  # drop-in engine tests
+  glaurung               # drop-in engine tests
+  python3                # asset conversion scripts
+)
+
+# Debian packages whose files are turned into our assets (downloaded, not installed).
+ASSET_SOURCES=(gnuchess-book scid-data pychess)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ "${#missing[@]}" -gt 0 ]; then
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Asset sources go to a cache beside the repository's build tree.
+here="$(cd "$(dirname "$0")/.." && pwd)"
+cache="$here/build/asset-sources"
+mkdir -p "$cache"
+for p in "${ASSET_SOURCES[@]}"; do
+  if [ ! -d "$cache/$p" ]; then
+    (cd "$cache" && { ls ${p}_*.deb >/dev/null 2>&1 || apt-get download -qq "$p" || { $SUDO apt-get update -qq && apt-get download -qq "$p"; }; })
+    deb=$(ls "$cache"/${p}_*.deb | head -n 1)
+    dpkg-deb -x "$deb" "$cache/$p.tmp" && mv "$cache/$p.tmp" "$cache/$p"
+  fi
+done
