@@ -1,0 +1,41 @@
+#include "presentation/theme/app_theme.h"
+
+namespace corvina {
+
+const AppTheme& AppTheme::darkTheme() {
+    static const AppTheme theme = [] {
+        AppTheme t;
+        t.accent = QColor::fromRgba(colors::kAccent);
+        t.secondary = QColor::fromRgba(colors::kSecondary);
+        t.primary = QColor::fromRgba(colors::kTitleBar);
+        t.surface = QColor::fromRgba(colors::kPage);
+        t.scaffold = QColor::fromRgba(0xFF121212);
+        t.card = QColor::fromRgba(colors::kCard);
+        t.error = QColor::fromRgba(0xFFCF6679);
+        t.onSurface = Qt::white;
+        t.onAccent = Qt::black;
+        t.sliderHighlight = QColor::fromRgba(colors::kAccent);
+        t.sliderHighlight.setAlphaF(0.2f);
+        return t;
+    }();
+    return theme;
+}
+
+QPalette AppTheme::palette() const {
+    QPalette p;
+    p.setColor(QPalette::Window, surface);
+    p.setColor(QPalette::WindowText, onSurface);
+    p.setColor(QPalette::Base, card);
+    p.setColor(QPalette::AlternateBase, surface);
+    p.setColor(QPalette::Text, onSurface);
+    p.setColor(QPalette::Button, secondary);
+    p.setColor(QPalette::ButtonText, onSurface);
+    p.setColor(QPalette::Highlight, accent);
+    p.setColor(QPalette::HighlightedText, onAccent);
+    p.setColor(QPalette::ToolTipBase, card);
+    p.setColor(QPalette::ToolTipText, onSurface);
+    p.setColor(QPalette::PlaceholderText, QColor(0xB0, 0xB0, 0xB0));
+    return p;
+}
+
+}  // namespace corvina

@@ -1,0 +1,36 @@
+// The application's one colour theme, dark, and the colours the views share.
+#pragma once
+
+#include <QColor>
+#include <QPalette>
+
+namespace corvina {
+
+struct AppTheme {
+    QColor accent;     // primary colour of the scheme; active slider track and thumb
+    QColor secondary;  // background of raised buttons
+    QColor primary;    // title bars
+    QColor surface;    // page and surface background
+    QColor scaffold;   // behind pages
+    QColor card;       // cards; inactive slider track
+    QColor error;
+    QColor onSurface;         // text and icons on surfaces and buttons
+    QColor onAccent;          // text on the accent, secondary and error colours
+    QColor sliderHighlight;   // hover and press highlight of sliders
+    int cardShadowDepth = 4;  // title bars have none
+
+    static const AppTheme& darkTheme();
+
+    QPalette palette() const;
+};
+
+namespace colors {
+inline constexpr QRgb kAccent = 0xFFE94560;
+inline constexpr QRgb kTitleBar = 0xFF1A1A2E;
+inline constexpr QRgb kPage = 0xFF1E1E1E;
+inline constexpr QRgb kCard = 0xFF2A2A2A;
+inline constexpr QRgb kSecondary = 0xFF0F3460;
+inline constexpr QRgb kCloseHover = 0xFFE81123;
+}  // namespace colors
+
+}  // namespace corvina

@@ -1,0 +1,38 @@
+// Base of the painted buttons, chips and tiles: hover tracking with a short animated change,
+// and a click handler run on release inside the button.
+#pragma once
+
+#include <QVariantAnimation>
+#include <QWidget>
+#include <functional>
+
+namespace corvina {
+
+class HoverButton : public QWidget {
+  public:
+    explicit HoverButton(QWidget* parent = nullptr, int hoverMs = 150);
+
+    void setOnClick(std::function<void()> handler) { onClick_ = std::move(handler); }
+    bool isHovered() const { return hovered_; }
+    // 0 when not hovered, 1 when hovered, in between while the change runs.
+    double hoverProgress() const { return progress_; }
+    // Runs the click handler as a release over the button does.
+    void click();
+
+  protected:
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+  private:
+    void animateTo(double target);
+
+    std::function<void()> onClick_;
+    QVariantAnimation animation_;
+    bool hovered_ = false;
+    bool pressed_ = false;
+    double progress_ = 0.0;
+};
+
+}  // namespace corvina

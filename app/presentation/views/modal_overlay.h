@@ -1,0 +1,58 @@
+// A modal dialog inside the window: a dimmed barrier over the whole window with a card at its
+// centre. A click on the barrier closes a dismissible dialog without a result.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+namespace corvina {
+
+class ModalOverlay : public QWidget {
+  public:
+    // Covers the top-level window of `anchor`. The overlay deletes itself once closed.
+    ModalOverlay(QWidget* anchor, bool dismissible);
+    ~ModalOverlay() override;
+
+    // The card; the overlay keeps it centred at its size hint, scrolled when the window is short.
+    void setCard(QWidget* card);
+    QWidget* card() const { return card_; }
+
+    void open();
+    // Closes without a result: runs the dismiss handler first.
+    void dismiss();
+    // Closes after a result has been delivered.
+    void finish();
+
+    void setOnDismissed(std::function<void()> handler) { onDismissed_ = std::move(handler); }
+    bool isDismissible() const { return dismissible_; }
+
+    // Whether a modal dialog is open in the window of `widget`.
+    static bool isOpenIn(const QWidget* widget);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void layoutCard();
+    void close(bool dismissed);
+
+    QPointer<QWidget> card_;
+    bool dismissible_;
+    bool closed_ = false;
+    std::function<void()> onDismissed_;
+};
+
+// A rounded, shadowed panel in the card colour: the body of every dialog.
+class DialogCard : public QWidget {
+  public:
+    explicit DialogCard(QWidget* parent = nullptr);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+}  // namespace corvina

@@ -1,0 +1,47 @@
+// Piece images: each SVG is parsed once and rendered once per set, piece and device size, then
+// drawn from the cache. Images are 90 % of the piece size, centred.
+#pragma once
+
+#include <QHash>
+#include <QPainter>
+#include <QPixmap>
+#include <QRectF>
+#include <QString>
+#include <memory>
+
+class QSvgRenderer;
+
+namespace corvina {
+
+class PieceRenderer {
+  public:
+    // `assetRoot` holds assets/pieces/<set>/<code>.svg (the folder holding "assets").
+    explicit PieceRenderer(QString assetRoot);
+    ~PieceRenderer();
+    PieceRenderer(const PieceRenderer&) = delete;
+    PieceRenderer& operator=(const PieceRenderer&) = delete;
+
+    // The process-wide renderer the views share; its root is set at start-up.
+    static PieceRenderer& shared();
+    static void setSharedRoot(const QString& assetRoot);
+
+    // code: colour letter and type letter, "wN", "bK". A missing image draws nothing.
+    void draw(QPainter& painter, const QRectF& square, const QString& set, const QString& code);
+    QPixmap pixmap(const QString& set, const QString& code, int logicalSize, qreal ratio);
+
+    QString imagePath(const QString& set, const QString& code) const;
+    // For tests and benchmarks: how many SVG files were parsed and images rendered.
+    int parsedFiles() const { return parsed_; }
+    int renderedImages() const { return rendered_; }
+
+  private:
+    QSvgRenderer* svg(const QString& set, const QString& code);
+
+    QString root_;
+    QHash<QString, std::shared_ptr<QSvgRenderer>> svgs_;
+    QHash<QString, QPixmap> images_;
+    int parsed_ = 0;
+    int rendered_ = 0;
+};
+
+}  // namespace corvina

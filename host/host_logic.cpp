@@ -1,0 +1,70 @@
+#include "host_logic.h"
+
+namespace corvina::host {
+namespace {
+
+void appendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+bool isHighSurrogate(char16_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+bool isLowSurrogate(char16_t c) {
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+}  // namespace
+
+std::string utf16ToUtf8(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (isHighSurrogate(c)) {
+            if (i + 1 >= text.size() || !isLowSurrogate(text[i + 1])) return {};
+            const char32_t cp = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) +
+                                (static_cast<char32_t>(text[i + 1]) - 0xDC00);
+            appendUtf8(out, cp);
+            ++i;
+        } else if (isLowSurrogate(c)) {
+            return {};
+        } else {
+            appendUtf8(out, c);
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> argumentsFromUtf16(std::span<const std::u16string_view> argv) {
+    std::vector<std::string> args;
+    for (std::size_t i = 1; i < argv.size(); ++i) args.push_back(utf16ToUtf8(argv[i]));
+    return args;
+}
+
+Rect scaleToDpi(const Rect& logical, double dpi) {
+    const double scale = dpi / 96.0;
+    const auto scaled = [scale](int v) { return static_cast<int>(v * scale); };
+    return {scaled(logical.x), scaled(logical.y), scaled(logical.width), scaled(logical.height)};
+}
+
+std::optional<bool> darkTitleBar(std::optional<std::uint32_t> appsUseLightTheme) {
+    if (!appsUseLightTheme) return std::nullopt;
+    return *appsUseLightTheme == 0;
+}
+
+}  // namespace corvina::host

@@ -1,0 +1,31 @@
+// The top-level window: created hidden, holds the module's root view filling its client area.
+#pragma once
+
+#include <QLibrary>
+#include <QPointer>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+namespace corvina::host {
+
+class HostWindow final : public QWidget {
+  public:
+    HostWindow();
+
+    // Places the window at `origin`/`size` (logical pixels at 96 DPI, scaled for the monitor
+    // under the origin), loads the module and embeds its view. False when there is no view.
+    bool open(const QString& title, QPoint origin, QSize size,
+              const std::vector<std::string>& arguments);
+
+  protected:
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
+
+  private:
+    QWidget* createView(const std::vector<std::string>& arguments);
+
+    QLibrary module_;
+    QPointer<QWidget> view_;
+};
+
+}  // namespace corvina::host

@@ -1,0 +1,15 @@
+// The one function the application module exports. The host calls it after the user-interface
+// engine (QApplication) runs, with the hidden top-level window and the arguments as UTF-8.
+// It answers the root view placed in that window, or null when no view could be made.
+#pragma once
+
+class QWidget;
+
+extern "C" {
+using CorvinaModuleEntry = QWidget* (*)(QWidget* window, int argc, const char* const* argv);
+}
+
+inline constexpr const char* kCorvinaModuleEntry = "corvina_module_main";
+// Relative to the host's directory; QLibrary adds the platform's prefix and suffix
+// (data/libapp.so, data/app.dll).
+inline constexpr const char* kCorvinaModulePath = "data/app";
