@@ -1,0 +1,209 @@
+#include "domain/entities/game_state.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace corvina {
+
+namespace {
+
+HeaderMap defaultHeaders() {
+    return {{"Event", "?"}, {"Site", "?"},  {"Date", "????.??.??"}, {"Round", "?"},
+            {"White", "?"}, {"Black", "?"}, {"Result", "*"}};
+}
+
+chess::Square toLibrary(Square s) {
+    return static_cast<chess::Square>(s.index());
+}
+
+std::optional<char> letterFor(std::optional<PieceType> promotion) {
+    return promotion ? promotionLetter(*promotion) : std::nullopt;
+}
+
+PieceType typeFromLetter(char letter) {
+    switch (letter) {
+        case 'k':
+            return PieceType::king;
+        case 'q':
+            return PieceType::queen;
+        case 'r':
+            return PieceType::rook;
+        case 'b':
+            return PieceType::bishop;
+        case 'n':
+            return PieceType::knight;
+        default:
+            return PieceType::pawn;
+    }
+}
+
+// A move of the record made again on a position; the library refuses (and we skip) what
+// does not fit.
+void replay(chess::Game& game, const Move& move) {
+    game.move(toLibrary(move.from), toLibrary(move.to), letterFor(move.promotion));
+}
+
+constexpr std::array<int, 6> kPieceValues{0, 900, 500, 330, 320, 100};  // by PieceType
+
+}  // namespace
+
+GameState::GameState() : GameState(initial()) {}
+
+GameState::GameState(chess::Game position, std::shared_ptr<const std::vector<Move>> moves,
+                     GameNode rootNode, GameNode currentNode, int currentIndex,
+                     std::shared_ptr<const HeaderMap> headers)
+    : position_(std::move(position)),
+      moves_(std::move(moves)),
+      rootNode_(std::move(rootNode)),
+      currentNode_(std::move(currentNode)),
+      currentIndex_(currentIndex),
+      headers_(std::move(headers)) {}
+
+GameState GameState::initial() {
+    chess::Game game;
+    GameNode node{game.fen()};
+    return GameState(std::move(game), std::make_shared<const std::vector<Move>>(), node, node, -1,
+                     std::make_shared<const HeaderMap>(defaultHeaders()));
+}
+
+GameState GameState::fromFen(std::string fen) {
+    HeaderMap headers = defaultHeaders();
+    headers.set("FEN", fen);
+    headers.set("SetUp", "1");
+    chess::Game game(fen);
+    GameNode node{std::move(fen)};
+    return GameState(std::move(game), std::make_shared<const std::vector<Move>>(), node, node, -1,
+                     std::make_shared<const HeaderMap>(std::move(headers)));
+}
+
+GameState GameState::fromPgnParsed(std::string startingFen, HeaderMap headers,
+                                   std::vector<Move> moves, std::string finalFen) {
+    const int last = static_cast<int>(moves.size()) - 1;
+    chess::Game game(finalFen);
+    return GameState(std::move(game), std::make_shared<const std::vector<Move>>(std::move(moves)),
+                     GameNode{std::move(startingFen)}, GameNode{std::move(finalFen)}, last,
+                     std::make_shared<const HeaderMap>(std::move(headers)));
+}
+
+std::optional<GameState> GameState::makeMove(Square from, Square to,
+                                             std::optional<PieceType> promotion) const {
+    chess::Game next(position_.fen());
+    const std::optional<char> letter = letterFor(promotion);
+    const auto listing = next.moves(toLibrary(from));
+    const auto entry = std::find_if(listing.begin(), listing.end(), [&](const auto& m) {
+        return m.move.to() == toLibrary(to) && (!m.promotion || m.promotion == letter);
+    });
+    if (entry == listing.end()) return std::nullopt;
+    if (!next.move(toLibrary(from), toLibrary(to), letter)) return std::nullopt;
+
+    Move move;
+    move.from = from;
+    move.to = to;
+    move.captured = pieceAt(to);
+    // The promotion the move made: a letter passed with an ordinary move is not recorded.
+    if (entry->promotion) move.promotion = typeFromLetter(*entry->promotion);
+    move.isEnPassant = entry->flags.find('e') != std::string::npos;
+    move.isKingsideCastle = entry->flags.find('k') != std::string::npos;
+    move.isQueensideCastle = entry->flags.find('q') != std::string::npos;
+    move.isCheck = next.kingAttacked(next.turn());
+    move.san = entry->san.empty() ? move.uci() : entry->san;
+
+    auto moves =
+        std::make_shared<std::vector<Move>>(moves_->begin(), moves_->begin() + (currentIndex_ + 1));
+    moves->push_back(std::move(move));
+    GameNode current{next.fen()};
+    return GameState(std::move(next), std::move(moves), rootNode_, std::move(current),
+                     currentIndex_ + 1, headers_);
+}
+
+std::string GameState::fenAtMove(int index) const {
+    chess::Game game(rootNode_.fen);
+    for (int i = 0; i <= index; ++i) replay(game, (*moves_)[static_cast<std::size_t>(i)]);
+    return game.fen();
+}
+
+GameState GameState::goToMove(int index) const {
+    if (index < -1 || index >= moveCount()) return *this;
+    GameNode current = index == -1 ? rootNode_ : GameNode{fenAtMove(index)};
+    chess::Game game(current.fen);
+    return GameState(std::move(game), moves_, rootNode_, std::move(current), index, headers_);
+}
+
+GameState GameState::branch() const {
+    return GameState(chess::Game(position_.fen()),
+                     std::make_shared<const std::vector<Move>>(*moves_), rootNode_, currentNode_,
+                     currentIndex_, std::make_shared<const HeaderMap>(*headers_));
+}
+
+bool GameState::isWhiteTurn() const {
+    return position_.turn() == chess::White;
+}
+
+bool GameState::isInCheck() const {
+    return position_.kingAttacked(position_.turn());
+}
+
+std::string GameState::positionKey(std::string_view fen) {
+    // Placement, side, castling and en passant: everything before the fourth blank.
+    std::size_t at = 0;
+    for (int blanks = 0; blanks < 4; ++blanks) {
+        at = fen.find(' ', blanks == 0 ? 0 : at + 1);
+        if (at == std::string_view::npos) return std::string(fen);
+    }
+    return std::string(fen.substr(0, at));
+}
+
+bool GameState::isThreefoldRepetition() const {
+    if (currentIndex_ < 3) return false;
+    const std::string target = positionKey(position_.fen());
+    chess::Game game(rootNode_.fen);
+    int count = positionKey(game.fen()) == target ? 1 : 0;
+    for (int j = 0; j <= currentIndex_; ++j) {
+        replay(game, (*moves_)[static_cast<std::size_t>(j)]);
+        if (positionKey(game.fen()) == target && ++count >= 3) return true;
+    }
+    return false;
+}
+
+bool GameState::isDraw() const {
+    return position_.isDraw() || isThreefoldRepetition();
+}
+
+bool GameState::isGameOver() const {
+    return position_.isGameOver() || isThreefoldRepetition();
+}
+
+std::optional<Piece> GameState::pieceAt(Square square) const {
+    const auto info = position_.get(toLibrary(square));
+    if (!info) return std::nullopt;
+    return Piece{typeFromLetter(info->type),
+                 info->color == chess::White ? PieceColor::white : PieceColor::black};
+}
+
+OrderedMap<Square, Piece> GameState::pieces() const {
+    OrderedMap<Square, Piece> result;
+    for (int i = 0; i < 64; ++i) {
+        if (const auto piece = pieceAt(Square(i))) result.set(Square(i), *piece);
+    }
+    return result;
+}
+
+std::vector<Square> GameState::legalMovesFrom(Square square) const {
+    std::vector<Square> targets;
+    for (const auto& entry : position_.moves(toLibrary(square))) {
+        targets.emplace_back(static_cast<int>(entry.move.to()));
+    }
+    return targets;
+}
+
+int GameState::materialBalance() const {
+    int balance = 0;
+    for (const auto& [square, piece] : pieces()) {
+        const int value = kPieceValues[static_cast<std::size_t>(piece.type)];
+        balance += piece.color == PieceColor::white ? value : -value;
+    }
+    return balance;
+}
+
+}  // namespace corvina

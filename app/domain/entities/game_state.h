@@ -1,0 +1,92 @@
+// The game record: starting position, one line of moves, which of them is shown, the PGN tag
+// pairs and the position shown. Immutable: every operation returns a new value. Values made by
+// navigation share the moves list and the headers with the value they came from.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "chess/game.h"
+#include "domain/entities/move.h"
+#include "domain/entities/ordered_map.h"
+#include "domain/entities/piece.h"
+#include "domain/entities/square.h"
+
+namespace corvina {
+
+struct GameNode {
+    std::string fen;
+
+    friend bool operator==(const GameNode&, const GameNode&) = default;
+};
+
+class GameState {
+  public:
+    // The same as initial().
+    GameState();
+
+    static GameState initial();
+    // The text is not checked: one the rules library rejects leaves its empty position.
+    static GameState fromFen(std::string fen);
+    // For the PGN reader, which has already replayed the moves: shows the last position.
+    static GameState fromPgnParsed(std::string startingFen, HeaderMap headers,
+                                   std::vector<Move> moves, std::string finalFen);
+
+    const chess::Game& position() const { return position_; }
+    const std::vector<Move>& moves() const { return *moves_; }
+    const GameNode& rootNode() const { return rootNode_; }
+    const GameNode& currentNode() const { return currentNode_; }
+    int currentIndex() const { return currentIndex_; }  // -1: the starting position is shown
+    const HeaderMap& headers() const { return *headers_; }
+
+    // None when the move is not legal. Made at an earlier position, it drops the later moves.
+    std::optional<GameState> makeMove(Square from, Square to,
+                                      std::optional<PieceType> promotion = std::nullopt) const;
+    // Out of -1 .. moves - 1: the same value. Replays from the start; nothing is cached.
+    GameState goToMove(int index) const;
+    GameState goToStart() const { return goToMove(-1); }
+    GameState goToEnd() const { return goToMove(moveCount() - 1); }
+    GameState goForward() const { return goToMove(currentIndex_ + 1); }
+    GameState goBack() const { return goToMove(currentIndex_ - 1); }
+    // An independent copy for a side board: its own moves list and headers.
+    GameState branch() const;
+
+    std::string fen() const { return position_.fen(); }
+    bool isWhiteTurn() const;
+    bool isInCheck() const;
+    bool isCheckmate() const { return position_.isCheckmate(); }
+    bool isStalemate() const { return position_.isStalemate(); }
+    bool isInsufficientMaterial() const { return position_.isInsufficientMaterial(); }
+    // Counts the positions from the start up to the one shown; move counters take no part.
+    bool isThreefoldRepetition() const;
+    bool isDraw() const;
+    bool isGameOver() const;
+    bool canGoForward() const { return currentIndex_ < moveCount() - 1; }
+
+    std::optional<Piece> pieceAt(Square square) const;
+    OrderedMap<Square, Piece> pieces() const;  // in index order, a1 .. h8
+    // One target per legal move, in the library's order: a promoting pawn lists it four times.
+    std::vector<Square> legalMovesFrom(Square square) const;
+    int materialBalance() const;  // centipawns, White minus Black
+
+  private:
+    GameState(chess::Game position, std::shared_ptr<const std::vector<Move>> moves,
+              GameNode rootNode, GameNode currentNode, int currentIndex,
+              std::shared_ptr<const HeaderMap> headers);
+
+    int moveCount() const { return static_cast<int>(moves_->size()); }
+    std::string fenAtMove(int index) const;
+    static std::string positionKey(std::string_view fen);
+
+    chess::Game position_;
+    std::shared_ptr<const std::vector<Move>> moves_;
+    GameNode rootNode_;
+    GameNode currentNode_;
+    int currentIndex_ = -1;
+    std::shared_ptr<const HeaderMap> headers_;
+};
+
+}  // namespace corvina
