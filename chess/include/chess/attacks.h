@@ -1,19 +1,79 @@
-// Attack tables; sliding attacks are looked up with magic bitboards (or PEXT where available).
+// Attack tables; sliding attacks are looked up with magic bitboards, or with PEXT when the
+// build targets BMI2 (-mbmi2 or a -march that has it).
 #pragma once
 
 #include "chess/types.h"
 
+#if defined(__BMI2__) && !defined(CHESS_NO_PEXT)
+#include <immintrin.h>
+#define CHESS_USE_PEXT 1
+#endif
+
 namespace chess::attacks {
 
-Bitboard pawn(Color c, Square s);
-Bitboard knight(Square s);
-Bitboard king(Square s);
-Bitboard bishop(Square s, Bitboard occupied);
-Bitboard rook(Square s, Bitboard occupied);
-inline Bitboard queen(Square s, Bitboard occupied) { return bishop(s, occupied) | rook(s, occupied); }
+namespace detail {
+
+struct Magic {
+    Bitboard mask;
+    Bitboard magic;
+    const Bitboard* table;
+    unsigned shift;
+
+    std::size_t index(Bitboard occupied) const {
+#ifdef CHESS_USE_PEXT
+        return static_cast<std::size_t>(_pext_u64(occupied, mask));
+#else
+        return static_cast<std::size_t>(((occupied & mask) * magic) >> shift);
+#endif
+    }
+};
+
+// Filled once before main, or earlier by the first translation unit that includes this header
+// (see Init); plain arrays so that their zero initialisation happens before any code runs.
+extern Magic rookMagics[64];
+extern Magic bishopMagics[64];
+extern Bitboard pawnTable[2][64];
+extern Bitboard knightTable[64];
+extern Bitboard kingTable[64];
+extern Bitboard betweenTable[64][64];
+extern Bitboard lineTable[64][64];
+
+// Every translation unit that includes this header builds the tables (once) before its own
+// static objects, so positions made during static initialisation see complete tables.
+struct Init {
+    Init();
+};
+static const Init init;
+
+}  // namespace detail
+
+inline Bitboard pawn(Color c, Square s) {
+    return detail::pawnTable[c][s];
+}
+inline Bitboard knight(Square s) {
+    return detail::knightTable[s];
+}
+inline Bitboard king(Square s) {
+    return detail::kingTable[s];
+}
+inline Bitboard bishop(Square s, Bitboard occupied) {
+    const detail::Magic& m = detail::bishopMagics[s];
+    return m.table[m.index(occupied)];
+}
+inline Bitboard rook(Square s, Bitboard occupied) {
+    const detail::Magic& m = detail::rookMagics[s];
+    return m.table[m.index(occupied)];
+}
+inline Bitboard queen(Square s, Bitboard occupied) {
+    return bishop(s, occupied) | rook(s, occupied);
+}
 // Squares strictly between two squares on a line, else 0.
-Bitboard between(Square a, Square b);
+inline Bitboard between(Square a, Square b) {
+    return detail::betweenTable[a][b];
+}
 // The whole line through both squares (edge to edge), else 0.
-Bitboard line(Square a, Square b);
+inline Bitboard line(Square a, Square b) {
+    return detail::lineTable[a][b];
+}
 
 }  // namespace chess::attacks

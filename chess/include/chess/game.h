@@ -13,18 +13,18 @@ namespace chess {
 
 struct VerboseMove {
     Move move;
-    std::string from;                // "e2"
-    std::string to;                  // "e4"
-    std::optional<char> promotion;   // 'q', 'r', 'b' or 'n'
-    std::string flags;               // letters: "n" normal, "b" double push, "c" capture,
-                                     // "e" en passant, "k" king side, "q" queen side, "p" promotion
-    std::string san;                 // with "+" or "#"
-    char piece = 'p';                // moving piece type letter
-    std::optional<char> captured;    // captured piece type letter
+    std::string from;               // "e2"
+    std::string to;                 // "e4"
+    std::optional<char> promotion;  // 'q', 'r', 'b' or 'n'
+    std::string flags;              // letters: "n" normal, "b" double push, "c" capture,
+                                    // "e" en passant, "k" king side, "q" queen side, "p" promotion
+    std::string san;                // with "+" or "#"
+    char piece = 'p';               // moving piece type letter
+    std::optional<char> captured;   // captured piece type letter
 };
 
 class Game {
-public:
+  public:
     Game();                               // the starting position
     explicit Game(std::string_view fen);  // a FEN it rejects leaves the empty position
 
@@ -62,10 +62,10 @@ public:
     // The position has occurred three times among the positions this object went through
     // (placement, side, castling and en passant square compared).
     bool isThreefoldRepetition() const;
-    bool isDraw() const;  // fifty moves, stalemate, insufficient material or repetition
+    bool isDraw() const;      // fifty moves, stalemate, insufficient material or repetition
     bool isGameOver() const;  // draw or checkmate
 
-private:
+  private:
     struct Step {
         Move move;
         Undo undo;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <string_view>
 
@@ -28,8 +29,18 @@ enum Color : std::uint8_t { White, Black };
 enum PieceType : std::uint8_t { Pawn, Knight, Bishop, Rook, Queen, King, NoPieceType };
 // Piece = color * 6 + type.
 enum Piece : std::uint8_t {
-    WhitePawn, WhiteKnight, WhiteBishop, WhiteRook, WhiteQueen, WhiteKing,
-    BlackPawn, BlackKnight, BlackBishop, BlackRook, BlackQueen, BlackKing,
+    WhitePawn,
+    WhiteKnight,
+    WhiteBishop,
+    WhiteRook,
+    WhiteQueen,
+    WhiteKing,
+    BlackPawn,
+    BlackKnight,
+    BlackBishop,
+    BlackRook,
+    BlackQueen,
+    BlackKing,
     NoPiece
 };
 
@@ -42,22 +53,54 @@ enum CastlingRight : std::uint8_t {
     AllCastling = 15
 };
 
-constexpr Color operator~(Color c) { return static_cast<Color>(c ^ 1); }
-constexpr int fileOf(Square s) { return s & 7; }
-constexpr int rankOf(Square s) { return s >> 3; }
-constexpr Square makeSquare(int file, int rank) { return static_cast<Square>(file + 8 * rank); }
-constexpr Bitboard bit(Square s) { return Bitboard{1} << s; }
-constexpr Piece makePiece(Color c, PieceType t) { return static_cast<Piece>(c * 6 + t); }
-constexpr PieceType typeOf(Piece p) { return p == NoPiece ? NoPieceType : static_cast<PieceType>(p % 6); }
-constexpr Color colorOf(Piece p) { return static_cast<Color>(p / 6); }
+constexpr Color operator~(Color c) {
+    return static_cast<Color>(c ^ 1);
+}
+constexpr int fileOf(Square s) {
+    return s & 7;
+}
+constexpr int rankOf(Square s) {
+    return s >> 3;
+}
+constexpr Square makeSquare(int file, int rank) {
+    return static_cast<Square>(file + 8 * rank);
+}
+constexpr Bitboard bit(Square s) {
+    return Bitboard{1} << s;
+}
+constexpr int popcount(Bitboard b) {
+    return std::popcount(b);
+}
+// Lowest set square; b must not be 0.
+constexpr Square lsb(Bitboard b) {
+    return static_cast<Square>(std::countr_zero(b));
+}
+constexpr Square popLsb(Bitboard& b) {
+    const Square s = lsb(b);
+    b &= b - 1;
+    return s;
+}
+constexpr Piece makePiece(Color c, PieceType t) {
+    return static_cast<Piece>(c * 6 + t);
+}
+constexpr PieceType typeOf(Piece p) {
+    return p == NoPiece ? NoPieceType : static_cast<PieceType>(p % 6);
+}
+constexpr Color colorOf(Piece p) {
+    return static_cast<Color>(p / 6);
+}
 
 // Lower-case letters "p", "n", "b", "r", "q", "k"; upper case for White in FEN.
-constexpr char pieceTypeLetter(PieceType t) { return "pnbrqk?"[t]; }
-constexpr char pieceLetter(Piece p) { return "PNBRQKpnbrqk."[p]; }
+constexpr char pieceTypeLetter(PieceType t) {
+    return "pnbrqk?"[t];
+}
+constexpr char pieceLetter(Piece p) {
+    return "PNBRQKpnbrqk."[p];
+}
 
 // Move in 16 bits: from (6), to (6), kind (4).
 class Move {
-public:
+  public:
     enum Kind : std::uint8_t {
         Quiet = 0,
         DoublePush = 1,
@@ -97,7 +140,7 @@ public:
 
     friend constexpr bool operator==(Move, Move) = default;
 
-private:
+  private:
     std::uint16_t bits_ = 0;
 };
 
@@ -116,6 +159,7 @@ struct MoveList {
     const Move* end() const { return moves.data() + count; }
 };
 
-inline constexpr std::string_view kStartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+inline constexpr std::string_view kStartFen =
+    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 }  // namespace chess

@@ -1,0 +1,296 @@
+// FEN reading with reasons for rejection, and FEN writing.
+#include <charconv>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "chess/notation.h"
+#include "chess/position.h"
+
+namespace chess {
+
+namespace {
+
+std::vector<std::string_view> splitFields(std::string_view text) {
+    std::vector<std::string_view> fields;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == ' ') {
+            ++i;
+            continue;
+        }
+        const std::size_t end = std::min(text.find(' ', i), text.size());
+        fields.push_back(text.substr(i, end - i));
+        i = end;
+    }
+    return fields;
+}
+
+std::optional<Piece> pieceFromLetter(char c) {
+    constexpr std::string_view kLetters = "PNBRQKpnbrqk";
+    const auto i = kLetters.find(c);
+    if (i == std::string_view::npos) return std::nullopt;
+    return static_cast<Piece>(i);
+}
+
+std::optional<int> parseCounter(std::string_view text) {
+    if (text.empty() || text.size() > 5) return std::nullopt;
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value > 0xFFFF) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+const char* colorName(Color c) {
+    return c == White ? "White" : "Black";
+}
+
+}  // namespace
+
+// Reads FEN into a position, or says why it cannot.
+class PositionBuilder {
+  public:
+    struct Result {
+        std::optional<Position> position;
+        std::string error;
+    };
+
+    static Result read(std::string_view fen) {
+        PositionBuilder b;
+        std::string error = b.parse(fen);
+        if (!error.empty()) return {std::nullopt, std::move(error)};
+        return {std::move(b.pos_), {}};
+    }
+
+  private:
+    Position pos_;
+
+    std::string parse(std::string_view fen) {
+        const auto fields = splitFields(fen);
+        if (fields.size() != 6) {
+            return "a FEN has six fields separated by spaces (placement, side to move, castling, "
+                   "en passant, half-move clock, move number); this text has " +
+                   std::to_string(fields.size());
+        }
+        if (auto e = parsePlacement(fields[0]); !e.empty()) return e;
+
+        if (fields[1] != "w" && fields[1] != "b") {
+            return "the side to move must be \"w\" or \"b\", not \"" + std::string(fields[1]) +
+                   "\"";
+        }
+        pos_.side_ = fields[1] == "w" ? White : Black;
+
+        if (auto e = parseCastling(fields[2]); !e.empty()) return e;
+        if (auto e = parseEnPassant(fields[3]); !e.empty()) return e;
+
+        const auto halfmove = parseCounter(fields[4]);
+        if (!halfmove) {
+            return "the half-move clock must be a whole number from 0 to 65535, not \"" +
+                   std::string(fields[4]) + "\"";
+        }
+        const auto fullmove = parseCounter(fields[5]);
+        if (!fullmove || *fullmove == 0) {
+            return "the move number must be a whole number from 1 to 65535, not \"" +
+                   std::string(fields[5]) + "\"";
+        }
+        pos_.halfmove_ = static_cast<std::uint16_t>(*halfmove);
+        pos_.fullmove_ = static_cast<std::uint16_t>(*fullmove);
+
+        if (auto e = checkMaterial(); !e.empty()) return e;
+        if (auto e = checkCastlingPieces(); !e.empty()) return e;
+
+        const Color waiting = ~pos_.side_;
+        if (pos_.isAttacked(pos_.kingSquare(waiting), pos_.side_)) {
+            return std::string(colorName(waiting)) + " is in check but it is " +
+                   colorName(pos_.side_) + "'s turn";
+        }
+        if (pos_.ep_ != NoSquare) pos_.ep_ = pos_.usableEpSquare(pos_.ep_, pos_.side_);
+        pos_.key_ = pos_.computeKey();
+        return {};
+    }
+
+    std::string parsePlacement(std::string_view text) {
+        int rank = 7;
+        int file = 0;
+        bool lastWasDigit = false;
+        for (const char c : text) {
+            const std::string rankName = "rank " + std::to_string(rank + 1);
+            if (c == '/') {
+                if (file != 8) {
+                    return rankName + " of the placement has " + std::to_string(file) +
+                           " squares instead of 8";
+                }
+                if (--rank < 0) return "the placement has more than eight ranks";
+                file = 0;
+                lastWasDigit = false;
+            } else if (c >= '1' && c <= '8') {
+                if (lastWasDigit) {
+                    return rankName +
+                           " of the placement has two digits in a row; write one digit "
+                           "for each run of empty squares";
+                }
+                file += c - '0';
+                lastWasDigit = true;
+                if (file > 8) return rankName + " of the placement has more than 8 squares";
+            } else if (const auto piece = pieceFromLetter(c)) {
+                if (file >= 8) return rankName + " of the placement has more than 8 squares";
+                pos_.put<true>(*piece, makeSquare(file, rank));
+                ++file;
+                lastWasDigit = false;
+            } else {
+                return "the placement holds '" + std::string(1, c) +
+                       "', which is neither a piece letter (PNBRQK, pnbrqk), a digit 1 to 8 nor "
+                       "'/'";
+            }
+        }
+        if (rank != 0) {
+            return "the placement has " + std::to_string(8 - rank) +
+                   " ranks instead of 8 (ranks are separated by '/')";
+        }
+        if (file != 8) {
+            return "rank 1 of the placement has " + std::to_string(file) + " squares instead of 8";
+        }
+        return {};
+    }
+
+    std::string parseCastling(std::string_view text) {
+        if (text == "-") return {};
+        constexpr std::string_view kOrder = "KQkq";
+        std::size_t next = 0;
+        for (const char c : text) {
+            const auto i = kOrder.find(c, next);
+            if (i == std::string_view::npos) {
+                return "the castling field must be \"-\" or some of the letters K, Q, k, q in that "
+                       "order, each at most once, not \"" +
+                       std::string(text) + "\"";
+            }
+            pos_.castling_ |= static_cast<std::uint8_t>(1 << i);
+            next = i + 1;
+        }
+        return {};
+    }
+
+    std::string parseEnPassant(std::string_view text) {
+        if (text == "-") return {};
+        const auto square = parseSquare(text);
+        const bool whiteToMove = pos_.side_ == White;
+        if (!square || rankOf(*square) != (whiteToMove ? 5 : 2)) {
+            return std::string("the en passant field must be \"-\" or a square on rank ") +
+                   (whiteToMove ? "6 when White" : "3 when Black") + " is to move, not \"" +
+                   std::string(text) + "\"";
+        }
+        const Color mover = ~pos_.side_;
+        const auto pawnSquare = static_cast<Square>(*square ^ 8);
+        const int behind = *square + (mover == White ? -8 : 8);
+        if (pos_.pieceOn(pawnSquare) != makePiece(mover, Pawn) ||
+            pos_.pieceOn(*square) != NoPiece ||
+            pos_.pieceOn(static_cast<Square>(behind)) != NoPiece) {
+            return "the en passant square " + std::string(text) + " needs a " +
+                   (mover == White ? "white" : "black") + " pawn on " + squareName(pawnSquare) +
+                   " that has just moved two squares, with " + std::string(text) + " and " +
+                   squareName(static_cast<Square>(behind)) + " empty";
+        }
+        pos_.ep_ = *square;
+        return {};
+    }
+
+    // Also keeps move lists within their fixed capacity: no side has more pieces than a game
+    // can produce.
+    std::string checkMaterial() const {
+        for (const Color c : {White, Black}) {
+            const std::string side = colorName(c);
+            const int kings = popcount(pos_.pieces(c, King));
+            if (kings != 1) {
+                return side + " must have exactly one king; the placement has " +
+                       std::to_string(kings);
+            }
+            const int pawns = popcount(pos_.pieces(c, Pawn));
+            if (pawns > 8) return side + " has " + std::to_string(pawns) + " pawns; at most 8";
+            auto extra = [&](PieceType t, int usual) {
+                return std::max(0, popcount(pos_.pieces(c, t)) - usual);
+            };
+            const int promoted =
+                extra(Queen, 1) + extra(Rook, 2) + extra(Bishop, 2) + extra(Knight, 2);
+            if (pawns + promoted > 8) {
+                return side + " has more pieces than promotions of its missing pawns can give";
+            }
+        }
+        if (pos_.pieces(Pawn) & (rankMask(0) | rankMask(7))) {
+            return "pawns cannot stand on the first or the last rank";
+        }
+        return {};
+    }
+
+    std::string checkCastlingPieces() const {
+        struct Need {
+            CastlingRight right;
+            char letter;
+            Square king;
+            Square rook;
+            Color color;
+        };
+        constexpr Need kNeeds[] = {{WhiteKingSide, 'K', E1, H1, White},
+                                   {WhiteQueenSide, 'Q', E1, A1, White},
+                                   {BlackKingSide, 'k', E8, H8, Black},
+                                   {BlackQueenSide, 'q', E8, A8, Black}};
+        for (const Need& n : kNeeds) {
+            if (!(pos_.castling_ & n.right)) continue;
+            if (pos_.pieceOn(n.king) != makePiece(n.color, King) ||
+                pos_.pieceOn(n.rook) != makePiece(n.color, Rook)) {
+                return std::string("castling right '") + n.letter + "' needs the " +
+                       (n.color == White ? "white" : "black") + " king on " + squareName(n.king) +
+                       " and a rook on " + squareName(n.rook);
+            }
+        }
+        return {};
+    }
+
+    static constexpr Bitboard rankMask(int r) { return Bitboard{0xFF} << (8 * r); }
+};
+
+std::optional<std::string> validateFen(std::string_view fen) {
+    auto result = PositionBuilder::read(fen);
+    if (result.position) return std::nullopt;
+    return std::move(result.error);
+}
+
+std::optional<Position> Position::fromFen(std::string_view fen) {
+    return PositionBuilder::read(fen).position;
+}
+
+std::string Position::fen() const {
+    std::string out;
+    out.reserve(90);
+    for (int rank = 7; rank >= 0; --rank) {
+        int empty = 0;
+        for (int file = 0; file < 8; ++file) {
+            const Piece p = board_[makeSquare(file, rank)];
+            if (p == NoPiece) {
+                ++empty;
+                continue;
+            }
+            if (empty) out += static_cast<char>('0' + empty);
+            empty = 0;
+            out += pieceLetter(p);
+        }
+        if (empty) out += static_cast<char>('0' + empty);
+        if (rank) out += '/';
+    }
+    out += side_ == White ? " w " : " b ";
+    if (!castling_) out += '-';
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (castling_ & (1u << i)) out += "KQkq"[i];
+    }
+    out += ' ';
+    out += epCaptureIsLegal() ? squareName(ep_) : "-";
+    out += ' ';
+    out += std::to_string(halfmove_);
+    out += ' ';
+    out += std::to_string(fullmove_);
+    return out;
+}
+
+}  // namespace chess
