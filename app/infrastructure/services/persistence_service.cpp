@@ -97,8 +97,8 @@ class PersistenceService::Queue {
     QFuture<T> run(std::function<T()> job) {
         auto promise = std::make_shared<QPromise<T>>();
         QFuture<T> future = promise->future();
+        promise->start();  // before anyone waits: a future not yet started does not block
         post([promise, job = std::move(job)] {
-            promise->start();
             if constexpr (std::is_void_v<T>) {
                 job();
             } else {
