@@ -1,0 +1,72 @@
+// The search: iterative deepening with aspiration windows over a principal-variation alpha-beta
+// search with a transposition table, null-move pruning, late-move reductions and pruning, check
+// extensions and a quiescence search. One search runs at a time, on the caller's thread.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "chess/position.h"
+#include "engine/evaluation.h"
+#include "engine/move_order.h"
+#include "engine/score.h"
+#include "engine/time_manager.h"
+#include "engine/transposition_table.h"
+
+namespace engine {
+
+struct SearchRequest {
+    chess::Position root;
+    // Keys of the game's positions before the root, oldest first, for repetitions.
+    std::vector<std::uint64_t> history;
+    SearchLimits limits;
+    int multiPv = 1;
+};
+
+// One line of "info": a completed iteration's result for one principal variation.
+struct SearchInfo {
+    int depth = 0;
+    int seldepth = 0;
+    int multiPv = 1;
+    Score score = 0;
+    std::uint64_t nodes = 0;
+    std::int64_t timeMs = 0;
+    int hashfull = 0;
+    std::vector<chess::Move> pv;
+};
+
+struct SearchResult {
+    chess::Move best;  // none only when the root has no legal move
+    Score score = 0;
+    int depth = 0;
+    std::uint64_t nodes = 0;
+    std::int64_t timeMs = 0;
+    double sharpness = 0.0;
+};
+
+class Search {
+  public:
+    using InfoSink = std::function<void(const SearchInfo&)>;
+
+    explicit Search(TranspositionTable& tt);
+    ~Search();
+    Search(const Search&) = delete;
+    Search& operator=(const Search&) = delete;
+
+    // Runs until a limit is reached or stop becomes true. With no legal move at the root it
+    // returns at once with a none move and the mate or draw score.
+    SearchResult run(const SearchRequest& request, const std::atomic<bool>& stop,
+                     const InfoSink& info);
+
+    // Forgets everything learned (histories, killers, pawn cache) for a new game.
+    void clear();
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

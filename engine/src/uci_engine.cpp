@@ -1,0 +1,270 @@
+#include "engine/uci_engine.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <istream>
+#include <ostream>
+
+#include "chess/notation.h"
+#include "engine/perft.h"
+#include "engine/uci_command.h"
+
+namespace engine {
+
+namespace {
+
+std::string_view trim(std::string_view s) {
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!s.empty() && space(s.front())) s.remove_prefix(1);
+    while (!s.empty() && space(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// Splits "command rest" into the command word and its arguments.
+std::pair<std::string_view, std::string_view> splitCommand(std::string_view line) {
+    line = trim(line);
+    const std::size_t sp = line.find_first_of(" \t");
+    if (sp == std::string_view::npos) return {line, {}};
+    return {line.substr(0, sp), trim(line.substr(sp + 1))};
+}
+
+bool equalsIgnoreCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        auto lower = [](char c) {
+            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        };
+        return lower(x) == lower(y);
+    });
+}
+
+std::string formatSharpness(double s) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.3f", std::clamp(s, 0.0, 1.0));
+    return buf;
+}
+
+}  // namespace
+
+std::string formatInfo(const SearchInfo& info, bool withMultiPv) {
+    std::string s =
+        "info depth " + std::to_string(info.depth) + " seldepth " + std::to_string(info.seldepth);
+    if (withMultiPv) s += " multipv " + std::to_string(info.multiPv);
+    if (isMateScore(info.score))
+        s += " score mate " + std::to_string(mateInMoves(info.score));
+    else
+        s += " score cp " + std::to_string(info.score);
+    const std::int64_t ms = std::max<std::int64_t>(info.timeMs, 0);
+    const std::uint64_t nps =
+        info.nodes * 1000 / static_cast<std::uint64_t>(std::max<std::int64_t>(ms, 1));
+    s += " nodes " + std::to_string(info.nodes) + " nps " + std::to_string(nps) + " hashfull " +
+         std::to_string(info.hashfull) + " time " + std::to_string(ms);
+    if (!info.pv.empty()) {
+        s += " pv";
+        for (chess::Move m : info.pv) {
+            s += ' ';
+            s += chess::toUci(m);
+        }
+    }
+    return s;
+}
+
+UciEngine::UciEngine(LineSink out) : UciEngine(std::move(out), Config{}) {}
+
+UciEngine::UciEngine(LineSink out, Config config)
+    : out_(std::move(out)),
+      config_(config),
+      hashMb_(std::clamp<std::size_t>(config.defaultHashMb, 1, config.maxHashMb)),
+      tt_(hashMb_),
+      search_(std::make_unique<Search>(tt_)),
+      rng_(config.bookSeed.value_or(std::random_device{}())) {}
+
+UciEngine::~UciEngine() {
+    stopAndWait();
+}
+
+void UciEngine::send(std::string_view line) {
+    std::lock_guard lock(outMutex_);
+    out_(line);
+}
+
+void UciEngine::stopAndWait() {
+    if (!worker_.joinable()) return;
+    stop_.store(true);
+    stop_.notify_all();
+    worker_.join();
+}
+
+void UciEngine::startWorker(std::function<void()> job) {
+    stopAndWait();
+    stop_.store(false);
+    worker_ = std::thread(std::move(job));
+}
+
+void UciEngine::applyPendingOptions() {
+    if (pendingHashMb_ && *pendingHashMb_ != hashMb_) {
+        hashMb_ = *pendingHashMb_;
+        tt_.resize(hashMb_);
+    }
+    pendingHashMb_.reset();
+}
+
+bool UciEngine::handle(std::string_view line) {
+    const auto [cmd, args] = splitCommand(line);
+    if (cmd == "uci") {
+        uci();
+    } else if (cmd == "isready") {
+        send("readyok");
+    } else if (cmd == "ucinewgame") {
+        stopAndWait();
+        applyPendingOptions();
+        tt_.clear();
+        search_->clear();
+        position_ = chess::Position::startpos();
+        history_.clear();
+    } else if (cmd == "setoption") {
+        setOption(args);
+    } else if (cmd == "position") {
+        if (auto p = parsePosition(args)) {
+            position_ = p->position;
+            history_ = std::move(p->history);
+        }
+    } else if (cmd == "go") {
+        go(args);
+    } else if (cmd == "stop") {
+        stopAndWait();
+    } else if (cmd == "quit") {
+        stopAndWait();
+        return false;
+    } else if (cmd == "d") {
+        display();
+    }
+    // Anything else ("ponderhit", "debug", "register", unknown words) is ignored.
+    return true;
+}
+
+void UciEngine::uci() {
+    send("id name Corvina Engine");
+    send("id author The Corvina developers");
+    send("option name Hash type spin default " + std::to_string(hashMb_) + " min 1 max " +
+         std::to_string(config_.maxHashMb));
+    send("option name MultiPV type spin default 1 min 1 max 16");
+    send("option name OwnBook type check default true");
+    send("option name BookFile type string default <empty>");
+    send("uciok");
+}
+
+void UciEngine::setOption(std::string_view args) {
+    const auto opt = parseSetOption(args);
+    if (!opt) return;
+    const std::string_view value = opt->value;
+    auto number = [&]() -> std::optional<std::int64_t> {
+        std::int64_t v = 0;
+        const std::string_view t = trim(value);
+        const auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+        if (ec != std::errc() || ptr != t.data() + t.size()) return std::nullopt;
+        return v;
+    };
+    if (equalsIgnoreCase(opt->name, "Hash")) {
+        if (const auto v = number()) {
+            pendingHashMb_ = static_cast<std::size_t>(
+                std::clamp<std::int64_t>(*v, 1, static_cast<std::int64_t>(config_.maxHashMb)));
+            // A running search keeps its table; the new size applies from the next one.
+            if (!worker_.joinable()) applyPendingOptions();
+        }
+    } else if (equalsIgnoreCase(opt->name, "MultiPV")) {
+        if (const auto v = number())
+            multiPv_ = static_cast<int>(std::clamp<std::int64_t>(*v, 1, 16));
+    } else if (equalsIgnoreCase(opt->name, "OwnBook")) {
+        const std::string_view t = trim(value);
+        if (equalsIgnoreCase(t, "true")) ownBook_ = true;
+        if (equalsIgnoreCase(t, "false")) ownBook_ = false;
+    } else if (equalsIgnoreCase(opt->name, "BookFile")) {
+        bookFile_ = opt->value == "<empty>" ? std::string() : opt->value;
+        // An unreadable file leaves no book rather than the previous one.
+        if (!book_.load(bookFile_)) book_.clear();
+    }
+}
+
+void UciEngine::go(std::string_view args) {
+    GoCommand cmd = parseGo(args, position_);
+    if (cmd.perftDepth) {
+        const chess::Position root = position_;
+        const int depth = *cmd.perftDepth;
+        startWorker([this, root, depth] {
+            perftDivide(root, depth, stop_, [this](std::string_view l) { send(l); });
+        });
+        return;
+    }
+    stopAndWait();
+    applyPendingOptions();
+    if (ownBook_ && !cmd.limits.infinite && answerFromBook(cmd.limits)) return;
+    SearchRequest request{position_, history_, std::move(cmd.limits), multiPv_};
+    startWorker([this, request = std::move(request)]() mutable { runSearch(std::move(request)); });
+}
+
+bool UciEngine::answerFromBook(const SearchLimits& limits) {
+    if (book_.empty()) return false;
+    auto candidates = book_.moves(position_);
+    if (!limits.searchMoves.empty()) {
+        std::erase_if(candidates, [&](const auto& c) {
+            return std::find(limits.searchMoves.begin(), limits.searchMoves.end(), c.first) ==
+                   limits.searchMoves.end();
+        });
+        if (candidates.empty()) return false;
+    }
+    std::optional<chess::Move> move = book_.pick(position_, rng_);
+    if (!move) return false;
+    if (!limits.searchMoves.empty() &&
+        std::find(limits.searchMoves.begin(), limits.searchMoves.end(), *move) ==
+            limits.searchMoves.end())
+        move = candidates.front().first;
+    int total = 0;
+    int weight = 0;
+    for (const auto& c : candidates) {
+        total += c.second;
+        if (c.first == *move) weight = c.second;
+    }
+    const std::string uci = chess::toUci(*move);
+    send("info string book move " + uci + " weight " + std::to_string(weight) + " of " +
+         std::to_string(total));
+    send("info string sharpness " + formatSharpness(0.0));
+    send("bestmove " + uci);
+    return true;
+}
+
+void UciEngine::runSearch(SearchRequest request) {
+    const bool inCheck = request.root.inCheck();
+    const bool multi = request.multiPv > 1;
+    const SearchResult r = search_->run(
+        request, stop_, [this, multi](const SearchInfo& info) { send(formatInfo(info, multi)); });
+    if (r.best.isNone()) {
+        send(inCheck ? "info depth 0 score mate 0" : "info depth 0 score cp 0");
+        send("info string sharpness " + formatSharpness(r.sharpness));
+        send("bestmove (none)");
+        return;
+    }
+    send("info string sharpness " + formatSharpness(r.sharpness));
+    send("bestmove " + chess::toUci(r.best));
+}
+
+void UciEngine::display() {
+    send("Fen: " + position_.fen());
+    char key[32];
+    std::snprintf(key, sizeof key, "%016llx", static_cast<unsigned long long>(position_.key()));
+    send(std::string("Key: ") + key);
+}
+
+void runUci(std::istream& in, std::ostream& out) {
+    UciEngine engine([&out](std::string_view line) {
+        out << line << '\n';
+        out.flush();
+    });
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!engine.handle(line)) return;
+    }
+    engine.stopAndWait();
+}
+
+}  // namespace engine
