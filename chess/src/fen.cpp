@@ -36,6 +36,9 @@ std::optional<Piece> pieceFromLetter(char c) {
 
 std::optional<int> parseCounter(std::string_view text) {
     if (text.empty() || text.size() > 5) return std::nullopt;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;  // from_chars would take a minus sign
+    }
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || value > 0xFFFF) {
