@@ -10,7 +10,7 @@ namespace {
 
 Bitboard walk(Square s, Bitboard occupied, std::initializer_list<std::pair<int, int>> steps) {
     Bitboard result = 0;
-    for (const auto [df, dr] : steps) {
+    for (const auto& [df, dr] : steps) {
         for (int f = fileOf(s) + df, r = rankOf(s) + dr; f >= 0 && f < 8 && r >= 0 && r < 8;
              f += df, r += dr) {
             result |= bit(makeSquare(f, r));
