@@ -1,0 +1,215 @@
+// Perft speed of the rules library beside stockfish's own perft (same positions, same run,
+// one thread), then the SAN paths through Google Benchmark.
+//
+//   bench_chess [--stockfish PATH] [--no-stockfish] [google benchmark flags]
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "chess/game.h"
+#include "chess/notation.h"
+#include "chess/position.h"
+
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::string_view kKiwipete =
+    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+constexpr std::string_view kMiddlegame =
+    "r1bq1rk1/pp2bppp/2n1pn2/2pp4/3P4/2PBPN2/PP1N1PPP/R1BQ1RK1 w - - 0 8";
+
+struct Measured {
+    std::uint64_t nodes = 0;
+    double seconds = 0;
+    double nps() const { return seconds > 0 ? static_cast<double>(nodes) / seconds : 0; }
+};
+
+Measured ourPerft(std::string_view fen, int depth) {
+    chess::Position pos = *chess::Position::fromFen(fen);
+    const auto start = Clock::now();
+    const std::uint64_t nodes = chess::perft(pos, depth);
+    return {nodes, std::chrono::duration<double>(Clock::now() - start).count()};
+}
+
+#ifndef _WIN32
+// Stockfish as a child process, talked to over pipes; timing starts once it is ready, so its
+// start-up and network loading are not counted.
+class Stockfish {
+  public:
+    explicit Stockfish(const std::string& path) {
+        int toChild[2];
+        int fromChild[2];
+        if (pipe(toChild) != 0 || pipe(fromChild) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(toChild[0], 0);
+            dup2(fromChild[1], 1);
+            close(toChild[1]);
+            close(fromChild[0]);
+            execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(toChild[0]);
+        close(fromChild[1]);
+        in_ = fdopen(toChild[1], "w");
+        out_ = fdopen(fromChild[0], "r");
+    }
+    ~Stockfish() {
+        if (in_) {
+            send("quit");
+            std::fclose(in_);
+        }
+        if (out_) std::fclose(out_);
+        if (pid_ > 0) waitpid(pid_, nullptr, 0);
+    }
+    Stockfish(const Stockfish&) = delete;
+    Stockfish& operator=(const Stockfish&) = delete;
+
+    std::optional<Measured> perft(std::string_view fen, int depth) {
+        if (!in_ || !out_) return std::nullopt;
+        send("uci");
+        if (!waitFor("uciok")) return std::nullopt;
+        send("setoption name Threads value 1");
+        send("position fen " + std::string(fen));
+        send("isready");
+        if (!waitFor("readyok")) return std::nullopt;
+        const auto start = Clock::now();
+        send("go perft " + std::to_string(depth));
+        const auto line = waitFor("Nodes searched:");
+        if (!line) return std::nullopt;
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        return Measured{std::stoull(line->substr(line->find(':') + 1)), seconds};
+    }
+
+  private:
+    pid_t pid_ = -1;
+    FILE* in_ = nullptr;
+    FILE* out_ = nullptr;
+
+    void send(const std::string& line) {
+        std::fputs((line + "\n").c_str(), in_);
+        std::fflush(in_);
+    }
+    std::optional<std::string> waitFor(std::string_view prefix) {
+        char buffer[4096];
+        while (std::fgets(buffer, sizeof buffer, out_)) {
+            const std::string line(buffer);
+            if (line.rfind(prefix, 0) == 0) return line;
+        }
+        return std::nullopt;
+    }
+};
+#endif
+
+void comparePerft(const char* name, std::string_view fen, int depth, const std::string* stockfish) {
+    const Measured ours = ourPerft(fen, depth);
+    std::printf("perft %-10s depth %d: %12llu nodes in %7.3f s = %8.1f Mnps", name, depth,
+                static_cast<unsigned long long>(ours.nodes), ours.seconds, ours.nps() / 1e6);
+    std::optional<Measured> theirs;
+#ifndef _WIN32
+    if (stockfish) {
+        Stockfish engine(*stockfish);
+        theirs = engine.perft(fen, depth);
+    }
+#else
+    (void)stockfish;
+#endif
+    if (theirs) {
+        std::printf(" | stockfish %8.1f Mnps (%s) | ratio %.2fx\n", theirs->nps() / 1e6,
+                    theirs->nodes == ours.nodes ? "same count" : "COUNT DIFFERS",
+                    ours.nps() / theirs->nps());
+    } else {
+        std::printf(" | stockfish not measured\n");
+    }
+}
+
+void BM_SanOfEveryLegalMove(benchmark::State& state) {
+    const chess::Position pos = *chess::Position::fromFen(kMiddlegame);
+    chess::MoveList moves;
+    pos.legalMoves(moves);
+    for (auto _ : state) {
+        for (const chess::Move m : moves) benchmark::DoNotOptimize(chess::toSan(pos, m));
+    }
+    state.counters["moves"] = moves.size();
+}
+BENCHMARK(BM_SanOfEveryLegalMove)->Unit(benchmark::kMicrosecond);
+
+// A fixed 200-ply game: the first legal move of a shuffled order, by a seeded generator,
+// avoiding moves that end the game; replayed through SAN input each iteration.
+std::vector<std::string> makeGame() {
+    chess::Game game;
+    std::vector<std::string> sans;
+    std::uint64_t seed = 0x9E3779B97F4A7C15ULL;
+    while (sans.size() < 200) {
+        auto moves = game.moves();
+        if (moves.empty()) break;
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        const auto& pick = moves[seed % moves.size()];
+        game.makeMove(pick.move);
+        if (game.isGameOver()) {
+            game.undo();
+            continue;
+        }
+        sans.push_back(pick.san);
+    }
+    return sans;
+}
+
+void BM_PlayGameThroughSan(benchmark::State& state) {
+    const auto sans = makeGame();
+    for (auto _ : state) {
+        chess::Game game;
+        for (const auto& san : sans) {
+            if (!game.moveSan(san)) state.SkipWithError("SAN refused");
+        }
+        benchmark::DoNotOptimize(game.fen());
+    }
+    state.counters["plies"] = static_cast<double>(sans.size());
+}
+BENCHMARK(BM_PlayGameThroughSan)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string stockfish = "/usr/games/stockfish";
+#ifndef _WIN32
+    bool useStockfish = access(stockfish.c_str(), X_OK) == 0;
+#else
+    bool useStockfish = false;
+#endif
+    std::vector<char*> rest{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--no-stockfish") {
+            useStockfish = false;
+        } else if (arg == "--stockfish" && i + 1 < argc) {
+            stockfish = argv[++i];
+            useStockfish = true;
+        } else {
+            rest.push_back(argv[i]);
+        }
+    }
+    const std::string* engine = useStockfish ? &stockfish : nullptr;
+    comparePerft("start", chess::kStartFen, 6, engine);
+    comparePerft("kiwipete", kKiwipete, 5, engine);
+
+    int restCount = static_cast<int>(rest.size());
+    benchmark::Initialize(&restCount, rest.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
