@@ -74,7 +74,7 @@ constexpr int centreDistance(int file, int rank) {
 struct Tables {
     std::array<std::array<Pair, 64>, 6> pst{};
 
-    Tables() {
+    constexpr Tables() {
         constexpr std::array<int, 8> pawnFile{-2, 0, 3, 7, 7, 3, 0, -2};
         constexpr std::array<int, 8> kingFile{18, 28, 8, -8, -8, 8, 28, 18};
         for (int sq = 0; sq < 64; ++sq) {
@@ -97,14 +97,11 @@ struct Tables {
     }
 };
 
-const Tables& tables() {
-    static const Tables t;
-    return t;
-}
+constexpr Tables kTables{};
 
 Pair pstOf(PieceType t, Color c, Square s) {
     const auto idx = static_cast<std::size_t>(c == chess::White ? s : s ^ 56);
-    return tables().pst[t][idx];
+    return kTables.pst[t][idx];
 }
 
 std::uint64_t pawnKey(const Position& pos) {
@@ -147,7 +144,7 @@ Pair pawnStructure(const Position& pos, Color c, Bitboard& passed) {
 
 }  // namespace
 
-Evaluator::Evaluator() : pawnTable_(16384) {}
+Evaluator::Evaluator() : pawnTable_(65536) {}
 
 void Evaluator::clear() {
     std::fill(pawnTable_.begin(), pawnTable_.end(), PawnEntry{});

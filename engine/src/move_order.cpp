@@ -16,7 +16,6 @@ using chess::Square;
 
 namespace {
 
-constexpr int kHashScore = 1 << 30;
 constexpr int kGoodCapture = 1 << 28;
 constexpr int kKiller1 = (1 << 27) + 2;
 constexpr int kKiller2 = (1 << 27) + 1;
@@ -164,10 +163,42 @@ void MovePicker::generate() {
         pos_.legalCaptures(moves_);
     else
         pos_.legalMoves(moves_);
-    for (int i = 0; i < moves_.size(); ++i) {
+    const int n = moves_.size();
+    for (int i = 0; i < n; ++i) {
         const auto idx = static_cast<std::size_t>(i);
-        scores_[idx] = moves_.moves[idx] == ttMove_ ? kHashScore : scoreOf(moves_.moves[idx]);
+        scores_[idx] = scoreOf(moves_.moves[idx]);
     }
+    if (quiescence_) {
+        goodEnd_ = quietEnd_ = n;
+        return;
+    }
+    // Three groups: winning captures, quiet moves, losing captures.
+    auto swapAt = [&](int a, int b) {
+        std::swap(moves_.moves[static_cast<std::size_t>(a)],
+                  moves_.moves[static_cast<std::size_t>(b)]);
+        std::swap(scores_[static_cast<std::size_t>(a)], scores_[static_cast<std::size_t>(b)]);
+    };
+    int good = 0;
+    for (int i = 0; i < n; ++i)
+        if (scores_[static_cast<std::size_t>(i)] >= kGoodCapture) swapAt(i, good++);
+    int quiet = good;
+    for (int i = good; i < n; ++i)
+        if (scores_[static_cast<std::size_t>(i)] > kBadCapture / 2) swapAt(i, quiet++);
+    goodEnd_ = good;
+    quietEnd_ = quiet;
+}
+
+Move MovePicker::selectBest(int end) {
+    int best = index_;
+    for (int i = index_ + 1; i < end; ++i)
+        if (scores_[static_cast<std::size_t>(i)] > scores_[static_cast<std::size_t>(best)])
+            best = i;
+    const auto bi = static_cast<std::size_t>(best);
+    const auto ii = static_cast<std::size_t>(index_);
+    std::swap(moves_.moves[bi], moves_.moves[ii]);
+    std::swap(scores_[bi], scores_[ii]);
+    ++index_;
+    return moves_.moves[ii];
 }
 
 Move MovePicker::next() {
@@ -179,22 +210,41 @@ Move MovePicker::next() {
         generate();
         stage_ = Stage::Rest;
     }
-    for (;;) {
-        if (index_ >= moves_.size()) return Move::none();
-        int best = index_;
-        for (int i = index_ + 1; i < moves_.size(); ++i)
-            if (scores_[static_cast<std::size_t>(i)] > scores_[static_cast<std::size_t>(best)])
-                best = i;
-        const auto bi = static_cast<std::size_t>(best);
-        const auto ii = static_cast<std::size_t>(index_);
-        std::swap(moves_.moves[bi], moves_.moves[ii]);
-        std::swap(scores_[bi], scores_[ii]);
-        const Move m = moves_.moves[ii];
-        ++index_;
+    const int n = moves_.size();
+    while (index_ < n) {
+        Move m;
+        if (index_ < goodEnd_) {
+            m = selectBest(goodEnd_);
+        } else if (index_ < quietEnd_) {
+            if (skipQuiets_) {
+                index_ = quietEnd_;
+                continue;
+            }
+            if (!quietsSorted_) {
+                // One insertion sort: quiet moves are many and usually all tried once reached.
+                quietsSorted_ = true;
+                for (int i = index_ + 1; i < quietEnd_; ++i) {
+                    const Move mv = moves_[i];
+                    const int sc = scores_[static_cast<std::size_t>(i)];
+                    int j = i - 1;
+                    for (; j >= index_ && scores_[static_cast<std::size_t>(j)] < sc; --j) {
+                        moves_.moves[static_cast<std::size_t>(j + 1)] =
+                            moves_.moves[static_cast<std::size_t>(j)];
+                        scores_[static_cast<std::size_t>(j + 1)] =
+                            scores_[static_cast<std::size_t>(j)];
+                    }
+                    moves_.moves[static_cast<std::size_t>(j + 1)] = mv;
+                    scores_[static_cast<std::size_t>(j + 1)] = sc;
+                }
+            }
+            m = moves_[index_++];
+        } else {
+            m = selectBest(n);
+        }
         if (m == ttMove_) continue;  // already tried before generating
-        if (skipQuiets_ && !m.isCapture() && !m.isPromotion()) continue;
         return m;
     }
+    return Move::none();
 }
 
 }  // namespace engine

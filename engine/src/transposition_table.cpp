@@ -1,6 +1,12 @@
 #include "engine/transposition_table.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace engine {
 
@@ -29,14 +35,27 @@ TranspositionTable::TranspositionTable(std::size_t megabytes) {
     resize(megabytes);
 }
 
+void TranspositionTable::Release::operator()(Bucket* p) const {
+    std::free(p);
+}
+
 void TranspositionTable::resize(std::size_t megabytes) {
-    const std::size_t count = std::max<std::size_t>(1, megabytes * 1024 * 1024 / sizeof(Bucket));
-    buckets_ = std::vector<Bucket>();  // release first so the peak is one table, not two
-    buckets_.resize(count);
+    buckets_.reset();  // release first so the peak is one table, not two
+    count_ = std::max<std::size_t>(1, megabytes * 1024 * 1024 / sizeof(Bucket));
+    // Probes land anywhere in the table: large pages save most of the address translation misses.
+    constexpr std::size_t kAlign = 2 * 1024 * 1024;
+    const std::size_t bytes = (count_ * sizeof(Bucket) + kAlign - 1) / kAlign * kAlign;
+    void* memory = std::aligned_alloc(kAlign, bytes);
+    if (!memory) throw std::bad_alloc();
+#if defined(__linux__)
+    madvise(memory, bytes, MADV_HUGEPAGE);
+#endif
+    buckets_.reset(static_cast<Bucket*>(memory));
+    clear();
 }
 
 void TranspositionTable::clear() {
-    std::fill(buckets_.begin(), buckets_.end(), Bucket{});
+    std::uninitialized_fill_n(buckets_.get(), count_, Bucket{});
     age_ = 0;
 }
 
@@ -86,7 +105,7 @@ void TranspositionTable::store(std::uint64_t key, int ply, chess::Move move, Sco
 }
 
 int TranspositionTable::hashfull() const {
-    const std::size_t n = std::min<std::size_t>(buckets_.size(), 200);
+    const std::size_t n = std::min<std::size_t>(count_, 200);
     int used = 0;
     for (std::size_t i = 0; i < n; ++i)
         for (const TTEntry& e : buckets_[i].entries)

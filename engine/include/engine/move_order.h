@@ -64,8 +64,12 @@ class MovePicker {
     chess::MoveList moves_;
     std::array<int, 256> scores_{};
     int index_ = 0;
+    int goodEnd_ = 0;   // moves_[0, goodEnd_): winning captures and queen promotions
+    int quietEnd_ = 0;  // then quiet moves up to here, then losing captures
+    bool quietsSorted_ = false;
 
     void generate();
+    chess::Move selectBest(int end);
     int scoreOf(chess::Move m) const;
 };
 

@@ -3,8 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
-#include <vector>
 
 #include "chess/types.h"
 #include "engine/score.h"
@@ -61,7 +61,7 @@ class TranspositionTable {
     // Permille of a sample of entries written in this search, for "hashfull".
     int hashfull() const;
     std::size_t bytes() const {
-        return buckets_.size() * sizeof(Bucket);
+        return count_ * sizeof(Bucket);
     }
 
   private:
@@ -70,13 +70,16 @@ class TranspositionTable {
         std::array<TTEntry, kBucketSize> entries{};
     };
 
-    std::vector<Bucket> buckets_;
+    struct Release {
+        void operator()(Bucket* p) const;
+    };
+    std::unique_ptr<Bucket[], Release> buckets_;
+    std::size_t count_ = 0;
     std::uint8_t age_ = 0;
 
     std::size_t index(std::uint64_t key) const {
         // Scales the key's high half onto the table: no modulo, any table size below 2^32 buckets.
-        return static_cast<std::size_t>(
-            ((key >> 32) * static_cast<std::uint64_t>(buckets_.size())) >> 32);
+        return static_cast<std::size_t>(((key >> 32) * static_cast<std::uint64_t>(count_)) >> 32);
     }
 };
 
