@@ -1,0 +1,331 @@
+#include "presentation/views/chess_board.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "application/cells.h"
+#include "application/game_state_notifier.h"
+#include "application/qt_watch.h"
+#include "application/view_settings.h"
+#include "presentation/views/piece_renderer.h"
+#include "presentation/views/promotion_dialog.h"
+
+namespace corvina {
+namespace {
+
+constexpr QRgb kFrameColour = 0xFF5C3A1E;
+constexpr QRgb kCoordinateColour = 0xFFD4B896;
+
+std::optional<PieceType> promotionType(char letter) {
+    switch (letter) {
+        case 'q':
+            return PieceType::queen;
+        case 'r':
+            return PieceType::rook;
+        case 'b':
+            return PieceType::bishop;
+        case 'n':
+            return PieceType::knight;
+        default:
+            return std::nullopt;
+    }
+}
+
+bool onLastRank(const Piece& pawn, Square target) {
+    return target.rank() == (pawn.color == PieceColor::white ? 7 : 0);
+}
+
+}  // namespace
+
+ChessBoard::ChessBoard(StateContainer& container, int size, QWidget* parent)
+    : QWidget(parent), container_(container), game_(container.get(cells::gameState)) {
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setMouseTracking(false);
+    geometry_.outerSize = size;
+    setFixedSize(size, size);
+    const auto changed = [this](const auto&) { refresh(); };
+    watchWhileAlive(*this, container_, cells::gameState, changed);
+    watchWhileAlive(*this, container_, cells::selectedSquare, changed);
+    watchWhileAlive(*this, container_, cells::boardOrientation, changed);
+    watchWhileAlive(*this, container_, cells::showCoordinates, changed);
+    watchWhileAlive(*this, container_, cells::boardTheme, changed);
+    watchWhileAlive(*this, container_, cells::pieceSet, changed);
+    refresh();
+}
+
+ChessBoard::~ChessBoard() = default;
+
+void ChessBoard::setBoardSize(int size) {
+    if (size == geometry_.outerSize) return;
+    geometry_.outerSize = size;
+    setFixedSize(size, size);
+    frameDirty_ = true;
+    update();
+}
+
+QPoint ChessBoard::squareCentre(Square square) const {
+    return geometry_.squareRect(square.index()).center().toPoint();
+}
+
+void ChessBoard::refresh() {
+    const GameState& game = game_.state();
+    const auto selected = container_.read(cells::selectedSquare);
+    const bool whiteBottom = container_.read(cells::boardOrientation);
+    const bool coordinates = container_.read(cells::showCoordinates);
+    const BoardTheme& theme = activeBoardTheme(container_);
+    const QString set = QString::fromStdString(container_.get(cells::pieceSet).state());
+
+    bool all = false;
+    if (whiteBottom != geometry_.whiteAtBottom || coordinates != showCoordinates_) {
+        geometry_.whiteAtBottom = whiteBottom;
+        showCoordinates_ = coordinates;
+        frameDirty_ = true;
+        all = true;
+    }
+    const QColor light = QColor::fromRgba(theme.light);
+    const QColor dark = QColor::fromRgba(theme.dark);
+    if (light != light_ || dark != dark_ || set != pieceSet_) {
+        light_ = light;
+        dark_ = dark;
+        pieceSet_ = set;
+        all = true;
+    }
+
+    std::array<bool, 64> targets{};
+    if (selected) {
+        for (const Square s : game.legalMovesFrom(*selected)) {
+            targets[static_cast<std::size_t>(s.index())] = true;
+        }
+    }
+    std::optional<Move> last;
+    if (game.currentIndex() >= 0)
+        last = game.moves()[static_cast<std::size_t>(game.currentIndex())];
+    const bool inCheck = game.isInCheck();
+    const PieceColor toMove = game.isWhiteTurn() ? PieceColor::white : PieceColor::black;
+
+    for (int i = 0; i < 64; ++i) {
+        const Square square(i);
+        const auto index = static_cast<std::size_t>(i);
+        const std::optional<Piece> piece = game.pieceAt(square);
+        SquareFlags flags;
+        flags.selected = selected == square;
+        flags.legalTarget = targets[index];
+        flags.lastMoveFrom = last && last->from == square;
+        flags.lastMoveTo = last && last->to == square;
+        flags.kingInCheck =
+            inCheck && piece && piece->type == PieceType::king && piece->color == toMove;
+        flags.hasPiece = piece.has_value();
+        // Only squares whose flags or piece changed are redrawn.
+        if (all || flags != flags_[index] || piece != pieces_[index]) {
+            flags_[index] = flags;
+            pieces_[index] = piece;
+            if (!all) update(geometry_.squareRect(i).toAlignedRect());
+        }
+    }
+    if (all) update();
+}
+
+void ChessBoard::rebuildFrame() {
+    const qreal ratio = devicePixelRatioF();
+    frame_ = QPixmap(QSize(width(), height()) * ratio);
+    frame_.setDevicePixelRatio(ratio);
+    frame_.fill(Qt::transparent);
+    QPainter p(&frame_);
+    paintFrame(p);
+    frameDirty_ = false;
+}
+
+void ChessBoard::paintFrame(QPainter& p) const {
+    p.setRenderHint(QPainter::Antialiasing);
+    const int drawn = geometry_.drawnSize();
+    const QRectF outer(0, 0, drawn, drawn);
+    // A soft drop shadow: a few widening translucent outlines below the frame.
+    for (int i = 4; i >= 1; --i) {
+        QPainterPath shadow;
+        shadow.addRoundedRect(outer.adjusted(-i + 1, -i + 3, i - 1, i + 1), 6 + i, 6 + i);
+        p.fillPath(shadow, QColor(0, 0, 0, 18));
+    }
+    QPainterPath frame;
+    frame.addRoundedRect(outer, 6, 6);
+    p.fillPath(frame, QColor::fromRgba(kFrameColour));
+    if (!showCoordinates_) return;
+    QFont font = p.font();
+    font.setPixelSize(11);
+    font.setWeight(QFont::DemiBold);
+    p.setFont(font);
+    p.setPen(QColor::fromRgba(kCoordinateColour));
+    const int s = geometry_.squareSize();
+    const int f = BoardGeometry::kFrame;
+    for (int i = 0; i < 8; ++i) {
+        const Square columnSquare(geometry_.squareAt(0, i));
+        const QString file = QString::fromStdString(columnSquare.fileLetter());
+        const QRectF columnTop(f + i * s, 0, s, f);
+        const QRectF columnBottom(f + i * s, f + 8 * s, s, f);
+        p.drawText(columnTop, Qt::AlignCenter, file);
+        p.drawText(columnBottom, Qt::AlignCenter, file);
+        const Square rowSquare(geometry_.squareAt(i, 0));
+        const QString rank = QString::fromStdString(rowSquare.rankNumber());
+        p.drawText(QRectF(0, f + i * s, f, s), Qt::AlignCenter, rank);
+        p.drawText(QRectF(f + 8 * s, f + i * s, f, s), Qt::AlignCenter, rank);
+    }
+}
+
+void ChessBoard::paintEvent(QPaintEvent* event) {
+    if (frameDirty_ || frame_.devicePixelRatio() != devicePixelRatioF()) rebuildFrame();
+    QPainter p(this);
+    const QRect dirty = event->rect();
+    p.drawPixmap(0, 0, frame_);
+    PieceRenderer& renderer = PieceRenderer::shared();
+    for (int i = 0; i < 64; ++i) {
+        const QRectF r = geometry_.squareRect(i);
+        if (!r.intersects(dirty)) continue;
+        const Square square(i);
+        const auto index = static_cast<std::size_t>(i);
+        SquareCell::paint(p, r, square.isLight() ? light_ : dark_, flags_[index]);
+        if (pieces_[index] && !(dragged_ && dragged_->square() == square)) {
+            renderer.draw(p, r, pieceSet_, pieceCode(*pieces_[index]));
+        }
+    }
+    if (dragged_) {
+        renderer.draw(p, dragRect(), pieceSet_, pieceCode(dragged_->piece()));
+    }
+}
+
+QRectF ChessBoard::dragRect() const {
+    const QRectF base = geometry_.squareRect(dragged_->square().index());
+    const double size = base.width() * dragged_->scale();
+    QRectF r(0, 0, size, size);
+    r.moveCenter(base.center() + dragged_->offset());
+    return r;
+}
+
+bool ChessBoard::isOwn(Square square) const {
+    const auto piece = pieces_[static_cast<std::size_t>(square.index())];
+    if (!piece) return false;
+    return (piece->color == PieceColor::white) == game_.state().isWhiteTurn();
+}
+
+void ChessBoard::setSelected(std::optional<Square> square) {
+    if (container_.read(cells::selectedSquare) != square) {
+        container_.replace(cells::selectedSquare, square);
+    }
+}
+
+bool ChessBoard::opensPromotion(Square from, Square to) const {
+    const auto piece = game_.state().pieceAt(from);
+    return piece && piece->type == PieceType::pawn && onLastRank(*piece, to);
+}
+
+void ChessBoard::pressOnPiece(Square target) {
+    const auto selected = container_.read(cells::selectedSquare);
+    if (selected && *selected != target) {
+        if (!pieces_[static_cast<std::size_t>(selected->index())]) return;
+        if (opensPromotion(*selected, target)) {
+            openPromotion(*selected, target);
+            return;
+        }
+        game_.makeMove(*selected, target);
+        setSelected(std::nullopt);
+        return;
+    }
+    if (isOwn(target)) setSelected(target);
+}
+
+void ChessBoard::tapOnSquare(Square target) {
+    const auto selected = container_.read(cells::selectedSquare);
+    if (!selected) {
+        if (isOwn(target)) setSelected(target);
+        return;
+    }
+    if (!pieces_[static_cast<std::size_t>(selected->index())]) {
+        setSelected(std::nullopt);
+        return;
+    }
+    if (opensPromotion(*selected, target)) {
+        openPromotion(*selected, target);
+        return;
+    }
+    if (!game_.makeMove(*selected, target) && isOwn(target)) {
+        setSelected(target);
+        return;
+    }
+    setSelected(std::nullopt);
+}
+
+void ChessBoard::openPromotion(Square from, Square to) {
+    const auto piece = game_.state().pieceAt(from);
+    const bool white = piece && piece->color == PieceColor::white;
+    QPointer<ChessBoard> self(this);
+    promotion_ =
+        PromotionDialog::show(this, white, pieceSet_, [self, from, to](std::optional<char> type) {
+            if (self == nullptr) return;
+            if (type) self->game_.makeMove(from, to, promotionType(*type));
+            self->setSelected(std::nullopt);
+        });
+}
+
+void ChessBoard::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    pressPoint_ = event->position();
+    pressSquare_ = std::nullopt;
+    if (const auto index = geometry_.squareAtPoint(pressPoint_)) pressSquare_ = Square(*index);
+}
+
+void ChessBoard::startDrag() {
+    const Square square = *pressSquare_;
+    const auto piece = pieces_[static_cast<std::size_t>(square.index())];
+    dragged_ = std::make_unique<PieceView>(square, *piece, [this] { update(); });
+    dragged_->lift();
+    setSelected(square);
+}
+
+void ChessBoard::mouseMoveEvent(QMouseEvent* event) {
+    if (!pressSquare_ || !(event->buttons() & Qt::LeftButton)) return;
+    const QPointF offset = event->position() - pressPoint_;
+    if (!dragged_) {
+        // Drags are offered for own pieces only.
+        if (offset.manhattanLength() < QApplication::startDragDistance() || !isOwn(*pressSquare_))
+            return;
+        startDrag();
+    }
+    const QRect before = dragRect().toAlignedRect().adjusted(-2, -2, 2, 2);
+    dragged_->setOffset(offset);
+    update(before.united(dragRect().toAlignedRect().adjusted(-2, -2, 2, 2)));
+}
+
+void ChessBoard::endDrag() {
+    const Square from = dragged_->square();
+    const QPointF offset = dragged_->offset();
+    dragged_.reset();
+    update();
+    const auto target = geometry_.dragTarget(from.index(), offset);
+    if (target) {
+        const Square to(*target);
+        if (opensPromotion(from, to)) {
+            openPromotion(from, to);
+        } else {
+            game_.makeMove(from, to);
+        }
+    }
+    setSelected(std::nullopt);
+}
+
+void ChessBoard::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    if (dragged_) {
+        endDrag();
+    } else if (pressSquare_ &&
+               geometry_.squareAtPoint(event->position()) == pressSquare_->index()) {
+        if (pieces_[static_cast<std::size_t>(pressSquare_->index())]) {
+            pressOnPiece(*pressSquare_);
+        } else {
+            tapOnSquare(*pressSquare_);
+        }
+    }
+    pressSquare_ = std::nullopt;
+}
+
+}  // namespace corvina

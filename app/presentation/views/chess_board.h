@@ -1,0 +1,82 @@
+// ChessBoard: the main game's position with frame, coordinates, highlights and pieces, and the
+// user's clicks and drags turned into moves. It holds no game logic: it reads the game and the
+// board cells, writes the selection and calls makeMove.
+#pragma once
+
+#include <QPixmap>
+#include <QPointer>
+#include <QWidget>
+#include <array>
+#include <memory>
+#include <optional>
+
+#include "application/state_container.h"
+#include "domain/entities/game_state.h"
+#include "presentation/views/board_geometry.h"
+#include "presentation/views/modal_overlay.h"
+#include "presentation/views/piece_view.h"
+#include "presentation/views/square_cell.h"
+
+namespace corvina {
+
+class GameStateNotifier;
+
+class ChessBoard final : public QWidget {
+  public:
+    ChessBoard(StateContainer& container, int size, QWidget* parent = nullptr);
+    ~ChessBoard() override;
+
+    void setBoardSize(int size);
+    int boardSize() const { return geometry_.outerSize; }
+    QSize sizeHint() const override { return {geometry_.outerSize, geometry_.outerSize}; }
+
+    const BoardGeometry& boardGeometry() const { return geometry_; }
+    // The centre of a square in widget coordinates.
+    QPoint squareCentre(Square square) const;
+    const SquareFlags& flagsOf(Square square) const {
+        return flags_[static_cast<std::size_t>(square.index())];
+    }
+    ModalOverlay* promotionDialog() const { return promotion_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+  private:
+    void refresh();
+    void rebuildFrame();
+    void paintFrame(QPainter& painter) const;
+
+    void pressOnPiece(Square target);
+    void tapOnSquare(Square target);
+    bool opensPromotion(Square from, Square to) const;
+    void openPromotion(Square from, Square to);
+    bool isOwn(Square square) const;
+    void setSelected(std::optional<Square> square);
+
+    void startDrag();
+    void endDrag();
+    QRectF dragRect() const;
+
+    StateContainer& container_;
+    GameStateNotifier& game_;
+    BoardGeometry geometry_;
+    std::array<SquareFlags, 64> flags_{};
+    std::array<std::optional<Piece>, 64> pieces_{};
+    QColor light_;
+    QColor dark_;
+    QString pieceSet_;
+    bool showCoordinates_ = true;
+
+    QPixmap frame_;  // frame, shadow and coordinates, redrawn when size or orientation change
+    bool frameDirty_ = true;
+
+    std::optional<Square> pressSquare_;
+    QPointF pressPoint_;
+    std::unique_ptr<PieceView> dragged_;
+    QPointer<ModalOverlay> promotion_;
+};
+
+}  // namespace corvina

@@ -1,0 +1,248 @@
+#include "presentation/views/move_list_panel.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QTimer>
+
+#include "application/game_state_notifier.h"
+#include "application/qt_watch.h"
+#include "presentation/theme/app_theme.h"
+#include "presentation/views/icons.h"
+
+namespace corvina {
+namespace {
+
+constexpr int kHeaderHeight = 44;
+constexpr int kFooterHeight = 40;
+constexpr int kNumberWidth = 40;
+
+QFont monoFont(int px) {
+    QFont f(QStringLiteral("monospace"));
+    f.setStyleHint(QFont::Monospace);
+    f.setPixelSize(px);
+    return f;
+}
+
+}  // namespace
+
+QString moveListFooter(const GameState& game) {
+    if (!game.isGameOver()) return {};
+    if (game.isCheckmate()) {
+        return game.isWhiteTurn() ? QStringLiteral("0-1 Black wins")
+                                  : QStringLiteral("1-0 White wins");
+    }
+    if (game.isStalemate()) return QStringLiteral("½-½ Stalemate");
+    if (game.isDraw()) return QStringLiteral("½-½ Draw");
+    return QStringLiteral("*");
+}
+
+// The rows, painted; the highlight of the current move fades in and out over 150 ms.
+class MoveListPanel::Rows final : public QWidget {
+  public:
+    Rows(MoveListPanel& panel, QWidget* parent) : QWidget(parent), panel_(panel) {
+        fade_.setDuration(150);
+        fade_.setStartValue(0.0);
+        fade_.setEndValue(1.0);
+        QObject::connect(&fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            fadeProgress_ = v.toDouble();
+            update();
+        });
+    }
+
+    void setCurrent(int index) {
+        if (index == current_) return;
+        previous_ = current_;
+        current_ = index;
+        fadeProgress_ = 0.0;
+        fade_.stop();
+        fade_.start();
+    }
+
+    QRect cellRect(int moveIndex) const {
+        const int cellWidth = (width() - kNumberWidth) / 2;
+        const int row = moveIndex / 2;
+        return {kNumberWidth + (moveIndex % 2) * cellWidth, row * kRowHeight, cellWidth,
+                kRowHeight};
+    }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const auto& moves = panel_.game().moves();
+        const int count = static_cast<int>(moves.size());
+        const int first = std::max(0, event->rect().top() / kRowHeight);
+        const int last = std::min(panel_.rowCount() - 1, event->rect().bottom() / kRowHeight);
+        for (int row = first; row <= last; ++row) {
+            if (row % 2 == 1)
+                p.fillRect(QRect(0, row * kRowHeight, width(), kRowHeight),
+                           QColor(255, 255, 255, 6));
+            p.setFont(monoFont(12));
+            p.setPen(QColor(0x80, 0x80, 0x80));
+            p.drawText(QRect(8, row * kRowHeight, kNumberWidth - 8, kRowHeight),
+                       Qt::AlignVCenter | Qt::AlignLeft,
+                       QString::number(row + 1) + QLatin1Char('.'));
+            for (int side = 0; side < 2; ++side) {
+                const int index = 2 * row + side;
+                if (index >= count) break;
+                const QRect cell = cellRect(index);
+                const double alpha = index == current_    ? fadeProgress_
+                                     : index == previous_ ? 1.0 - fadeProgress_
+                                                          : 0.0;
+                if (alpha > 0.0) {
+                    QColor accent = QColor::fromRgba(colors::kAccent);
+                    accent.setAlphaF(static_cast<float>(alpha));
+                    QPainterPath path;
+                    path.addRoundedRect(QRectF(cell).adjusted(2, 3, -2, -3), 4, 4);
+                    p.fillPath(path, accent);
+                }
+                QFont font = monoFont(14);
+                font.setBold(index == current_);
+                p.setFont(font);
+                p.setPen(Qt::white);
+                p.drawText(cell.adjusted(10, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                           QString::fromStdString(moves[static_cast<std::size_t>(index)].san));
+            }
+        }
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton) return;
+        const QPoint pos = event->position().toPoint();
+        const int count = static_cast<int>(panel_.game().moves().size());
+        const int row = pos.y() / kRowHeight;
+        for (int side = 0; side < 2; ++side) {
+            const int index = 2 * row + side;
+            if (index < count && cellRect(index).contains(pos)) {
+                panel_.notifier_.goToMove(index);
+                return;
+            }
+        }
+    }
+
+  private:
+    MoveListPanel& panel_;
+    QVariantAnimation fade_;
+    double fadeProgress_ = 1.0;
+    int current_ = -1;
+    int previous_ = -1;
+};
+
+MoveListPanel::MoveListPanel(StateContainer& container, QWidget* parent)
+    : QWidget(parent),
+      container_(container),
+      notifier_(container.get(cells::gameState)),
+      scroll_(new QScrollArea(this)),
+      rows_(new Rows(*this, nullptr)) {
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setWidgetResizable(false);
+    scroll_->viewport()->setAutoFillBackground(false);
+    scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll_->setWidget(rows_);
+    rows_->setCursor(Qt::PointingHandCursor);
+    scrollAnimation_.setDuration(200);
+    scrollAnimation_.setEasingCurve(QEasingCurve::OutCubic);
+    connect(&scrollAnimation_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& v) { scroll_->verticalScrollBar()->setValue(v.toInt()); });
+    watchWhileAlive(*this, container_, cells::gameState, [this](const GameState&) { refresh(); });
+    refresh();
+}
+
+const GameState& MoveListPanel::game() const {
+    return notifier_.state();
+}
+
+int MoveListPanel::rowCount() const {
+    return (static_cast<int>(game().moves().size()) + 1) / 2;
+}
+
+QString MoveListPanel::headerCount() const {
+    return QString::number(game().moves().size()) + QStringLiteral(" moves");
+}
+
+QRect MoveListPanel::bodyRect() const {
+    const int footer = game().isGameOver() ? kFooterHeight : 0;
+    return {0, kHeaderHeight, width(), std::max(0, height() - kHeaderHeight - footer)};
+}
+
+QRect MoveListPanel::cellRect(int moveIndex) const {
+    const QRect inRows = rows_->cellRect(moveIndex);
+    return inRows.translated(rows_->mapTo(this, QPoint(0, 0)));
+}
+
+void MoveListPanel::resizeEvent(QResizeEvent*) {
+    refresh();
+}
+
+void MoveListPanel::refresh() {
+    const QRect body = bodyRect();
+    scroll_->setGeometry(body.adjusted(4, 0, -4, 0));
+    scroll_->setVisible(rowCount() > 0);
+    rows_->resize(scroll_->viewport()->width(), rowCount() * kRowHeight);
+    rows_->setCurrent(game().currentIndex());
+    rows_->update();
+    update();
+    scrollToCurrent();
+}
+
+void MoveListPanel::scrollToCurrent() {
+    const int index = game().currentIndex();
+    if (index < 0) return;
+    const int row = index / 2;
+    if (row == lastScrolledRow_) return;
+    lastScrolledRow_ = row;
+    // After the frame, so the list has its new height.
+    QTimer::singleShot(0, this, [this, row] {
+        if (!isVisible()) return;
+        QScrollBar* bar = scroll_->verticalScrollBar();
+        const int visible = scroll_->viewport()->height();
+        scrollTarget_ =
+            std::clamp(row * kRowHeight - visible / 2 + kRowHeight / 2, 0, bar->maximum());
+        scrollAnimation_.stop();
+        scrollAnimation_.setStartValue(bar->value());
+        scrollAnimation_.setEndValue(scrollTarget_);
+        scrollAnimation_.start();
+    });
+}
+
+void MoveListPanel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath card;
+    card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    p.fillPath(card, QColor::fromRgba(colors::kCard));
+    drawIcon(p, Icon::history, QRectF(12, 14, 16, 16), QColor(0xB0, 0xB0, 0xB0));
+    QFont font = p.font();
+    font.setPixelSize(14);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRect(36, 0, width() - 48, kHeaderHeight), Qt::AlignVCenter | Qt::AlignLeft,
+               QStringLiteral("Moves"));
+    font.setBold(false);
+    font.setPixelSize(12);
+    p.setFont(font);
+    p.setPen(QColor(0x90, 0x90, 0x90));
+    p.drawText(QRect(36, 0, width() - 48, kHeaderHeight), Qt::AlignVCenter | Qt::AlignRight,
+               headerCount());
+    p.fillRect(QRect(0, kHeaderHeight - 1, width(), 1), QColor(255, 255, 255, 16));
+    if (rowCount() == 0) {
+        p.setPen(QColor(0x80, 0x80, 0x80));
+        p.drawText(bodyRect(), Qt::AlignCenter, QStringLiteral("No moves yet"));
+    }
+    const QString footer = footerText();
+    if (!footer.isEmpty()) {
+        const QRect area(0, height() - kFooterHeight, width(), kFooterHeight);
+        p.fillRect(QRect(0, area.top(), width(), 1), QColor(255, 255, 255, 16));
+        font.setPixelSize(15);
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(QColor::fromRgba(colors::kAccent));
+        p.drawText(area, Qt::AlignCenter, footer);
+    }
+}
+
+}  // namespace corvina

@@ -1,0 +1,54 @@
+// MoveListPanel: the moves in numbered pairs, the move shown highlighted, a click jumps to a
+// move, the current row kept in view, and the result once the game has ended.
+#pragma once
+
+#include <QScrollArea>
+#include <QVariantAnimation>
+#include <QWidget>
+
+#include "application/state_container.h"
+#include "domain/entities/game_state.h"
+
+namespace corvina {
+
+class GameStateNotifier;
+
+// "1-0 White wins", "0-1 Black wins", "½-½ Stalemate", "½-½ Draw" or "*"; empty while the game
+// goes on.
+QString moveListFooter(const GameState& game);
+
+class MoveListPanel final : public QWidget {
+  public:
+    static constexpr int kRowHeight = 28;
+
+    MoveListPanel(StateContainer& container, QWidget* parent = nullptr);
+
+    int rowCount() const;
+    QString headerCount() const;  // "12 moves"
+    QString footerText() const { return moveListFooter(game()); }
+    // Where the cell of a move index is, in the panel's coordinates (for clicks in tests).
+    QRect cellRect(int moveIndex) const;
+    int lastScrolledRow() const { return lastScrolledRow_; }
+    int scrollTarget() const { return scrollTarget_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    class Rows;
+    const GameState& game() const;
+    void refresh();
+    void scrollToCurrent();
+    QRect bodyRect() const;
+
+    StateContainer& container_;
+    GameStateNotifier& notifier_;
+    QScrollArea* scroll_;
+    Rows* rows_;
+    QVariantAnimation scrollAnimation_;
+    int lastScrolledRow_ = -1;
+    int scrollTarget_ = -1;
+};
+
+}  // namespace corvina
