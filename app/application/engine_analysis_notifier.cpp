@@ -1,0 +1,50 @@
+#include "application/engine_analysis_notifier.h"
+
+#include "application/cells.h"
+#include "application/engine_play_notifier.h"
+#include "application/game_state_notifier.h"
+
+namespace corvina {
+
+EngineAnalysisNotifier::EngineAnalysisNotifier(StateContainer& container)
+    : Notifier(EngineAnalysisState{}), container_(container) {}
+
+void EngineAnalysisNotifier::toggleAnalysis() {
+    if (disposed_) return;
+    if (state().isEnabled) {
+        currentSearch_ = 0;
+        container_.read(cells::engine)->stop();
+        publish(EngineAnalysisState{});
+        return;
+    }
+    publish(state().copyWith({.isEnabled = true}));
+    runAnalysis();
+}
+
+void EngineAnalysisNotifier::analyze() {
+    if (!disposed_ && state().isEnabled) runAnalysis();
+}
+
+void EngineAnalysisNotifier::runAnalysis() {
+    if (container_.read(cells::enginePlay).isPlaying() || state().isComputing) return;
+    publish(state().copyWith({.isComputing = true}));
+    const std::uint64_t search = ++searchCounter_;
+    currentSearch_ = search;
+    container_.read(cells::engine)
+        ->calculateBestMove(container_.read(cells::gameState).fen(), EngineAnalysisState::kDepth,
+                            SearchOptions{},
+                            liveness_.guard([this, search](EngineResultPtr result) {
+                                if (disposed_ || search != currentSearch_) return;
+                                currentSearch_ = 0;
+                                if (!state().isEnabled) return;
+                                publish(state().copyWith({.isComputing = false, .result = result}));
+                            }));
+}
+
+void EngineAnalysisNotifier::dispose() {
+    disposed_ = true;
+    currentSearch_ = 0;
+    closePublication();
+}
+
+}  // namespace corvina

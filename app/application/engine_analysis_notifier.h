@@ -1,0 +1,41 @@
+// Engine analysis of the position on the board, on demand and after each of the user's moves
+// while no game against the engine runs.
+#pragma once
+
+#include <cstdint>
+
+#include "application/cell.h"
+#include "application/engine_analysis_state.h"
+#include "application/liveness.h"
+#include "application/state_container.h"
+
+namespace corvina {
+
+class EngineAnalysisNotifier : public Notifier<EngineAnalysisState> {
+  public:
+    explicit EngineAnalysisNotifier(StateContainer& container);
+
+    // On: analyses at once. Off: stops the engine's search and forgets the result.
+    void toggleAnalysis();
+    // Analyses the current position when analysis is on.
+    void analyze();
+    void dispose();
+
+  private:
+    void runAnalysis();
+
+    StateContainer& container_;
+    bool disposed_ = false;
+    // Only the latest analysis search may publish.
+    std::uint64_t searchCounter_ = 0;
+    std::uint64_t currentSearch_ = 0;
+    Liveness liveness_;
+};
+
+namespace cells {
+inline const ControllerKey<EngineAnalysisNotifier> engineAnalysis{
+    "engineAnalysis",
+    [](StateContainer& c) { return std::make_unique<EngineAnalysisNotifier>(c); }};
+}  // namespace cells
+
+}  // namespace corvina

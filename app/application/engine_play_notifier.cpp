@@ -1,0 +1,235 @@
+#include "application/engine_play_notifier.h"
+
+#include <algorithm>
+
+#include "application/cells.h"
+#include "application/game_state_notifier.h"
+
+namespace corvina {
+
+EnginePlayNotifier::EnginePlayNotifier(StateContainer& container)
+    : Notifier(EnginePlayState{}),
+      container_(container),
+      clock_(container.read(cells::clock)),
+      userMoveStopwatch_(*clock_) {}
+
+void EnginePlayNotifier::playAsWhite(DifficultyLevel difficulty, TimeControl timeControl) {
+    startGame(EnginePlayMode::playAsWhite, difficulty, timeControl);
+}
+
+void EnginePlayNotifier::playAsBlack(DifficultyLevel difficulty, TimeControl timeControl) {
+    startGame(EnginePlayMode::playAsBlack, difficulty, timeControl);
+}
+
+void EnginePlayNotifier::startGame(EnginePlayMode mode, DifficultyLevel difficulty,
+                                   TimeControl timeControl) {
+    if (disposed_) return;
+    currentSearch_ = 0;
+    userMoveStopwatch_.stop();
+    userMoveStopwatch_.reset();
+    EnginePlayState fresh;
+    fresh.mode = mode;
+    fresh.difficulty = difficulty;
+    fresh.timeControl = timeControl;
+    fresh.whiteClockMs = timeControl.baseMs();
+    fresh.blackClockMs = timeControl.baseMs();
+    publish(fresh);
+    container_.read(cells::engine)->newGame([](bool) {});
+    container_.get(cells::gameState).newGame();
+    container_.replace(cells::boardOrientation, mode == EnginePlayMode::playAsWhite);
+    playSound(ChessSound::gameStart);
+    if (mode == EnginePlayMode::playAsBlack) scheduleTrigger();
+}
+
+void EnginePlayNotifier::startFromPosition(bool userPlaysWhite, DifficultyLevel difficulty,
+                                           TimeControl timeControl) {
+    if (disposed_) return;
+    currentSearch_ = 0;
+    userMoveStopwatch_.stop();
+    userMoveStopwatch_.reset();
+    EnginePlayState fresh;
+    fresh.mode = userPlaysWhite ? EnginePlayMode::playAsWhite : EnginePlayMode::playAsBlack;
+    fresh.difficulty = difficulty;
+    fresh.timeControl = timeControl;
+    fresh.whiteClockMs = timeControl.baseMs();
+    fresh.blackClockMs = timeControl.baseMs();
+    publish(fresh);
+    container_.read(cells::engine)->newGame([](bool) {});
+    container_.replace(cells::boardOrientation, userPlaysWhite);
+    scheduleTrigger();
+}
+
+void EnginePlayNotifier::scheduleTrigger() {
+    firstMoveTimer_ =
+        clock_->singleShot(kFirstMoveDelayMs, liveness_.guard([this] { triggerEngineIfNeeded(); }));
+}
+
+void EnginePlayNotifier::setDifficulty(DifficultyLevel difficulty) {
+    publish(state().copyWith({.difficulty = difficulty}));
+}
+
+std::int64_t EnginePlayNotifier::clampClock(std::int64_t ms) const {
+    return std::clamp<std::int64_t>(ms, kMinClockMs, 2 * state().timeControl.baseMs());
+}
+
+void EnginePlayNotifier::triggerEngineIfNeeded() {
+    const EnginePlayState& s = state();
+    if (disposed_ || !s.isPlaying() || s.isThinking || s.flagFall) return;
+    const GameState& game = container_.read(cells::gameState);
+    if (game.isGameOver()) return;
+    const bool engineIsWhite = s.mode == EnginePlayMode::playAsBlack;
+    if (game.isWhiteTurn() != engineIsWhite) return;
+
+    if (userMoveStopwatch_.isRunning()) {
+        const std::int64_t elapsed = userMoveStopwatch_.elapsedMs();
+        userMoveStopwatch_.stop();
+        userMoveStopwatch_.reset();
+        const std::int64_t charged =
+            clampClock(s.userClockMs() + s.timeControl.increment() * std::int64_t{1000} - elapsed);
+        publish(s.mode == EnginePlayMode::playAsWhite ? s.copyWith({.whiteClockMs = charged})
+                                                      : s.copyWith({.blackClockMs = charged}));
+    }
+    doEngineMove(game.fen());
+}
+
+void EnginePlayNotifier::doEngineMove(const std::string& fen) {
+    if (state().isThinking) return;
+    publish(state().copyWith({.isThinking = true}));
+    const std::uint64_t search = ++searchCounter_;
+    currentSearch_ = search;
+
+    const EnginePlayState& s = state();
+    SearchOptions options;
+    options.difficulty = s.difficulty;
+    options.incrementMs = s.timeControl.increment() * std::int64_t{1000};
+    options.moveNumber = container_.read(cells::gameState).position().position().fullmoveNumber();
+    options.remainingMs = s.engineClockMs();
+    container_.read(cells::engine)
+        ->calculateBestMove(fen, kMoveDepth, options,
+                            liveness_.guard([this, search, fen](EngineResultPtr result) {
+                                if (disposed_ || search != currentSearch_) return;
+                                currentSearch_ = 0;
+                                // The board changed under the search (a new game or a load):
+                                // its move belongs to another position.
+                                if (container_.read(cells::gameState).fen() != fen)
+                                    result = nullptr;
+                                onEngineResult(result);
+                            }));
+}
+
+void EnginePlayNotifier::onEngineResult(const EngineResultPtr& result) {
+    const EnginePlayState& s = state();
+    if (!s.isPlaying() || !result) {
+        publish(s.copyWith({.isThinking = false}));
+        return;
+    }
+    const std::int64_t charged = clampClock(
+        s.engineClockMs() + s.timeControl.increment() * std::int64_t{1000} - result->timeMs);
+    const bool engineIsWhite = s.mode == EnginePlayMode::playAsBlack;
+    EnginePlayState::Changes changes{.isThinking = false, .lastResult = result};
+    if (engineIsWhite)
+        changes.whiteClockMs = charged;
+    else
+        changes.blackClockMs = charged;
+    publish(s.copyWith(changes));
+
+    const auto move = parseUciMove(result->bestMove);
+    if (!move) return;
+    if (container_.get(cells::gameState).makeMoveNoNotify(move->from, move->to, move->promotion)) {
+        userMoveStopwatch_.reset();
+        userMoveStopwatch_.start();
+    }
+}
+
+void EnginePlayNotifier::onFlagFall() {
+    const EnginePlayState& s = state();
+    if (s.flagFall) return;
+    userMoveStopwatch_.stop();
+    EnginePlayState::Changes changes{.isThinking = false, .flagFall = true};
+    if (container_.read(cells::gameState).isWhiteTurn())
+        changes.whiteClockMs = 0;
+    else
+        changes.blackClockMs = 0;
+    publish(s.copyWith(changes));
+    playSound(ChessSound::gameOver);
+}
+
+void EnginePlayNotifier::offerDraw(std::function<void(bool)> answer) {
+    auto mayOffer = [this] {
+        const EnginePlayState& s = state();
+        return !disposed_ && s.isPlaying() && !s.isEnded() && !s.isThinking;
+    };
+    if (!mayOffer() || container_.read(cells::gameState).moves().size() <
+                           static_cast<std::size_t>(kMinDrawOfferPlies)) {
+        answer(false);
+        return;
+    }
+    auto decide = [this, mayOffer, answer](std::int64_t whiteView) {
+        // The game may have moved on during the search: only a running game can agree.
+        if (!mayOffer()) {
+            answer(false);
+            return;
+        }
+        const std::int64_t engineView =
+            state().mode == EnginePlayMode::playAsWhite ? -whiteView : whiteView;
+        if (engineView < -25 || engineView > 10) {
+            answer(false);
+            return;
+        }
+        userMoveStopwatch_.stop();
+        publish(state().copyWith({.isThinking = false, .drawAgreed = true}));
+        playSound(ChessSound::gameOver);
+        answer(true);
+    };
+    if (const auto& last = state().lastResult) {
+        decide(last->score);
+        return;
+    }
+    const std::string fen = container_.read(cells::gameState).fen();
+    container_.read(cells::engine)
+        ->calculateBestMove(
+            fen, kDrawCheckDepth, SearchOptions{},
+            liveness_.guard([decide](EngineResultPtr r) { decide(r ? r->score : 0); }));
+}
+
+void EnginePlayNotifier::resign() {
+    const EnginePlayState& s = state();
+    if (disposed_ || !s.isPlaying() || s.isEnded()) return;
+    userMoveStopwatch_.stop();
+    currentSearch_ = 0;
+    container_.read(cells::engine)->stop();
+    publish(state().copyWith({.isThinking = false, .resigned = true}));
+    playSound(ChessSound::gameOver);
+}
+
+void EnginePlayNotifier::stopPlaying() {
+    userMoveStopwatch_.stop();
+    userMoveStopwatch_.reset();
+    firstMoveTimer_.cancel();
+    currentSearch_ = 0;
+    publish(EnginePlayState{});
+}
+
+void EnginePlayNotifier::onNavigate() {
+    if (!state().isPlaying()) return;
+    userMoveStopwatch_.stop();
+    userMoveStopwatch_.reset();
+    const bool wasThinking = state().isThinking;
+    currentSearch_ = 0;
+    container_.read(cells::engine)->stop();
+    if (wasThinking) publish(state().copyWith({.isThinking = false}));
+}
+
+void EnginePlayNotifier::dispose() {
+    disposed_ = true;
+    userMoveStopwatch_.stop();
+    firstMoveTimer_.cancel();
+    currentSearch_ = 0;
+    closePublication();
+}
+
+void EnginePlayNotifier::playSound(ChessSound sound) {
+    if (container_.read(cells::soundEnabled)) container_.read(cells::sound)->play(sound);
+}
+
+}  // namespace corvina

@@ -1,0 +1,75 @@
+// A game between the user and the engine: colours, strength, clocks, the engine's moves, and
+// the endings the board does not show (resignation, agreed draw, fallen flag).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "application/cell.h"
+#include "application/clock.h"
+#include "application/engine_play_state.h"
+#include "application/liveness.h"
+#include "application/sound_effects.h"
+#include "application/state_container.h"
+
+namespace corvina {
+
+class EnginePlayNotifier : public Notifier<EnginePlayState> {
+  public:
+    static constexpr int kMoveDepth = 64;
+    static constexpr int kDrawCheckDepth = 6;
+    static constexpr int kMinDrawOfferPlies = 40;
+    static constexpr std::int64_t kFirstMoveDelayMs = 200;
+    static constexpr std::int64_t kMinClockMs = 100;
+
+    explicit EnginePlayNotifier(StateContainer& container);
+
+    void playAsWhite(DifficultyLevel difficulty, TimeControl timeControl);
+    // The engine makes White's first move 200 ms later.
+    void playAsBlack(DifficultyLevel difficulty, TimeControl timeControl);
+    // Plays on from the position on the board; the engine is asked 200 ms later.
+    void startFromPosition(bool userPlaysWhite, DifficultyLevel difficulty,
+                           TimeControl timeControl);
+    void setDifficulty(DifficultyLevel difficulty);
+
+    // Charges the user's clock and asks the engine for its move when it is the engine's turn.
+    void triggerEngineIfNeeded();
+    void onFlagFall();
+    // Answers true when the engine accepts; may first run a short search.
+    void offerDraw(std::function<void(bool accepted)> answer);
+    void resign();
+    void stopPlaying();
+    void onNavigate();
+    void dispose();
+
+    bool isDisposed() const { return disposed_; }
+    std::int64_t userThinkingMs() const { return userMoveStopwatch_.elapsedMs(); }
+
+  private:
+    void startGame(EnginePlayMode mode, DifficultyLevel difficulty, TimeControl timeControl);
+    void doEngineMove(const std::string& fen);
+    void onEngineResult(const EngineResultPtr& result);
+    std::int64_t clampClock(std::int64_t ms) const;
+    void playSound(ChessSound sound);
+    void scheduleTrigger();
+
+    StateContainer& container_;
+    std::shared_ptr<Clock> clock_;
+    Stopwatch userMoveStopwatch_;
+    Timer firstMoveTimer_;
+    bool disposed_ = false;
+    // Each engine search gets a number; only the latest may change the state, so an answer
+    // for a game or position already left is dropped.
+    std::uint64_t searchCounter_ = 0;
+    std::uint64_t currentSearch_ = 0;
+    Liveness liveness_;
+};
+
+namespace cells {
+inline const ControllerKey<EnginePlayNotifier> enginePlay{
+    "enginePlay", [](StateContainer& c) { return std::make_unique<EnginePlayNotifier>(c); }};
+}  // namespace cells
+
+}  // namespace corvina

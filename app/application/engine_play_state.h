@@ -1,0 +1,61 @@
+// The published state of a game against the engine.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "infrastructure/engine/difficulty.h"
+#include "infrastructure/engine/engine_client.h"
+#include "infrastructure/engine/time_control.h"
+
+namespace corvina {
+
+enum class EnginePlayMode { off, playAsWhite, playAsBlack };
+
+struct EnginePlayState {
+    EnginePlayMode mode = EnginePlayMode::off;
+    bool isThinking = false;
+    DifficultyLevel difficulty = DifficultyLevel::maestro;
+    TimeControl timeControl = kDefaultTimeControl;
+    std::int64_t whiteClockMs = 0;  // as of White's last move or the start of the game
+    std::int64_t blackClockMs = 0;
+    bool flagFall = false;
+    bool resigned = false;
+    bool drawAgreed = false;
+    EngineResultPtr lastResult;  // null: none
+
+    std::int64_t engineClockMs() const {
+        return mode == EnginePlayMode::playAsBlack ? whiteClockMs : blackClockMs;
+    }
+    std::int64_t userClockMs() const {
+        return mode == EnginePlayMode::playAsBlack ? blackClockMs : whiteClockMs;
+    }
+    bool isPlaying() const { return mode != EnginePlayMode::off; }
+    bool isEnded() const { return flagFall || resigned || drawAgreed; }
+
+    // Mode and time control change only with a new game or stopPlaying.
+    struct Changes {
+        std::optional<bool> isThinking = {};
+        std::optional<DifficultyLevel> difficulty = {};
+        std::optional<std::int64_t> whiteClockMs = {};
+        std::optional<std::int64_t> blackClockMs = {};
+        std::optional<bool> flagFall = {};
+        std::optional<bool> resigned = {};
+        std::optional<bool> drawAgreed = {};
+        std::optional<EngineResultPtr> lastResult = {};
+    };
+    EnginePlayState copyWith(const Changes& c) const {
+        EnginePlayState next = *this;
+        if (c.isThinking) next.isThinking = *c.isThinking;
+        if (c.difficulty) next.difficulty = *c.difficulty;
+        if (c.whiteClockMs) next.whiteClockMs = *c.whiteClockMs;
+        if (c.blackClockMs) next.blackClockMs = *c.blackClockMs;
+        if (c.flagFall) next.flagFall = *c.flagFall;
+        if (c.resigned) next.resigned = *c.resigned;
+        if (c.drawAgreed) next.drawAgreed = *c.drawAgreed;
+        if (c.lastResult) next.lastResult = *c.lastResult;
+        return next;
+    }
+};
+
+}  // namespace corvina

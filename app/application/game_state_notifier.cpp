@@ -1,0 +1,149 @@
+#include "application/game_state_notifier.h"
+
+#include <stdexcept>
+
+#include "application/cells.h"
+#include "application/engine_analysis_notifier.h"
+#include "application/engine_play_notifier.h"
+#include "application/guess_notifier.h"
+#include "infrastructure/services/pgn_service.h"
+
+namespace corvina {
+
+std::string uciText(Square from, Square to, std::optional<PieceType> promotion) {
+    std::string text = from.algebraic() + to.algebraic();
+    if (promotion) {
+        if (auto letter = promotionLetter(*promotion)) text += *letter;
+    }
+    return text;
+}
+
+std::optional<UciMove> parseUciMove(std::string_view text) {
+    if (text.size() < 4) return std::nullopt;
+    try {
+        UciMove move{Square::fromAlgebraic(text.substr(0, 2)),
+                     Square::fromAlgebraic(text.substr(2, 2)), std::nullopt};
+        if (text.size() >= 5) {
+            switch (text[4]) {
+                case 'q':
+                    move.promotion = PieceType::queen;
+                    break;
+                case 'r':
+                    move.promotion = PieceType::rook;
+                    break;
+                case 'b':
+                    move.promotion = PieceType::bishop;
+                    break;
+                case 'n':
+                    move.promotion = PieceType::knight;
+                    break;
+                default:
+                    break;
+            }
+        }
+        return move;
+    } catch (const std::invalid_argument&) {
+        return std::nullopt;
+    }
+}
+
+GameStateNotifier::GameStateNotifier(StateContainer& container)
+    : Notifier(GameState::initial()), container_(container) {}
+
+bool GameStateNotifier::makeMove(Square from, Square to, std::optional<PieceType> promotion) {
+    auto next = state().makeMove(from, to, promotion);
+    if (!next) return false;
+
+    // The trainer grades against the record from before the move, so it hears first.
+    auto& guess = container_.get(cells::guess);
+    const GuessState& g = guess.state();
+    if (g.isActive && !g.isCalculating && !g.result)
+        guess.submitGuess(uciText(from, to, promotion));
+
+    publish(std::move(*next));
+    playMoveSound(state());
+    autoSave();
+
+    auto& clock = *container_.read(cells::clock);
+    clock.post(
+        liveness_.guard([this] { container_.get(cells::enginePlay).triggerEngineIfNeeded(); }));
+    if (!container_.read(cells::enginePlay).isPlaying())
+        clock.post(liveness_.guard([this] { container_.get(cells::engineAnalysis).analyze(); }));
+    return true;
+}
+
+bool GameStateNotifier::makeMoveNoNotify(Square from, Square to,
+                                         std::optional<PieceType> promotion) {
+    auto next = state().makeMove(from, to, promotion);
+    if (!next) return false;
+    publish(std::move(*next));
+    playMoveSound(state());
+    autoSave();
+    return true;
+}
+
+void GameStateNotifier::newGame() {
+    publishAndSave(GameState::initial());
+}
+
+void GameStateNotifier::loadFen(std::string_view fen) {
+    publishAndSave(GameState::fromFen(std::string(fen)));
+}
+
+bool GameStateNotifier::loadPgn(std::string_view text) {
+    auto game = PgnService::loadFromPgn(text);
+    if (!game) return false;
+    publishAndSave(std::move(*game));
+    return true;
+}
+
+void GameStateNotifier::restoreGame(std::function<void()> done) {
+    container_.read(cells::persistence)
+        ->loadGame([guard = liveness_.guard([this](std::optional<std::string> text) {
+            if (!text) return;
+            if (text->find_first_not_of(" \t\r\n") == std::string::npos) return;
+            // Shown as saved; saving it again would change nothing.
+            if (auto game = PgnService::loadFromPgn(*text)) publish(std::move(*game));
+        }),
+                    done = std::move(done)](std::optional<std::string> text) mutable {
+            guard(std::move(text));
+            if (done) done();
+        });
+}
+
+void GameStateNotifier::goToMove(int index) {
+    navigate([index](const GameState& g) { return g.goToMove(index); });
+}
+void GameStateNotifier::goToStart() {
+    navigate([](const GameState& g) { return g.goToStart(); });
+}
+void GameStateNotifier::goToEnd() {
+    navigate([](const GameState& g) { return g.goToEnd(); });
+}
+void GameStateNotifier::goForward() {
+    navigate([](const GameState& g) { return g.goForward(); });
+}
+void GameStateNotifier::goBack() {
+    navigate([](const GameState& g) { return g.goBack(); });
+}
+
+void GameStateNotifier::navigate(const std::function<GameState(const GameState&)>& step) {
+    container_.get(cells::enginePlay).onNavigate();
+    publish(step(state()));
+}
+
+void GameStateNotifier::publishAndSave(GameState next) {
+    publish(std::move(next));
+    autoSave();
+}
+
+void GameStateNotifier::playMoveSound(const GameState& game) {
+    if (auto sound = soundAfterMove(game, container_.read(cells::soundEnabled)))
+        container_.read(cells::sound)->play(*sound);
+}
+
+void GameStateNotifier::autoSave() {
+    container_.read(cells::persistence)->saveGame(PgnService::generate(state()));
+}
+
+}  // namespace corvina

@@ -1,0 +1,66 @@
+// The one controller of the main game: holds the current GameState and does the side work of
+// each change (hand-over to the trainer, sound, autosave, waking the engine, analysis).
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "application/cell.h"
+#include "application/liveness.h"
+#include "application/state_container.h"
+#include "domain/entities/game_state.h"
+
+namespace corvina {
+
+class GameStateNotifier : public Notifier<GameState> {
+  public:
+    explicit GameStateNotifier(StateContainer& container);
+
+    // The user's move. False, and nothing changes, when it is not legal.
+    bool makeMove(Square from, Square to, std::optional<PieceType> promotion = std::nullopt);
+    // A move that is not the user's (the engine's reply, the trainer's game move): sounded and
+    // saved, but not handed to the trainer and waking neither the engine nor analysis.
+    bool makeMoveNoNotify(Square from, Square to, std::optional<PieceType> promotion);
+
+    void newGame();
+    void loadFen(std::string_view fen);
+    // False, and the game stays, when the text holds no readable game.
+    bool loadPgn(std::string_view text);
+    // Puts the saved game, if any, in place; done runs afterwards (also when nothing was read).
+    void restoreGame(std::function<void()> done = {});
+
+    void goToMove(int index);
+    void goToStart();
+    void goToEnd();
+    void goForward();
+    void goBack();
+
+  private:
+    void publishAndSave(GameState next);
+    void playMoveSound(const GameState& game);
+    void autoSave();
+    void navigate(const std::function<GameState(const GameState&)>& step);
+
+    StateContainer& container_;
+    Liveness liveness_;
+};
+
+// The UCI text of a move given as squares and promotion: "e7e8n".
+std::string uciText(Square from, Square to, std::optional<PieceType> promotion);
+
+// Reads "e2e4" / "e7e8q" into squares and promotion; none for a text shorter than four
+// characters or naming no square. A fifth letter other than q, r, b, n means no promotion.
+struct UciMove {
+    Square from;
+    Square to;
+    std::optional<PieceType> promotion;
+};
+std::optional<UciMove> parseUciMove(std::string_view text);
+
+namespace cells {
+inline const ControllerKey<GameStateNotifier> gameState{
+    "gameState", [](StateContainer& c) { return std::make_unique<GameStateNotifier>(c); }};
+}  // namespace cells
+
+}  // namespace corvina

@@ -1,0 +1,45 @@
+#include "application/multi_game_notifier.h"
+
+#include "application/game_state_notifier.h"
+
+namespace corvina {
+
+MultiGameNotifier::MultiGameNotifier(StateContainer& container)
+    : Notifier(MultiGameState{}), container_(container) {}
+
+void MultiGameNotifier::loadCollection(std::vector<PgnGameInfo> games, int index) {
+    MultiGameState next;
+    next.games = std::move(games);
+    next.currentIndex = index;
+    publish(std::move(next));
+    loadGameAtIndex(index);
+}
+
+void MultiGameNotifier::nextGame() {
+    if (!state().hasNext()) return;
+    goToGame(state().currentIndex + 1);
+}
+
+void MultiGameNotifier::previousGame() {
+    if (!state().hasPrevious()) return;
+    goToGame(state().currentIndex - 1);
+}
+
+void MultiGameNotifier::goToGame(int index) {
+    if (index < 0 || index >= static_cast<int>(state().games.size())) return;
+    publish(state().copyWith(index));
+    loadGameAtIndex(index);
+}
+
+void MultiGameNotifier::clearCollection() {
+    publish(MultiGameState{});
+}
+
+void MultiGameNotifier::loadGameAtIndex(int index) {
+    if (index < 0 || index >= static_cast<int>(state().games.size())) return;
+    // Copied: loading notifies watchers, which may replace this state.
+    const std::string pgn = state().games[static_cast<std::size_t>(index)].pgn;
+    container_.get(cells::gameState).loadPgn(pgn);
+}
+
+}  // namespace corvina

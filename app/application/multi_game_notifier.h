@@ -1,0 +1,58 @@
+// A loaded collection of games: step to the previous or next game or jump to any, each loaded
+// into the main game from its own PGN text.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "application/cell.h"
+#include "application/state_container.h"
+#include "infrastructure/services/pgn_service.h"
+
+namespace corvina {
+
+struct MultiGameState {
+    std::vector<PgnGameInfo> games;
+    int currentIndex = -1;  // -1: none chosen
+
+    bool hasGames() const { return !games.empty(); }
+    bool hasNext() const { return currentIndex < static_cast<int>(games.size()) - 1; }
+    bool hasPrevious() const { return currentIndex > 0; }
+    const PgnGameInfo* currentGame() const {
+        return currentIndex >= 0 && currentIndex < static_cast<int>(games.size())
+                   ? &games[static_cast<std::size_t>(currentIndex)]
+                   : nullptr;
+    }
+
+    MultiGameState copyWith(int index) const {
+        MultiGameState next = *this;
+        next.currentIndex = index;
+        return next;
+    }
+};
+
+class MultiGameNotifier : public Notifier<MultiGameState> {
+  public:
+    explicit MultiGameNotifier(StateContainer& container);
+
+    // Each operation publishes first, then loads the chosen game; a game that cannot be read
+    // still becomes the current entry.
+    void loadCollection(std::vector<PgnGameInfo> games, int index);
+    void nextGame();
+    void previousGame();
+    void goToGame(int index);
+    // The game on the board stays.
+    void clearCollection();
+
+  private:
+    void loadGameAtIndex(int index);
+
+    StateContainer& container_;
+};
+
+namespace cells {
+inline const ControllerKey<MultiGameNotifier> multiGame{
+    "multiGame", [](StateContainer& c) { return std::make_unique<MultiGameNotifier>(c); }};
+}  // namespace cells
+
+}  // namespace corvina

@@ -1,0 +1,45 @@
+#include "application/persistence.h"
+
+#include <QFuture>
+#include <QObject>
+
+namespace corvina {
+
+PersistenceServiceAdapter::PersistenceServiceAdapter(PersistenceService& service)
+    : service_(service), context_(std::make_unique<QObject>()) {}
+
+PersistenceServiceAdapter::~PersistenceServiceAdapter() = default;
+
+void PersistenceServiceAdapter::saveGame(std::string pgn) {
+    service_.saveGame(std::move(pgn));
+}
+
+void PersistenceServiceAdapter::loadGame(TextCallback done) {
+    service_.loadGame().then(context_.get(), std::move(done));
+}
+
+void PersistenceServiceAdapter::saveBoardTheme(std::string id) {
+    service_.saveBoardTheme(std::move(id));
+}
+
+void PersistenceServiceAdapter::loadBoardTheme(TextCallback done) {
+    service_.loadBoardTheme().then(context_.get(), std::move(done));
+}
+
+void PersistenceServiceAdapter::savePieceSet(std::string id) {
+    service_.savePieceSet(std::move(id));
+}
+
+void PersistenceServiceAdapter::loadPieceSet(TextCallback done) {
+    service_.loadPieceSet().then(context_.get(), std::move(done));
+}
+
+void PersistenceServiceAdapter::saveGuessStats(int total, int correct) {
+    service_.saveGuessStats(total, correct);
+}
+
+void PersistenceServiceAdapter::loadGuessStats(StatsCallback done) {
+    service_.loadGuessStats().then(context_.get(), std::move(done));
+}
+
+}  // namespace corvina

@@ -1,0 +1,195 @@
+// Test doubles for the application's collaborators: an engine that answers when told, an
+// in-memory store, a sound recorder, and a harness container holding them with a manual clock.
+// Like the real ones, they answer through the event loop (the manual clock's posted tasks).
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "application/cells.h"
+#include "application/game_state_notifier.h"
+#include "application/manual_clock.h"
+#include "application/state_container.h"
+
+namespace corvina::testing {
+
+class FakeEngine final : public EngineClient {
+  public:
+    struct Request {
+        std::string fen;
+        int depth;
+        SearchOptions options;
+    };
+
+    explicit FakeEngine(ManualClock& clock) : clock_(clock) {}
+
+    void init(DoneCallback done) override {
+        later([done] { done(true); });
+    }
+    void calculateBestMove(const std::string& fen, int depth, const SearchOptions& options,
+                           ResultCallback done) override {
+        requests.push_back({fen, depth, options});
+        cancelPending();  // the newest request wins
+        if (autoAnswer) {
+            if (auto result = autoAnswer(requests.back())) {
+                later([done, result] { done(result); });
+                return;
+            }
+        }
+        pending_ = std::move(done);
+    }
+    void stop() override {
+        ++stops;
+        cancelPending();
+    }
+    void newGame(DoneCallback done) override {
+        ++newGames;
+        later([done] { done(true); });
+    }
+    void loadBook(std::vector<char>, DoneCallback done) override {
+        later([done] { done(true); });
+    }
+    void dispose() override {
+        disposed = true;
+        cancelPending();
+    }
+    bool isReady() const override { return !disposed; }
+    bool isDisposed() const override { return disposed; }
+
+    bool hasPending() const { return static_cast<bool>(pending_); }
+    const Request& last() const { return requests.back(); }
+
+    // Answers the search that is waiting, as the engine's "bestmove" would, then lets the
+    // event loop run.
+    void answer(const std::string& bestMove, std::int64_t score = 0, std::int64_t timeMs = 0) {
+        auto result = std::make_shared<EngineResult>();
+        result->bestMove = bestMove;
+        result->score = score;
+        result->timeMs = timeMs;
+        result->pv = {bestMove};
+        deliver(result);
+    }
+    void answerNone() { deliver(nullptr); }
+
+    std::vector<Request> requests;
+    int stops = 0;
+    int newGames = 0;
+    bool disposed = false;
+    // When set, answers each request itself (null: leave it waiting).
+    std::function<EngineResultPtr(const Request&)> autoAnswer;
+
+  private:
+    void later(std::function<void()> f) { clock_.post(std::move(f)); }
+    void cancelPending() {
+        if (auto done = std::exchange(pending_, {})) later([done] { done(nullptr); });
+    }
+    void deliver(EngineResultPtr result) {
+        auto done = std::exchange(pending_, {});
+        if (done) done(std::move(result));
+        clock_.runPending();
+    }
+
+    ManualClock& clock_;
+    ResultCallback pending_;
+};
+
+class FakePersistence final : public Persistence {
+  public:
+    explicit FakePersistence(ManualClock& clock) : clock_(clock) {}
+
+    void saveGame(std::string pgn) override {
+        game = std::move(pgn);
+        ++gameSaves;
+    }
+    void loadGame(TextCallback done) override {
+        clock_.post([done, g = game] { done(g); });
+    }
+    void saveBoardTheme(std::string id) override { boardTheme = std::move(id); }
+    void loadBoardTheme(TextCallback done) override {
+        clock_.post([done, t = boardTheme] { done(t); });
+    }
+    void savePieceSet(std::string id) override { pieceSet = std::move(id); }
+    void loadPieceSet(TextCallback done) override {
+        clock_.post([done, p = pieceSet] { done(p); });
+    }
+    void saveGuessStats(int total, int correct) override { stats = GuessStats{total, correct}; }
+    void loadGuessStats(StatsCallback done) override {
+        clock_.post([done, s = stats] { done(s); });
+    }
+
+    std::optional<std::string> game;
+    int gameSaves = 0;
+    std::optional<std::string> boardTheme;
+    std::optional<std::string> pieceSet;
+    std::optional<GuessStats> stats;
+
+  private:
+    ManualClock& clock_;
+};
+
+class FakeSound final : public SoundEffects {
+  public:
+    void play(ChessSound sound) override { played.push_back(sound); }
+    std::vector<ChessSound> played;
+};
+
+// A container with every outside collaborator replaced.
+struct Harness {
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+    std::shared_ptr<FakeEngine> engine = std::make_shared<FakeEngine>(*clock);
+    std::shared_ptr<FakePersistence> persistence = std::make_shared<FakePersistence>(*clock);
+    std::shared_ptr<FakeSound> sound = std::make_shared<FakeSound>();
+    std::unique_ptr<StateContainer> container = std::make_unique<StateContainer>();
+
+    Harness() { install(*container); }
+
+    void install(StateContainer& c) {
+        c.overrideValue(cells::clock, std::shared_ptr<Clock>(clock));
+        c.overrideValue(cells::engine, std::shared_ptr<EngineClient>(engine));
+        c.overrideValue(cells::persistence, std::shared_ptr<Persistence>(persistence));
+        c.overrideValue(cells::sound, std::shared_ptr<SoundEffects>(sound));
+    }
+
+    StateContainer& c() { return *container; }
+    GameStateNotifier& game() { return container->get(cells::gameState); }
+    const GameState& board() { return container->read(cells::gameState); }
+
+    // A move in UCI text through the board's entry point; events run afterwards.
+    bool userMove(std::string_view uci) {
+        const auto m = parseUciMove(uci);
+        const bool ok = m && game().makeMove(m->from, m->to, m->promotion);
+        clock->runPending();
+        return ok;
+    }
+    // The first legal move that does not end the game: a long history that never repeats.
+    std::string nextHistoryMove() {
+        const chess::Game position(board().fen());
+        for (const auto& m : position.moves()) {
+            std::string uci = m.from + m.to + (m.promotion ? std::string(1, *m.promotion) : "");
+            const auto parsed = parseUciMove(uci);
+            const auto next = board().makeMove(parsed->from, parsed->to, parsed->promotion);
+            if (next && !next->isGameOver()) return uci;
+        }
+        throw std::runtime_error("no history move");
+    }
+    void playHistory(int plies) {
+        for (int i = 0; i < plies; ++i) playMoves({nextHistoryMove()});
+    }
+
+    // Plays moves as if on a free board, without engine or trainer involvement.
+    void playMoves(std::initializer_list<std::string_view> moves) {
+        for (auto uci : moves) {
+            const auto m = parseUciMove(uci);
+            if (!m || !game().makeMoveNoNotify(m->from, m->to, m->promotion))
+                throw std::runtime_error("illegal test move " + std::string(uci));
+        }
+    }
+};
+
+}  // namespace corvina::testing

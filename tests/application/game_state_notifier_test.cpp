@@ -1,0 +1,167 @@
+#include "application/game_state_notifier.h"
+
+#include <gtest/gtest.h>
+
+#include "application/engine_analysis_notifier.h"
+#include "application/engine_play_notifier.h"
+#include "application/guess_notifier.h"
+#include "fakes.h"
+#include "infrastructure/services/pgn_service.h"
+
+namespace corvina {
+namespace {
+
+using testing::Harness;
+
+class GameStateNotifierTest : public ::testing::Test {
+  protected:
+    Harness h;
+};
+
+TEST_F(GameStateNotifierTest, UserMovePublishesSoundsSavesThenDefersAnalysis) {
+    h.c().get(cells::engineAnalysis).toggleAnalysis();
+    h.engine->answer("e2e4", 30);
+    const auto searchesBefore = h.engine->requests.size();
+
+    std::vector<std::string> seen;
+    auto sub = h.c().watch(cells::gameState, [&](const GameState& g) { seen.push_back(g.fen()); });
+    const auto m = parseUciMove("e2e4");
+    ASSERT_TRUE(h.game().makeMove(m->from, m->to));
+
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(h.sound->played, std::vector<ChessSound>{ChessSound::move});
+    ASSERT_TRUE(h.persistence->game);
+    EXPECT_NE(h.persistence->game->find("1. e4"), std::string::npos);
+    // Analysis waits until the move's event has been handled.
+    EXPECT_EQ(h.engine->requests.size(), searchesBefore);
+    h.clock->runPending();
+    ASSERT_EQ(h.engine->requests.size(), searchesBefore + 1);
+    EXPECT_EQ(h.engine->last().fen, h.board().fen());
+    EXPECT_EQ(h.engine->last().depth, 8);
+}
+
+TEST_F(GameStateNotifierTest, IllegalMoveChangesNothing) {
+    int notified = 0;
+    auto sub = h.c().watch(cells::gameState, [&](const GameState&) { ++notified; });
+    EXPECT_FALSE(h.userMove("e2e5"));
+    EXPECT_EQ(notified, 0);
+    EXPECT_EQ(h.persistence->gameSaves, 0);
+    EXPECT_TRUE(h.sound->played.empty());
+}
+
+TEST_F(GameStateNotifierTest, EngineAndTrainerMovesNeitherTriggerEngineNorAnalysis) {
+    h.c().get(cells::engineAnalysis).toggleAnalysis();
+    h.engine->answer("e2e4");
+    const auto searches = h.engine->requests.size();
+    const auto m = parseUciMove("e2e4");
+    ASSERT_TRUE(h.game().makeMoveNoNotify(m->from, m->to, std::nullopt));
+    h.clock->advance(1000);
+    EXPECT_EQ(h.engine->requests.size(), searches);
+    EXPECT_EQ(h.persistence->gameSaves, 1);
+    EXPECT_EQ(h.sound->played.size(), 1u);
+}
+
+TEST_F(GameStateNotifierTest, NoAnalysisDuringAGameAgainstTheEngine) {
+    h.c().get(cells::engineAnalysis).toggleAnalysis();
+    h.engine->answer("e2e4");
+    h.c().get(cells::enginePlay).playAsWhite(DifficultyLevel::apprentice, TimeControl{5, 0});
+    h.clock->runPending();
+    ASSERT_TRUE(h.userMove("e2e4"));
+    // The one new search is the engine's move, not analysis.
+    EXPECT_EQ(h.engine->last().depth, 64);
+    EXPECT_TRUE(h.c().read(cells::enginePlay).isThinking);
+    EXPECT_FALSE(h.c().read(cells::engineAnalysis).isComputing);
+}
+
+TEST_F(GameStateNotifierTest, NavigationPublishesWithoutSoundSaveOrAnalysis) {
+    h.c().get(cells::engineAnalysis).toggleAnalysis();
+    h.engine->answer("e2e4");
+    h.playMoves({"e2e4", "e7e5"});
+    const auto saves = h.persistence->gameSaves;
+    const auto sounds = h.sound->played.size();
+    const auto searches = h.engine->requests.size();
+
+    h.game().goBack();
+    EXPECT_EQ(h.board().currentIndex(), 0);
+    h.game().goToStart();
+    h.game().goBack();  // beyond the start: the same record
+    EXPECT_EQ(h.board().currentIndex(), -1);
+    EXPECT_EQ(h.board().moves().size(), 2u);
+    h.game().goToEnd();
+    h.clock->advance(1000);
+    EXPECT_EQ(h.board().currentIndex(), 1);
+    EXPECT_EQ(h.persistence->gameSaves, saves);
+    EXPECT_EQ(h.sound->played.size(), sounds);
+    EXPECT_EQ(h.engine->requests.size(), searches);
+}
+
+TEST_F(GameStateNotifierTest, AutosaveHoldsEveryMoveWhateverIsShown) {
+    h.playMoves({"e2e4", "e7e5", "g1f3"});
+    h.game().goToMove(0);
+    ASSERT_TRUE(h.userMove("d7d5"));  // drops e5 and Nf3
+    EXPECT_EQ(*h.persistence->game, PgnService::generate(h.board()));
+    EXPECT_NE(h.persistence->game->find("1. e4 d5"), std::string::npos);
+    EXPECT_EQ(h.persistence->game->find("Nf3"), std::string::npos);
+
+    h.game().goToStart();
+    h.game().loadFen("8/8/8/8/8/8/4k3/4K3 w - - 0 1");
+    EXPECT_NE(h.persistence->game->find("[FEN \"8/8/8/8/8/8/4k3/4K3 w - - 0 1\"]"),
+              std::string::npos);
+    h.game().newGame();
+    EXPECT_EQ(*h.persistence->game, PgnService::generate(GameState::initial()));
+}
+
+TEST_F(GameStateNotifierTest, LoadPgnReplacesTheGameOrReportsFailure) {
+    h.playMoves({"d2d4"});
+    EXPECT_FALSE(h.game().loadPgn("1. e5 *"));  // not even the first move plays
+    EXPECT_EQ(h.board().moves().size(), 1u);
+    EXPECT_TRUE(h.game().loadPgn("[White \"A\"]\n\n1. e4 e5 2. Nf3 *"));
+    EXPECT_EQ(h.board().moves().size(), 3u);
+    EXPECT_EQ(h.board().currentIndex(), 2);
+    EXPECT_NE(h.persistence->game->find("2. Nf3"), std::string::npos);
+}
+
+TEST_F(GameStateNotifierTest, RestoreGameShowsTheSavedGameWithoutSavingIt) {
+    struct Case {
+        std::optional<std::string> saved;
+        std::size_t moves;
+    };
+    for (const Case& tc :
+         {Case{std::nullopt, 0}, Case{"  \r\n\t", 0}, Case{"1. e4 e5 *", 2}, Case{"1. e5 *", 0}}) {
+        Harness fresh;
+        fresh.persistence->game = tc.saved;
+        bool done = false;
+        fresh.game().restoreGame([&] { done = true; });
+        EXPECT_FALSE(done);  // the read is asynchronous
+        fresh.clock->runPending();
+        EXPECT_TRUE(done);
+        EXPECT_EQ(fresh.board().moves().size(), tc.moves) << tc.saved.value_or("<none>");
+        EXPECT_EQ(fresh.persistence->gameSaves, 0);
+    }
+}
+
+TEST_F(GameStateNotifierTest, TrainerGradesTheMoveAgainstTheRecordBeforeIt) {
+    h.game().loadFen("4k3/P7/8/8/8/8/8/4K3 w - - 0 1");
+    auto& guess = h.c().get(cells::guess);
+    h.clock->runPending();
+    guess.startGuessing();
+    h.engine->autoAnswer = [](const testing::FakeEngine::Request&) {
+        auto r = std::make_shared<EngineResult>();
+        r->bestMove = "e1d2";
+        return r;
+    };
+    h.engine->answer("a7a8q");
+    h.clock->runPending();
+    ASSERT_FALSE(guess.state().isCalculating);
+
+    std::optional<std::string> guessSeenWithBoardAt;
+    auto sub = h.c().watch(cells::guess,
+                           [&](const GuessState&) { guessSeenWithBoardAt = h.board().fen(); });
+    ASSERT_TRUE(h.userMove("a7a8n"));
+    EXPECT_EQ(guessSeenWithBoardAt, "4k3/P7/8/8/8/8/8/4K3 w - - 0 1");
+    EXPECT_EQ(guess.state().userGuess, "a8=N");
+    EXPECT_EQ(guess.state().totalGuesses, 1);
+}
+
+}  // namespace
+}  // namespace corvina
