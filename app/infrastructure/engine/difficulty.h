@@ -14,7 +14,7 @@ struct DifficultyInfo {
     std::string_view label;
     std::string_view description;
     int elo;
-    std::string_view icon;  // name of the symbol drawn beside the label
+    std::string_view icon;    // name of the symbol drawn beside the label
     std::int64_t moveTimeMs;  // 0: use the clock-based allocation
 };
 

@@ -34,7 +34,7 @@ struct SearchOptions {
 };
 
 class EngineClient {
-public:
+  public:
     // null: the search gave no result (stopped, replaced, failed, engine gone).
     using ResultCallback = std::function<void(EngineResultPtr)>;
     // true on success; false when the engine could not be started.

@@ -1,0 +1,100 @@
+#include "infrastructure/engine/engine_process.h"
+
+#include <QStringDecoder>
+#include <QTimer>
+
+namespace corvina {
+
+EngineProcess::EngineProcess(EngineCommand command) : command_(std::move(command)) {
+    // Nobody reads the engine's diagnostics; a full pipe must never block it.
+    process_.setStandardErrorFile(QProcess::nullDevice());
+}
+
+EngineProcess::~EngineProcess() {
+    shutDown();
+}
+
+void EngineProcess::start(Handlers handlers) {
+    handlers_ = std::move(handlers);
+    QObject::connect(&process_, &QProcess::started, &process_, [this] {
+        if (!over_ && handlers_.started) handlers_.started();
+    });
+    QObject::connect(&process_, &QProcess::readyReadStandardOutput, &process_,
+                     [this] { readOutput(); });
+    QObject::connect(&process_, &QProcess::finished, &process_, [this] {
+        readOutput();
+        // A last line without its newline still counts.
+        if (!over_ && !pending_.isEmpty()) {
+            pending_.append('\n');
+            readOutput();
+        }
+        end();
+    });
+    QObject::connect(&process_, &QProcess::errorOccurred, &process_,
+                     [this](QProcess::ProcessError error) {
+                         if (over_) return;
+                         if (error == QProcess::FailedToStart) {
+                             over_ = true;
+                             // May be reported from inside QProcess::start: answer from the loop.
+                             QTimer::singleShot(0, &process_, [this] {
+                                 if (!killed_ && handlers_.failedToStart) handlers_.failedToStart();
+                             });
+                         } else if (error == QProcess::ReadError || error == QProcess::WriteError) {
+                             // A broken pipe: the engine is as good as gone.
+                             process_.kill();
+                             end();
+                         }
+                     });
+    process_.start(command_.program, command_.arguments, QIODevice::ReadWrite);
+}
+
+void EngineProcess::write(std::string_view text) {
+    if (over_ || process_.state() == QProcess::NotRunning) return;
+    process_.write(text.data(), static_cast<qint64>(text.size()));
+}
+
+void EngineProcess::kill() {
+    shutDown();
+}
+
+void EngineProcess::readOutput() {
+    if (over_) return;
+    pending_.append(process_.readAllStandardOutput());
+    qsizetype from = 0;
+    for (qsizetype nl = pending_.indexOf('\n', from); nl >= 0; nl = pending_.indexOf('\n', from)) {
+        const QByteArray line = pending_.sliced(from, nl - from);
+        from = nl + 1;
+        // Each line on its own: a newline byte never occurs inside a UTF-8 sequence.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        [[maybe_unused]] const QString decoded = decoder(line);
+        if (decoder.hasError()) {
+            process_.kill();
+            end();
+            return;
+        }
+        if (handlers_.line) {
+            handlers_.line(
+                std::string_view(line.constData(), static_cast<std::size_t>(line.size())));
+        }
+        if (over_) return;  // the line's handling ended or killed us
+    }
+    pending_.remove(0, from);
+}
+
+void EngineProcess::end() {
+    if (over_) return;
+    over_ = true;
+    if (handlers_.ended) handlers_.ended();
+}
+
+void EngineProcess::shutDown() {
+    over_ = true;
+    killed_ = true;
+    QObject::disconnect(&process_, nullptr, &process_, nullptr);
+    if (process_.state() != QProcess::NotRunning) {
+        process_.kill();
+        process_.waitForFinished(1000);
+    }
+}
+
+}  // namespace corvina

@@ -1,0 +1,37 @@
+// The engine as a child process: started directly (never through a shell), standard output
+// read as strict UTF-8 lines, standard error discarded.
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+
+#include "engine_locator.h"
+#include "engine_transport.h"
+
+namespace corvina {
+
+class EngineProcess final : public EngineTransport {
+  public:
+    explicit EngineProcess(EngineCommand command);
+    ~EngineProcess() override;
+    EngineProcess(const EngineProcess&) = delete;
+    EngineProcess& operator=(const EngineProcess&) = delete;
+
+    void start(Handlers handlers) override;
+    void write(std::string_view text) override;
+    void kill() override;
+
+  private:
+    void readOutput();
+    void end();
+    void shutDown();
+
+    EngineCommand command_;
+    QProcess process_;
+    Handlers handlers_;
+    QByteArray pending_;   // output after the last complete line
+    bool over_ = false;    // ended or killed: no more output or end reported
+    bool killed_ = false;  // killed: no handler at all
+};
+
+}  // namespace corvina

@@ -1,0 +1,143 @@
+#include "infrastructure/engine/uci_lines.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace corvina::uci {
+namespace {
+
+constexpr std::string_view kSharpnessPrefix = "info string sharpness ";
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+double clamp01(double v) {
+    return std::clamp(v, 0.0, 1.0);
+}
+
+std::optional<double> parseDecimal(std::string_view text) {
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    double value = 0.0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || std::isnan(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// Magnitudes in floating point: scores may be anywhere in 64 bits, and their difference or
+// absolute value must not overflow.
+double magnitude(std::int64_t v) {
+    return std::fabs(static_cast<double>(v));
+}
+
+}  // namespace
+
+std::string_view trim(std::string_view text) {
+    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+std::vector<std::string_view> splitWhitespace(std::string_view text) {
+    std::vector<std::string_view> tokens;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && isSpace(text[i])) ++i;
+        const std::size_t start = i;
+        while (i < text.size() && !isSpace(text[i])) ++i;
+        if (i > start) tokens.push_back(text.substr(start, i - start));
+    }
+    return tokens;
+}
+
+std::optional<std::int64_t> parseInteger(std::string_view token) {
+    if (token.size() > 1 && token.front() == '+' && token[1] != '-') token.remove_prefix(1);
+    std::int64_t value = 0;
+    const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
+    if (ec != std::errc() || end != token.data() + token.size()) return std::nullopt;
+    return value;
+}
+
+std::int64_t mateScore(std::int64_t n) {
+    const std::int64_t moves = n < -5000 || n > 5000 ? 5000 : (n < 0 ? -n : n);
+    const std::int64_t value = kMateScore - 2 * moves;
+    return n >= 1 ? value : -value;
+}
+
+void parseInfoLine(std::string_view line, SearchProgress& progress) {
+    if (line.starts_with(kSharpnessPrefix)) {
+        if (const auto value = parseDecimal(trim(line.substr(kSharpnessPrefix.size())))) {
+            progress.sharpness = clamp01(*value);
+        }
+        return;
+    }
+
+    const std::vector<std::string_view> tokens = splitWhitespace(line);
+    std::optional<std::int64_t> depth, selDepth, score, nodes, timeMs;
+    std::vector<std::string> pv;
+    for (std::size_t i = 1; i < tokens.size(); ++i) {
+        const std::string_view token = tokens[i];
+        if (token == "depth" || token == "seldepth" || token == "nodes" || token == "time") {
+            if (i + 1 >= tokens.size()) continue;
+            const auto value = parseInteger(tokens[++i]);
+            if (token == "depth")
+                depth = value;
+            else if (token == "seldepth")
+                selDepth = value;
+            else if (token == "nodes")
+                nodes = value;
+            else
+                timeMs = value;
+        } else if (token == "score") {
+            if (i + 2 >= tokens.size()) continue;
+            const std::string_view kind = tokens[i + 1];
+            const std::int64_t value = parseInteger(tokens[i + 2]).value_or(0);
+            i += 2;
+            if (kind == "cp")
+                score = value;
+            else if (kind == "mate")
+                score = mateScore(value);
+        } else if (token == "pv") {
+            for (std::size_t j = i + 1; j < tokens.size(); ++j) pv.emplace_back(tokens[j]);
+            break;
+        }
+    }
+
+    const std::int64_t previousScore = progress.score;
+    if (depth) progress.depth = *depth;
+    if (score) progress.score = *score;
+    if (nodes) progress.nodes = *nodes;
+    if (timeMs) progress.timeMs = *timeMs;
+    if (!pv.empty()) progress.pv = std::move(pv);
+    if (!depth || !score) return;
+
+    if (magnitude(*score) >= 9000.0) {
+        progress.sharpness = 1.0;
+        return;
+    }
+    const double swing = clamp01(
+        std::fabs(static_cast<double>(*score) - static_cast<double>(previousScore)) / 150.0);
+    double extension = 0.0;
+    if (selDepth && *depth >= 1) {
+        const double d = static_cast<double>(*depth);
+        extension = clamp01((static_cast<double>(*selDepth) - d) / (d * 1.5));
+    }
+    const double scoreMagnitude = clamp01(magnitude(*score) / 400.0);
+    const double estimate = clamp01(0.45 * swing + 0.35 * extension + 0.2 * scoreMagnitude);
+    progress.sharpness = std::max(progress.sharpness, estimate);
+}
+
+std::string parseBestMove(std::string_view line) {
+    const std::vector<std::string_view> tokens = splitWhitespace(line);
+    return tokens.size() >= 2 ? std::string(tokens[1]) : std::string("0000");
+}
+
+bool isBlackToMove(std::string_view fen) {
+    const std::vector<std::string_view> tokens = splitWhitespace(fen);
+    return tokens.size() >= 2 && tokens[1] == "b";
+}
+
+}  // namespace corvina::uci

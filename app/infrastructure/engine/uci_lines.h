@@ -1,0 +1,49 @@
+// Reading the engine's "info" and "bestmove" lines: pure functions, shared by the client and
+// its fuzz target.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace corvina::uci {
+
+// What one search has collected so far. The score is from the side to move's point of view,
+// mates encoded as 10000 - 2N (mating) or -(10000 - 2N) (being mated).
+struct SearchProgress {
+    std::int64_t score = 0;
+    std::int64_t depth = 0;
+    std::int64_t nodes = 0;
+    std::int64_t timeMs = 0;
+    std::vector<std::string> pv;
+    double sharpness = 0.0;  // [0, 1]
+};
+
+inline constexpr std::int64_t kMateScore = 10000;
+
+// The stored score of a "score mate N" report. |N| beyond 5000 is held at 5000 so that the
+// result stays within [-10000, 10000] and keeps its sign.
+std::int64_t mateScore(std::int64_t n);
+
+// A whole token read as a decimal 64-bit integer (optional sign); nullopt when it does not read
+// or does not fit.
+std::optional<std::int64_t> parseInteger(std::string_view token);
+
+// Folds one line beginning "info " into the progress.
+void parseInfoLine(std::string_view line, SearchProgress& progress);
+
+// The move of a line beginning "bestmove ": the second token, or "0000" when there is none.
+std::string parseBestMove(std::string_view line);
+
+// True when the FEN's side-to-move field (its second token) is "b".
+bool isBlackToMove(std::string_view fen);
+
+// Surrounding ASCII white space removed.
+std::string_view trim(std::string_view text);
+
+// Split on runs of ASCII white space.
+std::vector<std::string_view> splitWhitespace(std::string_view text);
+
+}  // namespace corvina::uci
