@@ -31,10 +31,11 @@ PACKAGES=(
   toga2                  # drop-in engine tests
   glaurung               # drop-in engine tests
   python3                # asset conversion scripts
+  sox                    # decoding and levelling the sound assets (tools/assets/make_sounds.py)
 )
 
 # Debian packages whose files are turned into our assets (downloaded, not installed).
-ASSET_SOURCES=(gnuchess-book scid-data pychess)
+ASSET_SOURCES=(gnuchess-book scid-data pychess xboard tagua-data)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
