@@ -1,0 +1,4 @@
+# The reader of the data directory's JSON files (settings.json, guess_stats.json).
+corvina_fuzzer(settings SOURCES ${CMAKE_CURRENT_LIST_DIR}/services_settings.cpp
+  ${PROJECT_SOURCE_DIR}/app/infrastructure/services/settings_json.cpp)
+target_include_directories(fuzz_settings PRIVATE ${PROJECT_SOURCE_DIR}/app)
