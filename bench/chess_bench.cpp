@@ -36,11 +36,19 @@ struct Measured {
     double nps() const { return seconds > 0 ? static_cast<double>(nodes) / seconds : 0; }
 };
 
+// Each side's best of a few runs, so that a busy machine disturbs the ratio less.
+constexpr int kRuns = 3;
+
 Measured ourPerft(std::string_view fen, int depth) {
     chess::Position pos = *chess::Position::fromFen(fen);
-    const auto start = Clock::now();
-    const std::uint64_t nodes = chess::perft(pos, depth);
-    return {nodes, std::chrono::duration<double>(Clock::now() - start).count()};
+    Measured best;
+    for (int run = 0; run < kRuns; ++run) {
+        const auto start = Clock::now();
+        const std::uint64_t nodes = chess::perft(pos, depth);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        if (run == 0 || seconds < best.seconds) best = {nodes, seconds};
+    }
+    return best;
 }
 
 #ifndef _WIN32
@@ -79,9 +87,12 @@ class Stockfish {
 
     std::optional<Measured> perft(std::string_view fen, int depth) {
         if (!in_ || !out_) return std::nullopt;
-        send("uci");
-        if (!waitFor("uciok")) return std::nullopt;
-        send("setoption name Threads value 1");
+        if (!ready_) {
+            send("uci");
+            if (!waitFor("uciok")) return std::nullopt;
+            send("setoption name Threads value 1");
+            ready_ = true;
+        }
         send("position fen " + std::string(fen));
         send("isready");
         if (!waitFor("readyok")) return std::nullopt;
@@ -95,6 +106,7 @@ class Stockfish {
 
   private:
     pid_t pid_ = -1;
+    bool ready_ = false;
     FILE* in_ = nullptr;
     FILE* out_ = nullptr;
 
@@ -113,21 +125,28 @@ class Stockfish {
 };
 #endif
 
-void comparePerft(const char* name, std::string_view fen, int depth, const std::string* stockfish) {
+void comparePerft(const char* name, std::string_view fen, int depth, std::uint64_t published,
+                  const std::string* stockfish) {
     const Measured ours = ourPerft(fen, depth);
-    std::printf("perft %-10s depth %d: %12llu nodes in %7.3f s = %8.1f Mnps", name, depth,
+    if (ours.nodes != published)
+        std::printf("WRONG COUNT (published %llu) ", static_cast<unsigned long long>(published));
+    std::printf("perft %-9s depth %d: %10llu nodes in %6.3f s = %6.1f Mnps", name, depth,
                 static_cast<unsigned long long>(ours.nodes), ours.seconds, ours.nps() / 1e6);
     std::optional<Measured> theirs;
 #ifndef _WIN32
     if (stockfish) {
         Stockfish engine(*stockfish);
-        theirs = engine.perft(fen, depth);
+        for (int run = 0; run < kRuns; ++run) {
+            const auto measured = engine.perft(fen, depth);
+            if (!measured) break;
+            if (!theirs || measured->seconds < theirs->seconds) theirs = measured;
+        }
     }
 #else
     (void)stockfish;
 #endif
     if (theirs) {
-        std::printf(" | stockfish %8.1f Mnps (%s) | ratio %.2fx\n", theirs->nps() / 1e6,
+        std::printf(" | stockfish %6.1f Mnps (%s) | ratio %.2fx\n", theirs->nps() / 1e6,
                     theirs->nodes == ours.nodes ? "same count" : "COUNT DIFFERS",
                     ours.nps() / theirs->nps());
     } else {
@@ -204,8 +223,8 @@ int main(int argc, char** argv) {
         }
     }
     const std::string* engine = useStockfish ? &stockfish : nullptr;
-    comparePerft("start", chess::kStartFen, 6, engine);
-    comparePerft("kiwipete", kKiwipete, 5, engine);
+    comparePerft("start", chess::kStartFen, 6, 119060324, engine);
+    comparePerft("kiwipete", kKiwipete, 5, 193690690, engine);
 
     int restCount = static_cast<int>(rest.size());
     benchmark::Initialize(&restCount, rest.data());

@@ -9,6 +9,11 @@
 namespace chess::attacks {
 
 namespace detail {
+#ifdef CHESS_USE_PEXT
+inline namespace pext {
+#else
+inline namespace multiply {
+#endif
 
 Magic rookMagics[64];
 Magic bishopMagics[64];
@@ -18,6 +23,7 @@ Bitboard kingTable[64];
 Bitboard betweenTable[64][64];
 Bitboard lineTable[64][64];
 
+}  // namespace pext or multiply
 }  // namespace detail
 
 namespace {

@@ -1,17 +1,28 @@
 // Attack tables; sliding attacks are looked up with magic bitboards, or with PEXT when the
-// build targets BMI2 (-mbmi2 or a -march that has it).
+// library is configured with CORVINA_CHESS_PEXT (which defines CHESS_USE_PEXT for every target
+// that links it: the tables and the lookups must agree on the indexing).
 #pragma once
 
 #include "chess/types.h"
 
-#if defined(__BMI2__) && !defined(CHESS_NO_PEXT)
+#ifdef CHESS_USE_PEXT
+#ifndef __BMI2__
+#error "CHESS_USE_PEXT needs a BMI2 target (-mbmi2)"
+#endif
 #include <immintrin.h>
-#define CHESS_USE_PEXT 1
 #endif
 
 namespace chess::attacks {
 
 namespace detail {
+
+// The indexing scheme is part of the symbol names, so code built with the other scheme fails
+// to link instead of reading the wrong slots.
+#ifdef CHESS_USE_PEXT
+inline namespace pext {
+#else
+inline namespace multiply {
+#endif
 
 struct Magic {
     Bitboard mask;
@@ -37,6 +48,7 @@ extern Bitboard knightTable[64];
 extern Bitboard kingTable[64];
 extern Bitboard betweenTable[64][64];
 extern Bitboard lineTable[64][64];
+}  // namespace pext or multiply
 
 // Every translation unit that includes this header builds the tables (once) before its own
 // static objects, so positions made during static initialisation see complete tables.
