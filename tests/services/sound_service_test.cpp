@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -132,6 +133,20 @@ TEST_F(SoundServiceTest, FailedInitStaysSilent) {
     noPlayer.init();
     EXPECT_TRUE(noPlayer.initialized());  // the files are ready even though nothing can play them
     noPlayer.play(ChessSound::move);
+}
+
+// Whether or not this machine has an audio output, the real player prints nothing.
+TEST_F(SoundServiceTest, PlatformPlayerIsQuiet) {
+    int argc = 1;
+    char name[] = "sound_test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    ::testing::internal::CaptureStderr();
+    SoundService sounds(AssetLoader(assets.path()), soundsDir, createPlatformSoundPlayer());
+    sounds.init();
+    sounds.play(ChessSound::check);  // not a real WAV: fails to load, silently
+    QCoreApplication::processEvents();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
 }  // namespace

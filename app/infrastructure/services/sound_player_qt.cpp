@@ -3,7 +3,6 @@
 
 #include <QAudioDevice>
 #include <QCoreApplication>
-#include <QLoggingCategory>
 #include <QMediaDevices>
 #include <QSoundEffect>
 #include <QUrl>
@@ -16,20 +15,18 @@ namespace corvina {
 
 namespace {
 
-QLoggingCategory::CategoryFilter previousFilter = nullptr;
+QtMessageHandler previousHandler = nullptr;
 
 // A missing or failing audio output only means silence: keep Qt Multimedia's complaints about it
-// off the console.
-void quietMultimedia(QLoggingCategory* category) {
-    if (previousFilter) previousFilter(category);
-    const QLatin1StringView name(category->categoryName());
-    if (name.startsWith(QLatin1StringView("qt.multimedia")) ||
-        name.startsWith(QLatin1StringView("qt.audio"))) {
-        category->setEnabled(QtDebugMsg, false);
-        category->setEnabled(QtInfoMsg, false);
-        category->setEnabled(QtWarningMsg, false);
-        category->setEnabled(QtCriticalMsg, false);
-    }
+// (its own categories, and the sound server's uncategorised warnings) off the console.
+void quietAudioMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    const QLatin1StringView category(context.category ? context.category : "");
+    if (category.startsWith(QLatin1StringView("qt.multimedia")) ||
+        category.startsWith(QLatin1StringView("qt.audio")) ||
+        message.startsWith(QLatin1StringView("PulseAudioService")) ||
+        message.startsWith(QLatin1StringView("QSoundEffect")))
+        return;
+    if (previousHandler) previousHandler(type, context, message);
 }
 
 class QtSoundPlayer final : public SoundPlayer {
@@ -61,8 +58,7 @@ class QtSoundPlayer final : public SoundPlayer {
 
 std::unique_ptr<SoundPlayer> createPlatformSoundPlayer() {
     static std::once_flag installed;
-    std::call_once(installed,
-                   [] { previousFilter = QLoggingCategory::installFilter(quietMultimedia); });
+    std::call_once(installed, [] { previousHandler = qInstallMessageHandler(quietAudioMessages); });
     // QSoundEffect needs the application's event loop, and there is nothing to play on without an
     // output device.
     if (!QCoreApplication::instance() || QMediaDevices::audioOutputs().isEmpty()) return nullptr;
