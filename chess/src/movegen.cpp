@@ -4,6 +4,7 @@
 // which either writes moves or only counts them (perft's last ply never builds a list).
 #include <algorithm>
 
+#include "bits.h"
 #include "chess/position.h"
 
 namespace chess {

@@ -1,5 +1,6 @@
 // Square names, UCI and SAN.
 #include "chess/notation.h"
+#include "bits.h"
 
 namespace chess {
 

@@ -1,5 +1,6 @@
 // Board state, make and undo, and the position queries.
 #include "chess/position.h"
+#include "bits.h"
 
 #include <array>
 

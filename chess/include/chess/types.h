@@ -2,7 +2,6 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <string_view>
 
@@ -67,18 +66,6 @@ constexpr Square makeSquare(int file, int rank) {
 }
 constexpr Bitboard bit(Square s) {
     return Bitboard{1} << s;
-}
-constexpr int popcount(Bitboard b) {
-    return std::popcount(b);
-}
-// Lowest set square; b must not be 0.
-constexpr Square lsb(Bitboard b) {
-    return static_cast<Square>(std::countr_zero(b));
-}
-constexpr Square popLsb(Bitboard& b) {
-    const Square s = lsb(b);
-    b &= b - 1;
-    return s;
 }
 constexpr Piece makePiece(Color c, PieceType t) {
     return static_cast<Piece>(c * 6 + t);
