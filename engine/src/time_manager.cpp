@@ -14,7 +14,8 @@ TimeBudget allocateTime(const SearchLimits& limits, chess::Color side) {
         // Spend an even share of what is left plus most of the increment, and allow a few times
         // that when the best move keeps changing; never more than a fraction of the clock.
         const std::int64_t share = left / movesLeft + inc * 3 / 4;
-        const std::int64_t cap = movesLeft == 1 ? left * 4 / 5 : left / 2;
+        const std::int64_t cap =
+            std::max<std::int64_t>(1, movesLeft == 1 ? left * 4 / 5 : left / 2);
         const std::int64_t soft = std::clamp<std::int64_t>(share, 1, cap);
         const std::int64_t hard = std::clamp<std::int64_t>(soft * 4, soft, std::max(soft, cap));
         budget.softMs = soft;
