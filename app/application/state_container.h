@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -75,7 +76,7 @@ class StateContainer {
         return cell(key).read();
     }
     template <class T>
-    void replace(const StateKey<T>& key, T value) {
+    void replace(const StateKey<T>& key, std::type_identity_t<T> value) {
         cell(key).replace(std::move(value));
     }
     template <class T, class F>
@@ -115,7 +116,7 @@ class StateContainer {
         storeOverride(&key, key.name, std::move(factory));
     }
     template <class T>
-    void overrideValue(const StateKey<T>& key, T value) {
+    void overrideValue(const StateKey<T>& key, std::type_identity_t<T> value) {
         storeOverride(&key, key.name,
                       std::function<T(StateContainer&)>(
                           [value = std::move(value)](StateContainer&) { return value; }));

@@ -121,6 +121,7 @@ TEST_F(EnginePlayTest, LateResultsPlayNoMove) {
           Case{Interruption::newGame, "d2d4"}, Case{Interruption::loadGame, "d7d5"},
           Case{Interruption::dispose, "e7e5"}}) {
         Harness fresh;
+        fresh.engine->stopCancels = false;
         auto& p = fresh.c().get(cells::enginePlay);
         p.playAsWhite(DifficultyLevel::apprentice, TimeControl{5, 0});
         ASSERT_TRUE(fresh.userMove("e2e4"));

@@ -38,7 +38,7 @@ class FakeEngine final : public EngineClient {
         cancelPending();  // the newest request wins
         if (autoAnswer) {
             if (auto result = autoAnswer(requests.back())) {
-                later([done, result] { done(result); });
+                later([done, result = *result] { done(result); });
                 return;
             }
         }
@@ -46,7 +46,7 @@ class FakeEngine final : public EngineClient {
     }
     void stop() override {
         ++stops;
-        cancelPending();
+        if (stopCancels) cancelPending();
     }
     void newGame(DoneCallback done) override {
         ++newGames;
@@ -68,12 +68,7 @@ class FakeEngine final : public EngineClient {
     // Answers the search that is waiting, as the engine's "bestmove" would, then lets the
     // event loop run.
     void answer(const std::string& bestMove, std::int64_t score = 0, std::int64_t timeMs = 0) {
-        auto result = std::make_shared<EngineResult>();
-        result->bestMove = bestMove;
-        result->score = score;
-        result->timeMs = timeMs;
-        result->pv = {bestMove};
-        deliver(result);
+        deliver(result(bestMove, score, timeMs));
     }
     void answerNone() { deliver(nullptr); }
 
@@ -81,8 +76,21 @@ class FakeEngine final : public EngineClient {
     int stops = 0;
     int newGames = 0;
     bool disposed = false;
-    // When set, answers each request itself (null: leave it waiting).
-    std::function<EngineResultPtr(const Request&)> autoAnswer;
+    // false: a stopped search still answers when told, as a "bestmove" racing the stop would.
+    bool stopCancels = true;
+    // When set, answers each request it gives a value for (a null pointer: "no result");
+    // nullopt leaves the request waiting for answer().
+    std::function<std::optional<EngineResultPtr>(const Request&)> autoAnswer;
+
+    static EngineResultPtr result(const std::string& bestMove, std::int64_t score = 0,
+                                  std::int64_t timeMs = 0) {
+        auto r = std::make_shared<EngineResult>();
+        r->bestMove = bestMove;
+        r->score = score;
+        r->timeMs = timeMs;
+        r->pv = {bestMove};
+        return r;
+    }
 
   private:
     void later(std::function<void()> f) { clock_.post(std::move(f)); }

@@ -146,9 +146,7 @@ TEST_F(GameStateNotifierTest, TrainerGradesTheMoveAgainstTheRecordBeforeIt) {
     h.clock->runPending();
     guess.startGuessing();
     h.engine->autoAnswer = [](const testing::FakeEngine::Request&) {
-        auto r = std::make_shared<EngineResult>();
-        r->bestMove = "e1d2";
-        return r;
+        return std::optional(testing::FakeEngine::result("e1d2"));
     };
     h.engine->answer("a7a8q");
     h.clock->runPending();

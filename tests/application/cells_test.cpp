@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include "application/cells.h"
+#include "application/derived_cells.h"
+#include "application/engine_play_notifier.h"
+#include "application/view_settings.h"
+#include "fakes.h"
+
+namespace corvina {
+namespace {
+
+using testing::Harness;
+
+TEST(CellsTest, Defaults) {
+    Harness h;
+    auto& c = h.c();
+    EXPECT_FALSE(c.read(cells::selectedSquare));
+    EXPECT_TRUE(c.read(cells::boardOrientation));
+    EXPECT_TRUE(c.read(cells::showCoordinates));
+    EXPECT_TRUE(c.read(cells::soundEnabled));
+    EXPECT_FALSE(c.read(cells::glassMode));
+    EXPECT_EQ(c.read(cells::windowOpacity), 1.0);
+    EXPECT_FALSE(c.read(cells::bookLoaded));
+    EXPECT_TRUE(c.read(cells::showWelcome));
+    EXPECT_EQ(c.read(cells::boardTheme), "tournament-slate");
+    EXPECT_EQ(c.read(cells::pieceSet), "staunton");
+    EXPECT_EQ(activeBoardTheme(c).light, 0xFFEADAB7u);
+}
+
+TEST(CellsTest, SoundSwitchSilencesEveryCaller) {
+    Harness h;
+    h.c().replace(cells::soundEnabled, false);
+    h.c().get(cells::enginePlay).playAsWhite(DifficultyLevel::apprentice, TimeControl{1, 0});
+    ASSERT_TRUE(h.userMove("e2e4"));
+    h.c().get(cells::enginePlay).resign();
+    EXPECT_TRUE(h.sound->played.empty());
+}
+
+TEST(CellsTest, LegalMovesFollowTheSelectionAndTheGame) {
+    Harness h;
+    const auto& legal = h.c().get(cells::legalMoves);
+    int notified = 0;
+    auto sub = h.c().watch(cells::legalMoves, [&](const std::vector<Square>&) { ++notified; });
+    h.c().replace(cells::selectedSquare, Square::fromAlgebraic("e2"));
+    EXPECT_EQ(legal.state(),
+              (std::vector<Square>{Square::fromAlgebraic("e3"), Square::fromAlgebraic("e4")}));
+    h.playMoves({"e2e4"});  // the selected square is empty now
+    EXPECT_TRUE(legal.state().empty());
+    h.c().replace(cells::selectedSquare, Square::fromAlgebraic("g8"));
+    EXPECT_EQ(legal.state().size(), 2u);
+    h.c().replace(cells::selectedSquare, std::nullopt);
+    EXPECT_TRUE(legal.state().empty());
+    EXPECT_EQ(notified, 4);
+}
+
+TEST(CellsTest, LastMoveIsTheMoveThatLedToThePositionShown) {
+    Harness h;
+    const auto& last = h.c().get(cells::lastMove);
+    EXPECT_FALSE(last.state());
+    h.playMoves({"e2e4", "e7e5"});
+    EXPECT_EQ(last.state()->san, "e5");
+    h.game().goBack();
+    ASSERT_TRUE(last.state());
+    EXPECT_EQ(last.state()->san, "e4");
+    h.game().goBack();
+    EXPECT_FALSE(last.state());
+}
+
+TEST(ViewSettingsTest, RestoreTakesOnlyKnownIds) {
+    struct Case {
+        std::optional<std::string> storedTheme;
+        std::optional<std::string> storedSet;
+        std::string theme;
+        std::string set;
+    };
+    for (const Case& tc : {Case{"sage-green", "glyph", "sage-green", "glyph"},
+                           Case{"purple-haze", "plastic", "tournament-slate", "staunton"},
+                           Case{std::nullopt, std::nullopt, "tournament-slate", "staunton"}}) {
+        Harness h;
+        h.persistence->boardTheme = tc.storedTheme;
+        h.persistence->pieceSet = tc.storedSet;
+        h.c().get(cells::boardTheme).restore();
+        h.c().get(cells::pieceSet).restore();
+        h.clock->runPending();
+        EXPECT_EQ(h.c().read(cells::boardTheme), tc.theme);
+        EXPECT_EQ(h.c().read(cells::pieceSet), tc.set);
+        // Restoring saves nothing back.
+        EXPECT_EQ(h.persistence->boardTheme, tc.storedTheme);
+    }
+    Harness h;
+    h.persistence->boardTheme = "sage-green";
+    h.c().get(cells::boardTheme).restore();
+    h.clock->runPending();
+    EXPECT_EQ(activeBoardTheme(h.c()).dark, 0xFF7E8B6Cu);
+}
+
+TEST(ViewSettingsTest, SettingUnknownIdsChangesAndWritesNothing) {
+    Harness h;
+    auto& theme = h.c().get(cells::boardTheme);
+    auto& set = h.c().get(cells::pieceSet);
+    theme.setTheme("no-such-theme");
+    set.setSet("no-such-set");
+    EXPECT_EQ(theme.state(), "tournament-slate");
+    EXPECT_FALSE(h.persistence->boardTheme);
+    EXPECT_FALSE(h.persistence->pieceSet);
+    theme.setTheme("notebook");
+    set.setSet("marble");
+    EXPECT_EQ(h.persistence->boardTheme, "notebook");
+    EXPECT_EQ(h.persistence->pieceSet, "marble");
+    EXPECT_EQ(boardThemeFor("unknown").id, "walnut-maple");
+}
+
+TEST(ReleaseTest, ReleasingTheContainerDisposesTheEngineAndSilencesLateAnswers) {
+    Harness h;
+    h.engine->stopCancels = false;
+    h.c().get(cells::enginePlay).playAsWhite(DifficultyLevel::apprentice, TimeControl{1, 0});
+    ASSERT_TRUE(h.userMove("e2e4"));
+    ASSERT_TRUE(h.engine->hasPending());
+    h.container.reset();
+    EXPECT_TRUE(h.engine->disposed);
+    h.clock->advance(1000);  // the engine's "no result" for the pending search reaches no one
+    SUCCEED();
+}
+
+}  // namespace
+}  // namespace corvina
