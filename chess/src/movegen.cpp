@@ -2,8 +2,6 @@
 //
 // One generator serves listing, counting and capture listing: it hands target sets to a sink,
 // which either writes moves or only counts them (perft's last ply never builds a list).
-#include <algorithm>
-
 #include "bits.h"
 #include "chess/position.h"
 
@@ -89,6 +87,34 @@ struct CountSink {
     void pawnMoves(Bitboard targets, int, Move::Kind) { count += popcount(targets); }
     void promotions(Bitboard targets, int, bool) { count += 4 * popcount(targets); }
     void single(Move) { ++count; }
+};
+
+// Only looks for one move: no list is written.
+struct MatchSink {
+    static constexpr bool kCapturesOnly = false;
+    Move wanted;
+    bool found = false;
+
+    void pieceMoves(Square from, Bitboard targets, Bitboard enemies) {
+        const Square to = wanted.to();
+        if (from == wanted.from() && (targets & bit(to))) {
+            found = found ||
+                    Move(from, to, (enemies & bit(to)) ? Move::Capture : Move::Quiet) == wanted;
+        }
+    }
+    void pawnMoves(Bitboard targets, int delta, Move::Kind kind) {
+        if (kind == wanted.kind() && (targets & bit(wanted.to())) &&
+            wanted.to() - delta == wanted.from()) {
+            found = true;
+        }
+    }
+    void promotions(Bitboard targets, int delta, bool capture) {
+        if (wanted.isPromotion() && wanted.isCapture() == capture && (targets & bit(wanted.to())) &&
+            wanted.to() - delta == wanted.from()) {
+            found = true;
+        }
+    }
+    void single(Move m) { found = found || m == wanted; }
 };
 
 }  // namespace
@@ -272,19 +298,18 @@ bool Position::hasLegalMove() const {
 }
 
 bool Position::isLegal(Move m) const {
-    if (m.isNone() || pieceOn(m.from()) == NoPiece || colorOf(pieceOn(m.from())) != side_) {
-        return false;
-    }
-    MoveList list;
-    legalMoves(list);
-    return std::find(list.begin(), list.end(), m) != list.end();
+    if (m.isNone() || !(byColor_[side_] & bit(m.from()))) return false;
+    MatchSink sink{m};
+    side_ == White ? generate<White>(sink) : generate<Black>(sink);
+    return sink.found;
 }
 
 bool Position::epCaptureIsLegal() const {
     if (ep_ == NoSquare) return false;
-    MoveList list;
-    legalMoves(list);
-    return std::any_of(list.begin(), list.end(), [](Move m) { return m.isEnPassant(); });
+    for (Bitboard from = attacks::pawn(~side_, ep_) & pieces(side_, Pawn); from;) {
+        if (isLegal(Move(popLsb(from), ep_, Move::EnPassant))) return true;
+    }
+    return false;
 }
 
 std::uint64_t perft(Position& pos, int depth) {

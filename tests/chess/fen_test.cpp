@@ -15,6 +15,10 @@ TEST(Fen, ValidTextsLoadAndWriteBackUnchanged) {
         "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
         "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
         "r3k2r/8/8/8/8/8/8/R3K2R b Kq - 99 65535",
+        // The ready positions of the FEN dialog.
+        "8/8/8/8/8/4K3/4P3/4k3 w - - 0 1",
+        "8/8/8/8/8/4K3/R7/4k3 w - - 0 1",
+        "8/8/8/8/8/4K3/Q7/4k3 w - - 0 1",
         "1K1k4/1P6/8/8/8/8/r7/2R5 w - - 0 1",
         "4k3/R7/8/8/4PK2/8/8/4r3 b - - 0 1",
     };

@@ -1,6 +1,7 @@
 // Keys, make and undo, and the position queries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "chess/notation.h"
@@ -180,6 +181,35 @@ TEST(Position, LegalityOfArbitraryMoves) {
     EXPECT_FALSE(pos.isLegal(Move(E7, E5, Move::DoublePush)));  // not the side to move
     EXPECT_FALSE(pos.isLegal(Move(E1, G1, Move::KingCastle)));
     EXPECT_FALSE(pos.isLegal(Move::none()));
+}
+
+// Every 16-bit move, in positions full of pins, checks, castling, en passant and promotions.
+TEST(Position, IsLegalAgreesWithTheListForEveryMoveCode) {
+    const char* fens[] = {
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+        "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+        "8/8/1k6/2b5/2pP4/8/5K2/8 b - d3 0 1",
+        "8/8/8/8/k2Pp2Q/8/8/4K3 b - d3 0 1",
+        "8/8/2k5/5q2/5n2/8/5K2/8 b - - 0 1",
+        "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1",
+    };
+    for (const char* fen : fens) {
+        const Position pos = load(fen);
+        MoveList list;
+        pos.legalMoves(list);
+        int accepted = 0;
+        for (unsigned code = 0; code < 65536; ++code) {
+            const auto raw = static_cast<std::uint16_t>(code);
+            const Move m(static_cast<Square>(raw & 63), static_cast<Square>((raw >> 6) & 63),
+                         static_cast<Move::Kind>(raw >> 12));
+            const bool listed = std::find(list.begin(), list.end(), m) != list.end();
+            ASSERT_EQ(pos.isLegal(m), listed)
+                << toUci(m) << " kind " << int(m.kind()) << " in " << fen;
+            accepted += listed ? 1 : 0;
+        }
+        EXPECT_EQ(accepted, list.size()) << fen;
+    }
 }
 
 TEST(Position, CapturesAreTheCaptureSubsetPlusQueenPromotions) {
