@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 #include "infrastructure/services/settings_json.h"
 
 namespace corvina {
@@ -130,6 +132,18 @@ TEST_F(PersistenceTest, UnwritableOrVanishedFolderDropsSavesQuietly) {
     EXPECT_FALSE(onFile.loadGame().result());
     EXPECT_FALSE(onFile.loadBoardTheme().result());
     EXPECT_FALSE(onFile.loadGuessStats().result());
+
+    // Permission bits stop only other users than root.
+    if (geteuid() != 0) {
+        const QString readOnly = temp.path() + "/read-only";
+        PersistenceService kept(readOnly);
+        kept.saveGame("1. d4 *").waitForFinished();
+        QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        kept.saveGame("1. e4 *");
+        EXPECT_EQ(kept.loadGame().result(), "1. d4 *");
+        QFile::setPermissions(
+            readOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
 
     PersistenceService vanished(dataDir);
     ASSERT_TRUE(QDir(dataDir).removeRecursively());
