@@ -48,6 +48,15 @@ std::optional<int> parseCounter(std::string_view text) {
     return value;
 }
 
+// A field as quoted back in a reason: short, and printable whatever bytes were typed.
+std::string quoted(std::string_view field) {
+    constexpr std::size_t kLongest = 16;
+    std::string out = "\"";
+    for (const char c : field.substr(0, kLongest)) out += (c >= ' ' && c <= '~') ? c : '?';
+    if (field.size() > kLongest) out += "...";
+    return out + "\"";
+}
+
 const char* colorName(Color c) {
     return c == White ? "White" : "Black";
 }
@@ -82,8 +91,7 @@ class PositionBuilder {
         if (auto e = parsePlacement(fields[0]); !e.empty()) return e;
 
         if (fields[1] != "w" && fields[1] != "b") {
-            return "the side to move must be \"w\" or \"b\", not \"" + std::string(fields[1]) +
-                   "\"";
+            return "the side to move must be \"w\" or \"b\", not " + quoted(fields[1]);
         }
         pos_.side_ = fields[1] == "w" ? White : Black;
 
@@ -92,13 +100,13 @@ class PositionBuilder {
 
         const auto halfmove = parseCounter(fields[4]);
         if (!halfmove) {
-            return "the half-move clock must be a whole number from 0 to 65535, not \"" +
-                   std::string(fields[4]) + "\"";
+            return "the half-move clock must be a whole number from 0 to 65535, not " +
+                   quoted(fields[4]);
         }
         const auto fullmove = parseCounter(fields[5]);
         if (!fullmove || *fullmove == 0) {
-            return "the move number must be a whole number from 1 to 65535, not \"" +
-                   std::string(fields[5]) + "\"";
+            return "the move number must be a whole number from 1 to 65535, not " +
+                   quoted(fields[5]);
         }
         pos_.halfmove_ = static_cast<std::uint16_t>(*halfmove);
         pos_.fullmove_ = static_cast<std::uint16_t>(*fullmove);
@@ -145,14 +153,15 @@ class PositionBuilder {
                 ++file;
                 lastWasDigit = false;
             } else {
-                return "the placement holds '" + std::string(1, c) +
-                       "', which is neither a piece letter (PNBRQK, pnbrqk), a digit 1 to 8 nor "
+                return "the placement holds " + quoted(std::string_view(&c, 1)) +
+                       ", which is neither a piece letter (PNBRQK, pnbrqk), a digit 1 to 8 nor "
                        "'/'";
             }
         }
         if (rank != 0) {
-            return "the placement has " + std::to_string(8 - rank) +
-                   " ranks instead of 8 (ranks are separated by '/')";
+            const int ranks = 8 - rank;
+            return "the placement has " + std::to_string(ranks) +
+                   (ranks == 1 ? " rank" : " ranks") + " instead of 8 (ranks are separated by '/')";
         }
         if (file != 8) {
             return "rank 1 of the placement has " + std::to_string(file) + " squares instead of 8";
@@ -168,8 +177,8 @@ class PositionBuilder {
             const auto i = kOrder.find(c, next);
             if (i == std::string_view::npos) {
                 return "the castling field must be \"-\" or some of the letters K, Q, k, q in that "
-                       "order, each at most once, not \"" +
-                       std::string(text) + "\"";
+                       "order, each at most once, not " +
+                       quoted(text);
             }
             pos_.castling_ |= static_cast<std::uint8_t>(1 << i);
             next = i + 1;
@@ -183,8 +192,8 @@ class PositionBuilder {
         const bool whiteToMove = pos_.side_ == White;
         if (!square || rankOf(*square) != (whiteToMove ? 5 : 2)) {
             return std::string("the en passant field must be \"-\" or a square on rank ") +
-                   (whiteToMove ? "6 when White" : "3 when Black") + " is to move, not \"" +
-                   std::string(text) + "\"";
+                   (whiteToMove ? "6 when White" : "3 when Black") + " is to move, not " +
+                   quoted(text);
         }
         const Color mover = ~pos_.side_;
         const auto pawnSquare = static_cast<Square>(*square ^ 8);
