@@ -122,7 +122,7 @@ TEST(Assets, SoundsAreShortLevelledPcmWithoutClipping) {
             }
             at += 8 + length + (length & 1);
         }
-        EXPECT_TRUE(format == 1 || format == 0xFFFE);  // PCM
+        EXPECT_EQ(format, 1);  // plain PCM, which every player reads
         EXPECT_EQ(channels, 1);
         EXPECT_EQ(bits, 16);
         EXPECT_EQ(rate, 44100u);
