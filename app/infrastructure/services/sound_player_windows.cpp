@@ -42,7 +42,9 @@ class WinmmSoundPlayer final : public SoundPlayer {
 std::unique_ptr<SoundPlayer> createPlatformSoundPlayer() {
     HMODULE library = LoadLibraryW(L"winmm.dll");
     if (!library) return nullptr;
-    auto playSound = reinterpret_cast<PlaySoundFunction>(GetProcAddress(library, "PlaySoundW"));
+    // Through void(*)(), the one function type GCC lets any other be cast from quietly.
+    const FARPROC symbol = GetProcAddress(library, "PlaySoundW");
+    auto playSound = reinterpret_cast<PlaySoundFunction>(reinterpret_cast<void (*)()>(symbol));
     if (!playSound) {
         FreeLibrary(library);
         return nullptr;
