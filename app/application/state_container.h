@@ -112,7 +112,8 @@ class StateContainer {
 
     // --- overrides, before first use only
     template <class T>
-    void overrideWith(const StateKey<T>& key, std::function<T(StateContainer&)> factory) {
+    void overrideWith(const StateKey<T>& key,
+                      std::type_identity_t<std::function<T(StateContainer&)>> factory) {
         storeOverride(&key, key.name, std::move(factory));
     }
     template <class T>
@@ -122,8 +123,9 @@ class StateContainer {
                           [value = std::move(value)](StateContainer&) { return value; }));
     }
     template <class T>
-    void overrideWith(const ControllerKey<T>& key,
-                      std::function<std::unique_ptr<T>(StateContainer&)> factory) {
+    void overrideWith(
+        const ControllerKey<T>& key,
+        std::type_identity_t<std::function<std::unique_ptr<T>(StateContainer&)>> factory) {
         storeOverride(&key, key.name, std::move(factory));
     }
 
