@@ -226,6 +226,32 @@ int main(int argc, char** argv) {
     comparePerft("start", chess::kStartFen, 6, 119060324, engine);
     comparePerft("kiwipete", kKiwipete, 5, 193690690, engine);
 
+    // Deeper counts than the tests run, checked against the published ones.
+    const struct {
+        const char* name;
+        std::string_view fen;
+        int depth;
+        std::uint64_t nodes;
+    } deeper[] = {
+        {"position3", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 7, 178633661},
+        {"position4", "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 5,
+         15833292},
+        {"position5", "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", 5, 89941194},
+        {"position6", "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", 5,
+         164075551},
+    };
+    for (const auto& d : deeper) {
+        chess::Position pos = *chess::Position::fromFen(d.fen);
+        const auto start = Clock::now();
+        const std::uint64_t nodes = chess::perft(pos, d.depth);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        std::printf("perft %-9s depth %d: %10llu nodes in %6.3f s = %6.1f Mnps | %s\n", d.name,
+                    d.depth, static_cast<unsigned long long>(nodes), seconds,
+                    static_cast<double>(nodes) / seconds / 1e6,
+                    nodes == d.nodes ? "published count" : "WRONG COUNT");
+    }
+    std::fflush(stdout);
+
     int restCount = static_cast<int>(rest.size());
     benchmark::Initialize(&restCount, rest.data());
     benchmark::RunSpecifiedBenchmarks();
