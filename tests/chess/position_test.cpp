@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
+#include <sstream>
 #include <vector>
 
 #include "chess/notation.h"
@@ -78,6 +80,33 @@ TEST(PositionKey, EnPassantOnlyWhenACaptureIsPossible) {
     const Position pinned = load("8/8/8/8/k2Pp2Q/8/8/4K3 b - d3 0 1");
     EXPECT_NE(pinned.key(), load("8/8/8/8/k2Pp2Q/8/8/4K3 b - - 0 1").key());
     EXPECT_EQ(pinned.fen(), "8/8/8/8/k2Pp2Q/8/8/4K3 b - - 0 1");
+}
+
+TEST(PositionKey, IncrementalKeyEqualsAFreshOneAlongRandomGames) {
+    std::mt19937 random(11);
+    for (const char* start :
+         {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+          "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1",
+          "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"}) {
+        for (int game = 0; game < 20; ++game) {
+            Position pos = load(start);
+            for (int ply = 0; ply < 120; ++ply) {
+                MoveList moves;
+                pos.legalMoves(moves);
+                if (moves.empty()) break;
+                Undo undo;
+                pos.makeMove(
+                    moves[static_cast<int>(random() % static_cast<unsigned>(moves.size()))], undo);
+                const std::string fen = pos.fen();
+                // The FEN leaves out an en passant square whose capture is illegal; the key not.
+                std::istringstream fields(fen);
+                std::string placement, side, castling, ep;
+                fields >> placement >> side >> castling >> ep;
+                if (pos.epSquare() != NoSquare && ep == "-") continue;
+                ASSERT_EQ(pos.key(), load(fen).key()) << fen;
+            }
+        }
+    }
 }
 
 TEST(Position, MakeAndUnmakeRestoreEverySpecialMove) {
