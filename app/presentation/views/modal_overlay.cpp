@@ -53,9 +53,12 @@ void ModalOverlay::close(bool dismissed) {
 
 bool ModalOverlay::isOpenIn(const QWidget* widget) {
     if (widget == nullptr) return false;
-    const auto overlays = widget->window()->findChildren<ModalOverlay*>(Qt::FindDirectChildrenOnly);
-    return std::any_of(overlays.begin(), overlays.end(),
-                       [](const ModalOverlay* o) { return !o->closed_; });
+    // The widgets have no meta-object of their own, so findChildren cannot tell them apart.
+    const QObjectList& children = widget->window()->children();
+    return std::any_of(children.begin(), children.end(), [](const QObject* child) {
+        const auto* overlay = dynamic_cast<const ModalOverlay*>(child);
+        return overlay != nullptr && !overlay->closed_;
+    });
 }
 
 void ModalOverlay::layoutCard() {

@@ -1,0 +1,340 @@
+#include "presentation/pages/game_page.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "application/cells.h"
+#include "application/engine_play_notifier.h"
+#include "application/game_state_notifier.h"
+#include "application/qt_watch.h"
+#include "presentation/theme/app_theme.h"
+#include "presentation/views/chess_board.h"
+#include "presentation/views/game_over_dialog.h"
+#include "presentation/views/modal_overlay.h"
+#include "presentation/views/move_list_panel.h"
+#include "presentation/views/player_info_bar.h"
+#include "presentation/views/text_button.h"
+#include "presentation/views/title_bar.h"
+
+namespace corvina {
+namespace {
+
+constexpr int kEvalBarWide = 40;
+constexpr int kEvalBarNarrow = 30;
+constexpr int kSidePanel = 280;
+constexpr int kGap = 16;
+constexpr int kBarGap = 8;
+
+class ProgressLine final : public QWidget {
+public:
+    explicit ProgressLine(QWidget* parent) : QWidget(parent) {
+        setFixedHeight(3);
+        timer_.setInterval(16);
+        QObject::connect(&timer_, &QTimer::timeout, this, [this] {
+            phase_ = (phase_ + 2) % 200;
+            update();
+        });
+    }
+    void setRunning(bool running) {
+        setVisible(running);
+        if (running) {
+            timer_.start();
+        } else {
+            timer_.stop();
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), QColor::fromRgba(colors::kCard));
+        const double w = width() * 0.3;
+        const double x = (phase_ / 200.0) * (width() + w) - w;
+        p.fillRect(QRectF(x, 0, w, height()), QColor::fromRgba(colors::kAccent));
+    }
+
+private:
+    QTimer timer_;
+    int phase_ = 0;
+};
+
+QLabel* dialogText(const QString& text, int px, bool bold, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setPixelSize(px);
+    font.setBold(bold);
+    label->setFont(font);
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("color: white;"));
+    return label;
+}
+
+}  // namespace
+
+int wideBoardSize(int width, int height) {
+    const int byHeight = std::max(height - 150, 300);
+    return std::clamp(std::min(byHeight, width - 400), 300, 580);
+}
+
+int narrowBoardSize(int width) { return std::clamp(width - 40, 300, 500); }
+
+int capturedValue(int materialBalance, bool white) {
+    if (white) return materialBalance >= 1 ? materialBalance / 100 : 0;
+    return materialBalance < 0 ? (-materialBalance) / 100 : 0;
+}
+
+GamePage::GamePage(StateContainer& container, WindowControl& window, QWidget* parent)
+    : QWidget(parent),
+      container_(container),
+      window_(window),
+      titleBar_(new TitleBar(window, this)),
+      board_(new ChessBoard(container, 580, this)),
+      topBar_(new PlayerInfoBar(container, false, this)),
+      bottomBar_(new PlayerInfoBar(container, true, this)),
+      moveList_(new MoveListPanel(container, this)),
+      progress_(new ProgressLine(this)) {
+    setFocusPolicy(Qt::StrongFocus);
+    const auto changed = [this](const auto&) { refresh(); };
+    watchWhileAlive(*this, container_, cells::gameState, changed);
+    watchWhileAlive(*this, container_, cells::enginePlay, changed);
+    watchWhileAlive(*this, container_, cells::boardOrientation, changed);
+    watchWhileAlive(*this, container_, cells::glassMode, changed);
+
+    // Page start: keys from anywhere in the application, close requests held back for us.
+    qApp->installEventFilter(this);
+    listeningToWindow_ = true;
+    window_.setPreventClose(true);
+    window_.setCloseListener([this] { onCloseRequested(); });
+    refresh();
+}
+
+GamePage::~GamePage() {
+    qApp->removeEventFilter(this);
+    if (listeningToWindow_) window_.setCloseListener({});
+}
+
+bool GamePage::isEngineGameRunning() const {
+    const EnginePlayState& play = container_.read(cells::enginePlay);
+    return play.mode != EnginePlayMode::off && !container_.read(cells::gameState).isGameOver() &&
+           !play.isEnded();
+}
+
+void GamePage::refresh() {
+    const GameState& game = container_.read(cells::gameState);
+    const EnginePlayState& play = container_.read(cells::enginePlay);
+    const bool whiteBottom = container_.read(cells::boardOrientation);
+    QString whiteLabel = QStringLiteral("White");
+    QString blackLabel = QStringLiteral("Black");
+    if (play.mode == EnginePlayMode::playAsWhite) {
+        whiteLabel = QStringLiteral("You");
+        blackLabel = QStringLiteral("Corvina Engine");
+    } else if (play.mode == EnginePlayMode::playAsBlack) {
+        whiteLabel = QStringLiteral("Corvina Engine");
+        blackLabel = QStringLiteral("You");
+    }
+    const int balance = game.materialBalance();
+    const bool over = game.isGameOver();
+    const auto info = [&](PlayerInfoBar* bar, bool white) {
+        bar->setInfo(white ? whiteLabel : blackLabel, game.isWhiteTurn() == white && !over,
+                     capturedValue(balance, white));
+    };
+    // The top bar is Black's when White is at the bottom.
+    if (topBar_->isWhite() == whiteBottom) {
+        delete topBar_;
+        delete bottomBar_;
+        topBar_ = new PlayerInfoBar(container_, !whiteBottom, this);
+        bottomBar_ = new PlayerInfoBar(container_, whiteBottom, this);
+        topBar_->show();
+        bottomBar_->show();
+    }
+    info(topBar_, topBar_->isWhite());
+    info(bottomBar_, bottomBar_->isWhite());
+    static_cast<ProgressLine*>(progress_)->setRunning(play.isThinking);
+    relayout();
+    update();
+    checkGameOver();
+}
+
+void GamePage::resizeEvent(QResizeEvent*) { relayout(); }
+
+void GamePage::relayout() {
+    titleBar_->setGeometry(0, 0, width(), TitleBar::kHeight);
+    const int w = width();
+    const int h = height() - TitleBar::kHeight;
+    const int top = TitleBar::kHeight + kGap;
+    const bool glass = container_.read(cells::glassMode);
+    wide_ = isWideLayout(w);
+    const bool running = isEngineGameRunning();
+    for (QWidget* panel : {static_cast<QWidget*>(topBar_), static_cast<QWidget*>(bottomBar_),
+                           static_cast<QWidget*>(moveList_)}) {
+        panel->setVisible(!glass);
+    }
+    if (wide_) {
+        const int b = wideBoardSize(w, h);
+        // Evaluation bar (or its empty place), centre column, side panel.
+        const int total = kEvalBarWide + kGap + b + kGap + kSidePanel;
+        const int left = std::max(0, (w - total) / 2);
+        const int centre = left + kEvalBarWide + kGap;
+        int y = top;
+        topBar_->setGeometry(centre, y, b, PlayerInfoBar::kHeight);
+        y += PlayerInfoBar::kHeight + kBarGap;
+        board_->setBoardSize(b);
+        board_->move(centre, y);
+        y += b + kBarGap;
+        bottomBar_->setGeometry(centre, y, b, PlayerInfoBar::kHeight);
+        y += PlayerInfoBar::kHeight + 4;
+        progress_->setGeometry(centre, y, b, 3);
+        // The game controls and the engine panel will stand above the move list.
+        const int side = centre + b + kGap;
+        moveList_->setGeometry(side, top, kSidePanel, std::max(120, height() - top - kGap));
+        moveList_->show();
+        moveList_->setVisible(!glass);
+    } else {
+        const int b = narrowBoardSize(w);
+        const int evalWidth = running ? 0 : kEvalBarNarrow + kBarGap;
+        const int left = std::max(0, (w - (evalWidth + b)) / 2);
+        int y = top;
+        topBar_->setGeometry(left + evalWidth, y, b, PlayerInfoBar::kHeight);
+        y += PlayerInfoBar::kHeight + kBarGap;
+        board_->setBoardSize(b);
+        board_->move(left + evalWidth, y);
+        y += b + kBarGap;
+        bottomBar_->setGeometry(left + evalWidth, y, b, PlayerInfoBar::kHeight);
+        y += PlayerInfoBar::kHeight + 4;
+        progress_->setGeometry(left + evalWidth, y, b, 3);
+        // The narrow column has no move list: the engine panel closes it.
+        moveList_->hide();
+    }
+}
+
+void GamePage::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (!container_.read(cells::glassMode)) p.fillRect(rect(), QColor::fromRgba(colors::kPage));
+}
+
+void GamePage::checkGameOver() {
+    const GameState& game = container_.read(cells::gameState);
+    const EnginePlayState& play = container_.read(cells::enginePlay);
+    if (!gameOver_.check(isGameFinished(game, play))) return;
+    const GameResult result = GameResult::fromGameState(game, play);
+    QPointer<GamePage> self(this);
+    // After the frame in which the end was found.
+    QTimer::singleShot(0, this, [self, result] {
+        if (self == nullptr || !self->isVisible()) return;
+        self->gameOverDialog_ = GameOverDialog::show(self, result, [self] {
+            if (self == nullptr) return;
+            self->gameOver_.clear();
+            self->container_.get(cells::gameState).newGame();
+            self->container_.get(cells::enginePlay).stopPlaying();
+        });
+    });
+}
+
+void GamePage::onCloseRequested() {
+    if (closeDialogOpen_) return;
+    if (!isEngineGameRunning()) {
+        window_.destroy();
+        return;
+    }
+    showQuitConfirmation();
+}
+
+void GamePage::showQuitConfirmation() {
+    closeDialogOpen_ = true;
+    auto* overlay = new ModalOverlay(this, /*dismissible=*/false);
+    overlay->setObjectName(QStringLiteral("QuitDialog"));
+    quitDialog_ = overlay;
+    auto* card = new DialogCard;
+    card->setFixedWidth(420);
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(24, 22, 24, 18);
+    column->setSpacing(12);
+    column->addWidget(dialogText(QStringLiteral("Quit Corvina?"), 20, true, card));
+    column->addWidget(dialogText(QStringLiteral("A game is in progress. Are you sure you want to "
+                                                "quit? Your current game will be lost."),
+                                 14, false, card));
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    auto* cancel = new TextButton(QStringLiteral("Cancel"), std::nullopt, Qt::white, card);
+    auto* quit = new TextButton(QStringLiteral("Quit"), QColor::fromRgba(colors::kCloseHover),
+                                Qt::white, card);
+    row->addWidget(cancel);
+    row->addWidget(quit);
+    column->addLayout(row);
+    QPointer<GamePage> self(this);
+    const auto closed = [self] {
+        if (self != nullptr) self->closeDialogOpen_ = false;
+    };
+    overlay->setOnDismissed(closed);
+    cancel->setOnClick([overlay, closed] {
+        overlay->finish();
+        closed();
+    });
+    quit->setOnClick([overlay, closed, self] {
+        overlay->finish();
+        closed();
+        if (self != nullptr) self->window_.destroy();
+    });
+    overlay->setCard(card);
+    overlay->open();
+}
+
+bool GamePage::handleKey(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat) {
+    if (autoRepeat) return false;
+    GameStateNotifier& game = container_.get(cells::gameState);
+    const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
+    const bool engineOff = container_.read(cells::enginePlay).mode == EnginePlayMode::off;
+    switch (key) {
+        case Qt::Key_Left: game.goBack(); return true;
+        case Qt::Key_Right: game.goForward(); return true;
+        case Qt::Key_Home: game.goToStart(); return true;
+        case Qt::Key_End: game.goToEnd(); return true;
+        case Qt::Key_Question:
+            if (!openShortcuts_) return false;
+            openShortcuts_();
+            return true;
+        default: break;
+    }
+    if (!ctrl) return false;
+    switch (key) {
+        case Qt::Key_Z:
+            if (!engineOff) return false;
+            game.goBack();
+            return true;
+        case Qt::Key_Y:
+            if (!engineOff) return false;
+            game.goForward();
+            return true;
+        case Qt::Key_N: game.newGame(); return true;
+        case Qt::Key_F:
+            container_.replace(cells::boardOrientation, !container_.read(cells::boardOrientation));
+            return true;
+        case Qt::Key_P:
+            if (!openPgnDialog_) return false;
+            openPgnDialog_();
+            return true;
+        default: return false;
+    }
+}
+
+bool GamePage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && isVisible() && !ModalOverlay::isOpenIn(this)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* widget = qobject_cast<QWidget*>(watched);
+        // Only key presses meant for this window, once (they also pass through parents).
+        QWidget* focus = QApplication::focusWidget();
+        const bool first = focus != nullptr ? widget == focus : widget == window();
+        if (widget != nullptr && widget->window() == window() && first &&
+            handleKey(key->key(), key->modifiers(), key->isAutoRepeat())) {
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace corvina

@@ -1,0 +1,84 @@
+// GamePage: the title bar over the game layout (wide above 900 pixels, narrow otherwise), the
+// keyboard shortcuts, the quit confirmation during a game against the engine, and the
+// game-over check after every change.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+#include "application/state_container.h"
+#include "infrastructure/window/window_control.h"
+#include "presentation/views/game_result.h"
+
+namespace corvina {
+
+class ChessBoard;
+class MoveListPanel;
+class ModalOverlay;
+class PlayerInfoBar;
+class TitleBar;
+
+// Board size of each layout for the area under the title bar.
+int wideBoardSize(int width, int height);
+int narrowBoardSize(int width);
+inline bool isWideLayout(int width) { return width > 900; }
+
+// _getCapturedValue: the side's lead in whole pawns, 0 when not ahead.
+int capturedValue(int materialBalance, bool white);
+
+class GamePage final : public QWidget {
+public:
+    GamePage(StateContainer& container, WindowControl& window, QWidget* parent = nullptr);
+    ~GamePage() override;
+
+    // Dialogs of other parts, opened by keys; a key without its dialog is not handled.
+    void setOnOpenPgnDialog(std::function<void()> open) { openPgnDialog_ = std::move(open); }
+    void setOnOpenShortcuts(std::function<void()> open) { openShortcuts_ = std::move(open); }
+
+    // The quit confirmation's entry, as a close request reaches it.
+    void onCloseRequested();
+    // True when the key was handled (and so consumed).
+    bool handleKey(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat);
+
+    bool isEngineGameRunning() const;
+    bool isWide() const { return wide_; }
+    ChessBoard* board() const { return board_; }
+    PlayerInfoBar* topBar() const { return topBar_; }
+    PlayerInfoBar* bottomBar() const { return bottomBar_; }
+    MoveListPanel* moveList() const { return moveList_; }
+    TitleBar* titleBar() const { return titleBar_; }
+    ModalOverlay* quitDialog() const { return quitDialog_; }
+    ModalOverlay* gameOverDialog() const { return gameOverDialog_; }
+    bool gameOverShown() const { return gameOver_.isShown(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void refresh();
+    void relayout();
+    void checkGameOver();
+    void showQuitConfirmation();
+
+    StateContainer& container_;
+    WindowControl& window_;
+    TitleBar* titleBar_;
+    ChessBoard* board_;
+    PlayerInfoBar* topBar_;
+    PlayerInfoBar* bottomBar_;
+    MoveListPanel* moveList_;
+    QWidget* progress_;
+    bool wide_ = true;
+    bool listeningToWindow_ = false;
+    bool closeDialogOpen_ = false;
+    GameOverCheck gameOver_;
+    QPointer<ModalOverlay> quitDialog_;
+    QPointer<ModalOverlay> gameOverDialog_;
+    std::function<void()> openPgnDialog_;
+    std::function<void()> openShortcuts_;
+};
+
+}  // namespace corvina

@@ -1,0 +1,265 @@
+#include "presentation/views/setup_dialogs.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <memory>
+#include <random>
+
+#include "presentation/theme/app_theme.h"
+#include "presentation/views/icons.h"
+#include "presentation/views/modal_overlay.h"
+#include "presentation/views/setup_widgets.h"
+#include "presentation/views/text_button.h"
+
+namespace corvina {
+namespace {
+
+QLabel* text(const QString& value, int px, bool bold, const QString& colour, QWidget* parent) {
+    auto* label = new QLabel(value, parent);
+    QFont f = label->font();
+    f.setPixelSize(px);
+    f.setBold(bold);
+    label->setFont(f);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
+    return label;
+}
+
+// A king on a disc: white with ♔ or dark with ♚.
+class KingBadge final : public QWidget {
+public:
+    KingBadge(bool white, int size, QWidget* parent) : QWidget(parent), white_(white) {
+        setFixedSize(size, size);
+    }
+    void setGlow(double glow) {
+        glow_ = glow;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(4, 4, -4, -4);
+        if (glow_ > 0) {
+            QColor glow = QColor::fromRgba(colors::kAccent);
+            glow.setAlphaF(static_cast<float>(0.35 * glow_));
+            p.setPen(QPen(glow, 4));
+            p.drawEllipse(r.adjusted(-1, -1, 1, 1));
+        }
+        p.setPen(QPen(QColor(0x60, 0x60, 0x60), 1));
+        p.setBrush(white_ ? QColor(Qt::white) : QColor(0x22, 0x22, 0x22));
+        p.drawEllipse(r);
+        QFont f = font();
+        f.setPixelSize(static_cast<int>(r.height() * 0.62));
+        p.setFont(f);
+        p.setPen(white_ ? QColor(0x22, 0x22, 0x22) : QColor(Qt::white));
+        p.drawText(r, Qt::AlignCenter, QString(QChar(white_ ? 0x2654 : 0x265A)));
+    }
+
+private:
+    bool white_;
+    double glow_ = 0;
+};
+
+// _ColorChoice: a card that lights up while the pointer is over it.
+class ColorChoice final : public HoverButton {
+public:
+    ColorChoice(bool white, QWidget* parent) : HoverButton(parent) {
+        setFixedSize(170, 170);
+        setObjectName(white ? QStringLiteral("White") : QStringLiteral("Black"));
+        auto* column = new QVBoxLayout(this);
+        column->setAlignment(Qt::AlignCenter);
+        badge_ = new KingBadge(white, 72, this);
+        column->addWidget(badge_, 0, Qt::AlignHCenter);
+        column->addWidget(text(white ? QStringLiteral("White") : QStringLiteral("Black"), 16, true,
+                               QStringLiteral("white"), this),
+                          0, Qt::AlignHCenter);
+        column->addWidget(text(white ? QStringLiteral("You move first") : QStringLiteral("Engine moves first"),
+                               12, false, QStringLiteral("#A0A0A0"), this),
+                          0, Qt::AlignHCenter);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        badge_->setGlow(hoverProgress());
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 14, 14);
+        p.fillPath(shape, QColor(255, 255, 255, static_cast<int>(8 + 14 * hoverProgress())));
+        if (hoverProgress() > 0.5) {
+            p.setPen(QPen(QColor::fromRgba(colors::kAccent), 2));
+        } else {
+            p.setPen(QPen(QColor(255, 255, 255, 30), 1));
+        }
+        p.drawPath(shape);
+    }
+
+private:
+    KingBadge* badge_;
+};
+
+class TitleRow final : public QWidget {
+public:
+    TitleRow(Icon icon, const QString& title, QWidget* parent) : QWidget(parent), icon_(icon), title_(title) {
+        setFixedHeight(32);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        drawIcon(p, icon_, QRectF(0, 4, 24, 24), QColor::fromRgba(colors::kAccent));
+        QFont f = font();
+        f.setPixelSize(20);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(34, 0, width() - 34, height()), Qt::AlignVCenter | Qt::AlignLeft, title_);
+    }
+
+private:
+    Icon icon_;
+    QString title_;
+};
+
+// A card of `width` holding a scrollable body and a button row.
+struct SetupCard {
+    DialogCard* card;
+    QVBoxLayout* body;
+    QHBoxLayout* buttons;
+};
+
+SetupCard makeSetupCard(int width) {
+    auto* card = new DialogCard;
+    card->setFixedWidth(width);
+    auto* outer = new QVBoxLayout(card);
+    outer->setContentsMargins(0, 0, 0, 16);
+    auto* scroll = new QScrollArea(card);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    auto* content = new QWidget;
+    auto* body = new QVBoxLayout(content);
+    body->setContentsMargins(24, 20, 24, 8);
+    body->setSpacing(12);
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(24, 0, 24, 0);
+    buttons->addStretch();
+    outer->addLayout(buttons);
+    card->setMinimumHeight(200);
+    return {card, body, buttons};
+}
+
+}  // namespace
+
+ModalOverlay* DifficultySelector::show(QWidget* anchor, DifficultyLevel current, TimeControl currentTime,
+                                       std::function<void(std::optional<GameSetupResult>)> answer) {
+    auto* overlay = new ModalOverlay(anchor, /*dismissible=*/true);
+    overlay->setObjectName(QStringLiteral("GameSetupDialog"));
+    auto choices = std::make_shared<SetupChoices>();
+    choices->selectedDifficulty = current;
+    choices->selectedTimeControl = currentTime;
+    auto shared = std::make_shared<decltype(answer)>(std::move(answer));
+    const auto deliver = [shared](std::optional<GameSetupResult> result) {
+        if (*shared) std::exchange(*shared, nullptr)(result);
+    };
+    overlay->setOnDismissed([deliver] { deliver(std::nullopt); });
+    SetupCard parts = makeSetupCard(460);
+    parts.body->addWidget(new TitleRow(Icon::gamepad, QStringLiteral("New Game"), parts.card));
+    auto* body = new SetupBody(*choices, false, parts.card);
+    parts.body->addWidget(body);
+    auto* cancel = new TextButton(QStringLiteral("Cancel"), std::nullopt, Qt::white, parts.card);
+    auto* play = new TextButton(QStringLiteral("Play"), QColor::fromRgba(colors::kAccent), Qt::white, parts.card);
+    parts.buttons->addWidget(cancel);
+    parts.buttons->addWidget(play);
+    cancel->setOnClick([overlay] { overlay->dismiss(); });
+    play->setOnClick([overlay, choices, deliver] {
+        overlay->finish();
+        deliver(GameSetupResult{choices->selectedDifficulty, choices->selectedTimeControl});
+    });
+    overlay->setCard(parts.card);
+    overlay->open();
+    return overlay;
+}
+
+ModalOverlay* NewGameDialog::show(QWidget* anchor, bool playerIsWhite,
+                                  std::function<void(std::optional<NewGameResult>)> answer) {
+    auto* overlay = new ModalOverlay(anchor, /*dismissible=*/true);
+    overlay->setObjectName(QStringLiteral("NewGameDialog"));
+    auto choices = std::make_shared<SetupChoices>();
+    auto shared = std::make_shared<decltype(answer)>(std::move(answer));
+    const auto deliver = [shared](std::optional<NewGameResult> result) {
+        if (*shared) std::exchange(*shared, nullptr)(result);
+    };
+    overlay->setOnDismissed([deliver] { deliver(std::nullopt); });
+    SetupCard parts = makeSetupCard(480);
+    auto* header = new QHBoxLayout;
+    header->setSpacing(14);
+    header->addWidget(new KingBadge(playerIsWhite, 56, parts.card));
+    auto* titles = new QVBoxLayout;
+    titles->addWidget(text(QStringLiteral("New Game"), 20, true, QStringLiteral("white"), parts.card));
+    auto* playingAs = text(QStringLiteral("Playing as ") +
+                               (playerIsWhite ? QStringLiteral("White") : QStringLiteral("Black")),
+                           13, false, QStringLiteral("#A0A0A0"), parts.card);
+    playingAs->setObjectName(QStringLiteral("playingAs"));
+    titles->addWidget(playingAs);
+    header->addLayout(titles);
+    header->addStretch();
+    parts.body->addLayout(header);
+    parts.body->addWidget(new SetupBody(*choices, true, parts.card));
+    auto* cancel = new TextButton(QStringLiteral("Cancel"), std::nullopt, Qt::white, parts.card);
+    auto* start = new TextButton(QStringLiteral("Start Game"), QColor::fromRgba(colors::kAccent), Qt::white,
+                                 parts.card);
+    start->setIcon(Icon::play);
+    parts.buttons->addWidget(cancel);
+    parts.buttons->addWidget(start);
+    cancel->setOnClick([overlay] { overlay->dismiss(); });
+    start->setOnClick([overlay, choices, deliver, playerIsWhite] {
+        overlay->finish();
+        deliver(NewGameResult{playerIsWhite, choices->selectedDifficulty, choices->selectedTimeControl});
+    });
+    overlay->setCard(parts.card);
+    overlay->open();
+    return overlay;
+}
+
+ModalOverlay* ColorPickerDialog::show(QWidget* anchor, std::function<void(bool white)> onSelected,
+                                      std::function<void()> onDismissed) {
+    auto* overlay = new ModalOverlay(anchor, /*dismissible=*/true);
+    overlay->setObjectName(QStringLiteral("ColorPickerDialog"));
+    overlay->setOnDismissed(std::move(onDismissed));
+    auto* card = new DialogCard;
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(28, 24, 28, 16);
+    column->setSpacing(18);
+    column->addWidget(text(QStringLiteral("Choose Your Color"), 20, true, QStringLiteral("white"), card),
+                      0, Qt::AlignHCenter);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(16);
+    auto* white = new ColorChoice(true, card);
+    auto* black = new ColorChoice(false, card);
+    row->addWidget(white);
+    row->addWidget(black);
+    column->addLayout(row);
+    auto* random = new TextButton(QStringLiteral("Random"), std::nullopt, QColor::fromRgba(colors::kAccent), card);
+    column->addWidget(random, 0, Qt::AlignHCenter);
+    white->setOnClick([onSelected] { onSelected(true); });
+    black->setOnClick([onSelected] { onSelected(false); });
+    random->setOnClick([onSelected] {
+        std::random_device seed;
+        std::mt19937 generator(seed());
+        onSelected(std::bernoulli_distribution(0.5)(generator));
+    });
+    overlay->setCard(card);
+    overlay->open();
+    return overlay;
+}
+
+}  // namespace corvina

@@ -1,0 +1,51 @@
+// The dialogs before a game against the engine: the game setup dialog (DifficultySelector),
+// the new game dialog and the colour picker. Each answers through a callback; none starts
+// anything itself.
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "infrastructure/engine/difficulty.h"
+#include "infrastructure/engine/time_control.h"
+
+class QWidget;
+
+namespace corvina {
+
+class ModalOverlay;
+
+struct GameSetupResult {
+    DifficultyLevel difficulty;
+    TimeControl timeControl;
+};
+
+struct NewGameResult {
+    bool playerIsWhite;
+    DifficultyLevel difficulty;
+    TimeControl timeControl;
+};
+
+class DifficultySelector {
+public:
+    // _GameSetupDialog: "Play" answers the choice, cancelling or a click outside answers none.
+    static ModalOverlay* show(QWidget* anchor, DifficultyLevel current, TimeControl currentTime,
+                              std::function<void(std::optional<GameSetupResult>)> answer);
+};
+
+class NewGameDialog {
+public:
+    // Starts from Club Player and 10+5; "Start Game" answers the choice.
+    static ModalOverlay* show(QWidget* anchor, bool playerIsWhite,
+                              std::function<void(std::optional<NewGameResult>)> answer);
+};
+
+class ColorPickerDialog {
+public:
+    // Calls onSelected with true for White; closing is left to the caller. A click outside
+    // closes it and runs onDismissed.
+    static ModalOverlay* show(QWidget* anchor, std::function<void(bool white)> onSelected,
+                              std::function<void()> onDismissed);
+};
+
+}  // namespace corvina
