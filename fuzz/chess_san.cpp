@@ -1,5 +1,6 @@
 // SAN input: the first byte picks a starting position, the rest is moves separated by blanks
 // or line breaks. A text is accepted only when it is the library's own SAN of a legal move.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,5 @@
 // FEN reading with reasons for rejection, and FEN writing.
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <string>
