@@ -27,7 +27,7 @@ std::string Square::rankNumber() const {
 }
 
 std::string Square::algebraic() const {
-    return fileLetter() + rankNumber();
+    return std::string{static_cast<char>('a' + file()), static_cast<char>('1' + rank())};
 }
 
 std::ostream& operator<<(std::ostream& out, Square square) {

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <utility>
 
 // The reader's patterns are the regular expressions of the format's usual lenient readers
@@ -21,14 +24,12 @@ bool isAsciiSpace(unsigned char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-// Bytes of the white-space character at i (ECMAScript \s, in UTF-8), or 0.
-std::size_t spaceAt(string_view s, std::size_t i) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) return isAsciiSpace(c) ? 1 : 0;
+// Bytes of the non-ASCII white-space character at i, or 0.
+std::size_t wideSpaceAt(string_view s, std::size_t i) {
     const auto at = [&](std::size_t k) {
         return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : 0;
     };
-    switch (c) {
+    switch (static_cast<unsigned char>(s[i])) {
         case 0xC2:
             return at(1) == 0xA0 ? 2 : 0;  // no-break space
         case 0xE1:
@@ -47,6 +48,13 @@ std::size_t spaceAt(string_view s, std::size_t i) {
         default:
             return 0;
     }
+}
+
+// Bytes of the white-space character at i (ECMAScript \s, in UTF-8), or 0.
+inline std::size_t spaceAt(string_view s, std::size_t i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) return isAsciiSpace(c) ? 1 : 0;
+    return wideSpaceAt(s, i);
 }
 
 // Bytes of a white-space character that ends at j (exclusive), or 0. Trimming also drops
@@ -70,6 +78,10 @@ std::size_t trimSpaceAt(string_view s, std::size_t i) {
 }
 
 string_view trim(string_view s) {
+    if (s.empty()) return s;
+    const auto first = static_cast<unsigned char>(s.front());
+    const auto last = static_cast<unsigned char>(s.back());
+    if (first < 0x80 && last < 0x80 && !isAsciiSpace(first) && !isAsciiSpace(last)) return s;
     std::size_t begin = 0;
     while (begin < s.size()) {
         const std::size_t len = trimSpaceAt(s, begin);
@@ -85,19 +97,37 @@ string_view trim(string_view s) {
     return s.substr(begin, end - begin);
 }
 
-// Calls f(line) for every line of the text split at line feeds (the last one may be empty).
+// The first line feed at or after p, or end. Eight bytes at a time: most lines are short, and a
+// library search per line costs more than it saves.
+const char* findLineFeed(const char* p, const char* end) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kOnes = 0x0101010101010101u;
+        constexpr std::uint64_t kHighs = 0x8080808080808080u;
+        while (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            const std::uint64_t x = word ^ (kOnes * '\n');
+            const std::uint64_t zeros = (x - kOnes) & ~x & kHighs;
+            if (zeros) return p + (std::countr_zero(zeros) >> 3);
+            p += 8;
+        }
+    }
+    while (p < end && *p != '\n') ++p;
+    return p;
+}
+
+// Calls f(line, offset) for every line of the text split at line feeds (the last may be empty).
 template <class F>
 void forEachLine(string_view text, F&& f) {
-    std::size_t start = 0;
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* start = begin;
     for (;;) {
-        const void* nl = std::memchr(text.data() + start, '\n', text.size() - start);
-        if (!nl) {
-            f(text.substr(start), start);
-            return;
-        }
-        const auto end = static_cast<std::size_t>(static_cast<const char*>(nl) - text.data());
-        f(text.substr(start, end - start), start);
-        start = end + 1;
+        const char* nl = findLineFeed(start, end);
+        f(string_view(start, static_cast<std::size_t>(nl - start)),
+          static_cast<std::size_t>(start - begin));
+        if (nl == end) return;
+        start = nl + 1;
     }
 }
 
@@ -111,20 +141,21 @@ bool isWordChar(char c) {
 
 // The first match of \[(\w+)\s+"([^"]*)"\] in the line.
 bool findTagPair(string_view line, string_view& name, string_view& value) {
-    for (std::size_t open = line.find('['); open != npos; open = line.find('[', open + 1)) {
+    const std::size_t n = line.size();
+    for (std::size_t open = 0; open < n; ++open) {
+        if (line[open] != '[') continue;
         std::size_t i = open + 1;
-        while (i < line.size() && isWordChar(line[i])) ++i;
+        while (i < n && isWordChar(line[i])) ++i;
         if (i == open + 1) continue;
         const std::size_t nameEnd = i;
-        const std::size_t blanksStart = i;
-        while (i < line.size()) {
+        while (i < n) {
             const std::size_t len = spaceAt(line, i);
             if (len == 0) break;
             i += len;
         }
-        if (i == blanksStart || i >= line.size() || line[i] != '"') continue;
+        if (i == nameEnd || i >= n || line[i] != '"') continue;
         const std::size_t close = line.find('"', i + 1);
-        if (close == npos || close + 1 >= line.size() || line[close + 1] != ']') continue;
+        if (close == npos || close + 1 >= n || line[close + 1] != ']') continue;
         name = line.substr(open + 1, nameEnd - open - 1);
         value = line.substr(i + 1, close - i - 1);
         return true;
@@ -160,7 +191,7 @@ void removeBraceComments(std::string& s) {
 // including it; one pass with a stack gives the same text.
 void removeVariations(std::string& s) {
     constexpr int kMaxPasses = 64;
-    if (s.find_first_of("()") == npos) return;
+    if (s.find('(') == npos && s.find(')') == npos) return;
     struct Open {
         std::size_t at;  // where the "(" was written
         int height;      // deepest pair closed inside it
@@ -233,9 +264,23 @@ void removeFinalResult(std::string& s) {
 
 // \s+ -> " " and trimmed, in place.
 void collapseSpaces(std::string& s) {
-    std::size_t w = 0;
+    // Most move text already has single blanks between words: skip what needs no change.
+    const std::size_t n = s.size();
+    std::size_t r = 0;
+    while (r < n) {
+        const auto c = static_cast<unsigned char>(s[r]);
+        if (c > ' ' && c < 0x80) {
+            ++r;
+        } else if (c == ' ' && r > 0 && r + 1 < n && static_cast<unsigned char>(s[r + 1]) > ' ' &&
+                   static_cast<unsigned char>(s[r + 1]) < 0x80) {
+            ++r;
+        } else {
+            break;
+        }
+    }
+    std::size_t w = r;
     bool pendingBlank = false;
-    for (std::size_t r = 0; r < s.size();) {
+    while (r < n) {
         const std::size_t len = spaceAt(s, r);
         if (len > 0) {
             pendingBlank = true;
@@ -253,117 +298,154 @@ void collapseSpaces(std::string& s) {
 }
 
 // Character classes of the move pattern, matched without regard to letter case.
-bool isPieceLetter(char c) {
-    switch (c) {
-        case 'K':
-        case 'Q':
-        case 'R':
-        case 'B':
-        case 'N':
-        case 'k':
-        case 'q':
-        case 'r':
-        case 'b':
-        case 'n':
-            return true;
-        default:
-            return false;
-    }
-}
-bool isPromotionLetter(char c) {
-    return isPieceLetter(c) && c != 'K' && c != 'k';
-}
-bool isFileLetter(char c) {
-    return (c >= 'a' && c <= 'h') || (c >= 'A' && c <= 'H');
-}
-bool isRankDigit(char c) {
-    return c >= '1' && c <= '8';
-}
-bool isCaptureMark(char c) {
-    return c == 'x' || c == 'X';
-}
-bool isOh(char c) {
-    return c == 'O' || c == 'o';
+enum CharClass : std::uint8_t {
+    kPiece = 1,      // [KQRBN]
+    kPromotion = 2,  // [QRBN]
+    kFile = 4,       // [a-h]
+    kRank = 8,       // [1-8]
+    kTake = 16,      // x
+    kOh = 32,        // the letter O
+    kStart = 64,     // a digit or any character a move can start with
+};
+
+constexpr std::array<std::uint8_t, 256> kClasses = [] {
+    std::array<std::uint8_t, 256> table{};
+    const auto add = [&table](std::string_view chars, std::uint8_t bits) {
+        for (const char c : chars) {
+            table[static_cast<unsigned char>(c)] |= bits;
+            table[static_cast<unsigned char>(c)] |= kStart;
+        }
+    };
+    add("KQRBNkqrbn", kPiece);
+    add("QRBNqrbn", kPromotion);
+    add("abcdefghABCDEFGH", kFile);
+    add("12345678", kRank);
+    add("xX", kTake);
+    add("Oo", kOh);
+    add("0123456789", 0);
+    return table;
+}();
+
+bool has(char c, std::uint8_t bits) {
+    return (kClasses[static_cast<unsigned char>(c)] & bits) != 0;
 }
 
-// End of [KQRBN]?[a-h]?[1-8]?x?[a-h][1-8](?:=[QRBN])?[+#]? at q, with the regex's order of
-// trying the optional parts (taken before skipped), or npos.
-std::size_t matchSanAt(string_view s, std::size_t q) {
-    const std::size_t n = s.size();
-    const auto at = [&](std::size_t i) { return i < n ? s[i] : '\0'; };
-    std::size_t end = npos;
-    for (int piece = isPieceLetter(at(q)) ? 1 : 0; piece >= 0 && end == npos; --piece) {
-        const std::size_t i1 = q + static_cast<std::size_t>(piece);
-        for (int file = isFileLetter(at(i1)) ? 1 : 0; file >= 0 && end == npos; --file) {
-            const std::size_t i2 = i1 + static_cast<std::size_t>(file);
-            for (int rank = isRankDigit(at(i2)) ? 1 : 0; rank >= 0 && end == npos; --rank) {
-                const std::size_t i3 = i2 + static_cast<std::size_t>(rank);
-                for (int take = isCaptureMark(at(i3)) ? 1 : 0; take >= 0; --take) {
-                    const std::size_t i4 = i3 + static_cast<std::size_t>(take);
-                    if (isFileLetter(at(i4)) && isRankDigit(at(i4 + 1))) {
-                        end = i4 + 2;
+// Printable ASCII that no cleaning step touches.
+constexpr std::array<bool, 256> kOrdinary = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0x21; c < 0x7F; ++c) table[static_cast<std::size_t>(c)] = true;
+    for (const char c : std::string_view("{}()$")) table[static_cast<unsigned char>(c)] = false;
+    return table;
+}();
+
+bool ordinary(char c) {
+    return kOrdinary[static_cast<unsigned char>(c)];
+}
+
+// Ordinary characters with single blanks between them: no comment, variation, NAG, or white
+// space to collapse.
+bool isPlainMoveText(string_view s) {
+    if (s.empty()) return true;
+    if (!ordinary(s.front()) || !ordinary(s.back())) return false;
+    for (std::size_t i = 1; i + 1 < s.size(); ++i) {
+        if (ordinary(s[i])) continue;
+        if (s[i] == ' ' && ordinary(s[i + 1])) continue;
+        return false;
+    }
+    return true;
+}
+
+// The move scanners read a text followed by kPadding NUL bytes, so they look ahead without
+// bounds checks: a NUL fits no part of the pattern, just as the end of the text does not.
+constexpr std::size_t kPadding = 8;
+
+// End of [KQRBN]?[a-h]?[1-8]?x?[a-h][1-8](?:=[QRBN])?[+#]? at s, with the regex's order of
+// trying the optional parts (taken before skipped), or nullptr.
+const char* matchSanAt(const char* s) {
+    std::array<std::uint8_t, 6> c{};
+    for (std::size_t k = 0; k < c.size(); ++k) c[k] = kClasses[static_cast<unsigned char>(s[k])];
+    const char* end = nullptr;
+    for (std::size_t piece = c[0] & kPiece ? 1 : 0; !end; --piece) {
+        const std::size_t i1 = piece;
+        for (std::size_t file = c[i1] & kFile ? 1 : 0; !end; --file) {
+            const std::size_t i2 = i1 + file;
+            for (std::size_t rank = c[i2] & kRank ? 1 : 0; !end; --rank) {
+                const std::size_t i3 = i2 + rank;
+                for (std::size_t take = c[i3] & kTake ? 1 : 0;; --take) {
+                    const std::size_t i4 = i3 + take;
+                    if ((c[i4] & kFile) && (c[i4 + 1] & kRank)) {
+                        end = s + i4 + 2;
                         break;
                     }
+                    if (take == 0) break;
                 }
+                if (rank == 0) break;
             }
+            if (file == 0) break;
         }
+        if (piece == 0) break;
     }
-    if (end == npos) return npos;
-    if (at(end) == '=' && isPromotionLetter(at(end + 1))) end += 2;
-    if (at(end) == '+' || at(end) == '#') ++end;
+    if (!end) return nullptr;
+    if (end[0] == '=' && has(end[1], kPromotion)) end += 2;
+    if (end[0] == '+' || end[0] == '#') ++end;
     return end;
 }
 
-// End of (?:O-O-O|O-O|0-0-0|0-0)[+#]? at q, or npos. The check sign is part of the library's
-// SAN, so castling that gives check or mate must keep it to be played.
-std::size_t matchCastleAt(string_view s, std::size_t q) {
-    const std::size_t n = s.size();
-    const auto at = [&](std::size_t i) { return i < n ? s[i] : '\0'; };
-    std::size_t end = npos;
-    if (isOh(at(q)) && at(q + 1) == '-' && isOh(at(q + 2))) {
-        end = at(q + 3) == '-' && isOh(at(q + 4)) ? q + 5 : q + 3;
-    } else if (at(q) == '0' && at(q + 1) == '-' && at(q + 2) == '0') {
-        end = at(q + 3) == '-' && at(q + 4) == '0' ? q + 5 : q + 3;
+// End of (?:O-O-O|O-O|0-0-0|0-0)[+#]? at s, or nullptr. The check sign is part of the
+// library's SAN, so castling that gives check or mate must keep it to be played.
+const char* matchCastleAt(const char* s) {
+    const char* end = nullptr;
+    if (has(s[0], kOh) && s[1] == '-' && has(s[2], kOh)) {
+        end = s[3] == '-' && has(s[4], kOh) ? s + 5 : s + 3;
+    } else if (s[0] == '0' && s[1] == '-' && s[2] == '0') {
+        end = s[3] == '-' && s[4] == '0' ? s + 5 : s + 3;
     } else {
-        return npos;
+        return nullptr;
     }
-    if (at(end) == '+' || at(end) == '#') ++end;
+    if (end[0] == '+' || end[0] == '#') ++end;
     return end;
 }
 
-std::size_t matchMoveAt(string_view s, std::size_t q) {
-    const std::size_t end = matchSanAt(s, q);
-    return end != npos ? end : matchCastleAt(s, q);
+const char* matchMoveAt(const char* s) {
+    const char* end = matchSanAt(s);
+    return end ? end : matchCastleAt(s);
 }
 
-// Every successive match of (?:\d+\.+\s*)?(move) in the cleaned text: f(group).
+// Every successive match of (?:\d+\.+\s*)?(move) in text[0, n): f(group). The text must be
+// followed by kPadding NUL bytes.
 template <class F>
-void forEachMoveToken(string_view s, F&& f) {
-    std::size_t p = 0;
-    while (p < s.size()) {
+void forEachMoveToken(const char* text, std::size_t n, F&& f) {
+    const string_view padded(text, n + kPadding);
+    const char* const stop = text + n;
+    const char* p = text;
+    while (p < stop) {
+        if (!has(*p, kStart)) {
+            ++p;
+            continue;
+        }
         // The number prefix can only match whole (giving back digits, points or blanks leaves
         // a character no move starts with), so try it whole, then without it.
-        if (isDigit(s[p])) {
-            std::size_t i = p;
-            while (i < s.size() && isDigit(s[i])) ++i;
-            if (i < s.size() && s[i] == '.') {
-                while (i < s.size() && s[i] == '.') ++i;
-                while (i < s.size()) {
-                    const std::size_t len = spaceAt(s, i);
+        if (isDigit(*p)) {
+            const char* i = p;
+            while (isDigit(*i)) ++i;
+            if (*i == '.') {
+                while (*i == '.') ++i;
+                while (i < stop) {
+                    const std::size_t len = spaceAt(padded, static_cast<std::size_t>(i - text));
                     if (len == 0) break;
                     i += len;
                 }
-                const std::size_t end = i < s.size() ? matchMoveAt(s, i) : npos;
-                if (end != npos) {
-                    f(s.substr(i, end - i));
+                const char* end = i < stop ? matchMoveAt(i) : nullptr;
+                if (end) {
+                    f(string_view(i, static_cast<std::size_t>(end - i)));
                     p = end;
                     continue;
                 }
             }
         }
-        const std::size_t end = matchMoveAt(s, p);
-        if (end != npos) {
-            f(s.substr(p, end - p));
+        const char* end = matchMoveAt(p);
+        if (end) {
+            f(string_view(p, static_cast<std::size_t>(end - p)));
             p = end;
         } else {
             ++p;
@@ -381,26 +463,49 @@ std::string castlingWithOhs(string_view token) {
     return out;
 }
 
-// Calls f(game) for each game of a multi-game text, untrimmed.
-template <class F>
-void forEachGame(string_view text, F&& f) {
+// One line of a game, trimmed: a tag line gives its first tag pair, a line of move text is
+// added to the move text after a blank, and empty lines and "%" lines are skipped.
+template <class Sink>
+void readLine(string_view t, std::string& moveText, Sink& sink) {
+    if (isTagLine(t)) {
+        string_view name, value;
+        if (findTagPair(t, name, value)) sink.tag(name, value);
+    } else if (!t.empty() && t.front() != '%') {
+        if (!moveText.empty()) moveText += ' ';  // a leading blank would be trimmed anyway
+        moveText += t;
+    }
+}
+
+// Splits a multi-game text: onLine(trimmed line) for every line as it passes, and
+// onGame(trimmed text of the game) when a game ends, before the first line of the next.
+template <class OnLine, class OnGame>
+void forEachGame(string_view text, OnLine&& onLine, OnGame&& onGame) {
     std::size_t gameStart = 0;
     bool inMoveText = false;
     forEachLine(text, [&](string_view line, std::size_t lineStart) {
         const string_view t = trim(line);
         if (isTagLine(t)) {
             if (inMoveText && t.starts_with("[Event ")) {
-                const string_view game = trim(text.substr(gameStart, lineStart - gameStart));
-                if (!game.empty()) f(game);
+                onGame(trim(text.substr(gameStart, lineStart - gameStart)));
                 gameStart = lineStart;
                 inMoveText = false;
             }
         } else if (!t.empty()) {
             inMoveText = true;
         }
+        onLine(t);
     });
-    const string_view last = trim(text.substr(gameStart));
-    if (!last.empty()) f(last);
+    onGame(trim(text.substr(gameStart)));
+}
+
+// No more games than lines that start with "[Event ", plus one. A capital E is rare in PGN
+// text, so looking for it first is fast.
+std::size_t gamesAtMost(string_view text) {
+    std::size_t count = 1;
+    for (std::size_t at = text.find('E', 1); at != npos; at = text.find('E', at + 1)) {
+        if (text[at - 1] == '[' && text.substr(at, 6) == "Event ") ++count;
+    }
+    return count;
 }
 
 std::string twoDigits(unsigned value) {
@@ -486,6 +591,12 @@ std::string PgnGameInfo::displaySubtitle() const {
 }
 
 std::string PgnService::removeComments(std::string text) {
+    if (isPlainMoveText(text)) {
+        // Nothing for the other steps to do but the end that the marker leaves.
+        removeFinalResult(text);
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        return text;
+    }
     removeBraceComments(text);
     removeVariations(text);
     removeNags(text);
@@ -495,27 +606,20 @@ std::string PgnService::removeComments(std::string text) {
 }
 
 template <class Sink>
-void PgnService::parseInto(string_view text, std::string& moveText, Sink& sink) {
-    moveText.clear();
-    forEachLine(text, [&](string_view line, std::size_t) {
-        const string_view t = trim(line);
-        if (isTagLine(t)) {
-            string_view name, value;
-            if (findTagPair(t, name, value)) sink.tag(name, value);
-        } else if (!t.empty() && t.front() != '%') {
-            moveText += ' ';
-            moveText += t;
-        }
-    });
+void PgnService::finishGame(std::string& moveText, Sink& sink) {
     moveText = removeComments(std::move(moveText));
-    forEachMoveToken(moveText, [&](string_view token) { sink.token(token); });
+    const std::size_t n = moveText.size();
+    moveText.append(kPadding, '\0');
+    forEachMoveToken(moveText.data(), n, [&](string_view token) { sink.token(token); });
+    moveText.clear();
 }
 
 PgnParseResult PgnService::parse(string_view text) {
     PgnParseResult result;
     ResultSink sink{result};
     std::string moveText;
-    parseInto(text, moveText, sink);
+    forEachLine(text, [&](string_view line, std::size_t) { readLine(trim(line), moveText, sink); });
+    finishGame(moveText, sink);
     return result;
 }
 
@@ -653,26 +757,38 @@ std::string PgnService::generate(const GameState& game, std::chrono::year_month_
 
 std::vector<std::string> PgnService::splitMultipleGames(string_view text) {
     std::vector<std::string> games;
-    forEachGame(text, [&games](string_view game) { games.emplace_back(game); });
+    forEachGame(
+        text, [](string_view) {},
+        [&games](string_view game) {
+            if (!game.empty()) games.emplace_back(game);
+        });
     return games;
 }
 
+// One pass: each game's lines are read as the split passes them.
 std::vector<PgnGameInfo> PgnService::parseMultiple(string_view text) {
     std::vector<PgnGameInfo> infos;
+    infos.reserve(gamesAtMost(text));
     std::string moveText;
-    forEachGame(text, [&](string_view game) {
-        InfoSink sink;
-        parseInto(game, moveText, sink);
-        PgnGameInfo& info = infos.emplace_back();
-        info.index = static_cast<int>(infos.size()) - 1;
-        info.pgn.assign(game);
-        info.event = sink.event.value_or("Unknown Event");
-        info.white = sink.white.value_or("Unknown");
-        info.black = sink.black.value_or("Unknown");
-        info.date = sink.date.value_or("?");
-        info.result = sink.result.value_or("*");
-        info.moveCount = sink.tokens;
-    });
+    InfoSink sink;
+    forEachGame(
+        text, [&](string_view line) { readLine(line, moveText, sink); },
+        [&](string_view game) {
+            if (!game.empty()) {
+                finishGame(moveText, sink);
+                PgnGameInfo& info = infos.emplace_back();
+                info.index = static_cast<int>(infos.size()) - 1;
+                info.pgn.assign(game);
+                info.event.assign(sink.event.value_or("Unknown Event"));
+                info.white.assign(sink.white.value_or("Unknown"));
+                info.black.assign(sink.black.value_or("Unknown"));
+                info.date.assign(sink.date.value_or("?"));
+                info.result.assign(sink.result.value_or("*"));
+                info.moveCount = sink.tokens;
+            }
+            sink = InfoSink{};
+            moveText.clear();
+        });
     return infos;
 }
 

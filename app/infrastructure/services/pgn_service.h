@@ -67,7 +67,7 @@ class PgnService {
     static std::optional<PieceType> pieceTypeFromChar(char letter);
 
     template <class Sink>
-    static void parseInto(std::string_view text, std::string& moveText, Sink& sink);
+    static void finishGame(std::string& moveText, Sink& sink);
 };
 
 }  // namespace corvina
