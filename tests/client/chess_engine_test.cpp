@@ -296,23 +296,55 @@ TEST_F(EngineDialogue, NewSearchReplacesRunningOne) {
     EXPECT_EQ(second.values.size(), 1u);
 }
 
-TEST_F(EngineDialogue, StoppedSearchsLateAnswerIsNotTheNextOnes) {
-    // As some real engines do: "readyok" comes before the stopped search's "bestmove".
+TEST_F(EngineDialogue, StoppedSearchsLateOutputIsNotTheNextOnes) {
+    // The stopped search goes on talking after "stop", as real engines do, and "readyok" to a
+    // book option comes before its "bestmove", as some do.
     auto client = engine(
         "go#1 => info depth 1 score cp 5\n"
-        "stop#1 => @silent\n"
-        "isready#2 => readyok | info depth 20 score cp 900 pv e2e4 | bestmove e2e4\n"
-        "go#2 => info depth 2 score cp 15 pv d2d4 | bestmove d2d4");
+        "stop#1 => info depth 20 score cp 900 pv e2e4 | bestmove e2e4\n"
+        "go#2 => info depth 2 score cp 15 pv d2d4 | bestmove d2d4\n"
+        "go#3 => @silent\n"
+        "setoption => @silent\n"
+        "isready#3 => readyok | info depth 30 score cp 700 | bestmove e2e4\n"
+        "go#4 => info depth 3 score cp 25 pv g1f3 | bestmove g1f3");
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("book"));
     ASSERT_EQ(initAndWait(*client), true);
     Answers<EngineResultPtr> first;
     client->calculateBestMove(kStart, 8, {}, first.callback());
     ASSERT_TRUE(waitFor([&] { return client->isSearching(); }));
-    const auto second = searchAndWait(*client, kStart, 8);
-    ASSERT_TRUE(second && *second);
-    EXPECT_EQ((*second)->bestMove, "d2d4");
-    EXPECT_EQ((*second)->score, 15);
-    EXPECT_EQ((*second)->depth, 2);
+    auto next = searchAndWait(*client, kStart, 8);
+    ASSERT_TRUE(next && *next);
+    EXPECT_EQ((*next)->bestMove, "d2d4");
+    EXPECT_EQ((*next)->score, 15);
+    EXPECT_EQ((*next)->depth, 2);
     EXPECT_FALSE(first.only());
+
+    Answers<EngineResultPtr> third;
+    client->calculateBestMove(kStart, 8, {}, third.callback());
+    ASSERT_TRUE(waitFor([&] { return client->isSearching(); }));
+    client->stop();
+    Answers<bool> book;
+    client->loadBook({'b'}, book.callback());
+    ASSERT_TRUE(waitFor([&] { return book.arrived(); }));
+    next = searchAndWait(*client, kStart, 8);
+    ASSERT_TRUE(next && *next);
+    EXPECT_EQ((*next)->bestMove, "g1f3");
+    EXPECT_EQ((*next)->depth, 3);
+}
+
+TEST_F(EngineDialogue, StopForASilentSearchIsHeldBackBriefly) {
+    auto client = engine("go#1 => @silent\nstop#1 => bestmove e2e4\ngo#2 => bestmove d2d4");
+    ASSERT_EQ(initAndWait(*client), true);
+    Answers<EngineResultPtr> first;
+    client->calculateBestMove(kStart, 8, {}, first.callback());
+    ASSERT_TRUE(waitFor([&] { return client->isSearching(); }));
+    client->stop();
+    const auto next = searchAndWait(*client, kStart, 8);
+    ASSERT_TRUE(next && *next);
+    EXPECT_EQ((*next)->bestMove, "d2d4");
+    EXPECT_EQ(receivedFrom("stop"),
+              (std::vector<std::string>{"stop", "isready", std::string("position fen ") + kStart,
+                                        "go depth 8 movetime 39950"}));
 }
 
 TEST_F(EngineDialogue, StopAnswersAtOnceAndLateBestmoveIsIgnored) {
@@ -362,7 +394,7 @@ TEST_F(EngineDialogue, CallerMayStartTheNextSearchFromItsAnswer) {
 // --- Game, book, disposal -------------------------------------------------------------------
 
 TEST_F(EngineDialogue, NewGameStopsAndWaitsForReady) {
-    auto client = engine("go => @silent");
+    auto client = engine("go => info depth 1 score cp 3\nstop => bestmove e2e4");
     Answers<EngineResultPtr> search;
     client->calculateBestMove(kStart, 8, {}, search.callback());
     ASSERT_TRUE(waitFor([&] { return client->isSearching(); }));

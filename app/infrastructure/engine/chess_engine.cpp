@@ -1,5 +1,6 @@
 #include "infrastructure/engine/chess_engine.h"
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -76,7 +77,11 @@ std::vector<std::string> legalPrefix(chess::Position position, const std::vector
 }  // namespace
 
 ChessEngine::ChessEngine(ChessEngineConfig config, QObject* parent)
-    : QObject(parent), config_(std::move(config)) {}
+    : QObject(parent), config_(std::move(config)) {
+    firstLineTimer_.setSingleShot(true);
+    // An engine that prints nothing while it searches gets its "stop" after a short grace.
+    connect(&firstLineTimer_, &QTimer::timeout, this, [this] { releaseDeferredStop(true); });
+}
 
 ChessEngine::~ChessEngine() {
     dispose();
@@ -119,8 +124,7 @@ void ChessEngine::startProcess() {
             [this] {
                 launched_ = true;
                 sendCommand("uci");
-                uciWait_ = makeWait(
-                    config_.uciTimeout, [this] { afterUci(); }, true);
+                addWait(uciWaits_, config_.uciTimeout, [this] { afterUci(); });
             },
         .failedToStart =
             [this] {
@@ -152,60 +156,67 @@ void ChessEngine::finishStart(bool ok) {
 
 // --- Waiting for replies --------------------------------------------------------------------
 
-ChessEngine::Wait ChessEngine::makeWait(std::chrono::milliseconds timeout,
-                                        std::function<void()> then, bool uci) {
+void ChessEngine::addWait(std::vector<Wait>& waits, std::chrono::milliseconds timeout,
+                          std::function<void()> then, std::function<void()> onTimeout) {
     Wait wait{++nextWaitId_, new QTimer(this), std::move(then)};
     wait.timer->setSingleShot(true);
-    const int id = wait.id;
-    connect(wait.timer, &QTimer::timeout, this, [this, id, uci] {
-        // Running out of time is not an error: the waiter goes on.
-        std::optional<Wait> expired;
-        if (uci) {
-            if (uciWait_ && uciWait_->id == id) expired = std::exchange(uciWait_, std::nullopt);
-        } else {
-            for (auto it = readyWaits_.begin(); it != readyWaits_.end(); ++it) {
-                if (it->id == id) {
-                    expired = std::move(*it);
-                    readyWaits_.erase(it);
-                    break;
-                }
-            }
-        }
-        if (!expired) return;
-        expired->timer->deleteLater();
-        expired->then();
-    });
+    connect(wait.timer, &QTimer::timeout, this,
+            [this, &waits, id = wait.id, onTimeout = std::move(onTimeout)] {
+                const auto it = std::find_if(waits.begin(), waits.end(),
+                                             [id](const Wait& w) { return w.id == id; });
+                if (it == waits.end()) return;
+                Wait expired = std::move(*it);
+                waits.erase(it);
+                expired.timer->deleteLater();
+                // Running out of time is not an error: the waiter goes on.
+                if (onTimeout) onTimeout();
+                expired.then();
+            });
     wait.timer->start(timeout);
-    return wait;
+    waits.push_back(std::move(wait));
+}
+
+void ChessEngine::completeWaits(std::vector<Wait>& waits) {
+    auto done = std::move(waits);
+    waits.clear();
+    for (Wait& wait : done) {
+        wait.timer->stop();
+        wait.timer->deleteLater();
+    }
+    for (Wait& wait : done) wait.then();
+}
+
+void ChessEngine::completeAllWaits() {
+    // A completed wait's continuation may wait again; with the engine gone that ends at once.
+    while (!uciWaits_.empty() || !readyWaits_.empty() || !settleWaits_.empty()) {
+        completeWaits(uciWaits_);
+        completeWaits(readyWaits_);
+        completeWaits(settleWaits_);
+    }
 }
 
 void ChessEngine::waitReady(std::function<void()> then) {
-    if (!transport_) {
+    if (!transport_ || disposed_) {
         then();
         return;
     }
     sendCommand("isready");
-    readyWaits_.push_back(makeWait(config_.readyTimeout, std::move(then), false));
+    addWait(readyWaits_, config_.readyTimeout, std::move(then));
 }
 
-void ChessEngine::completeUciWait() {
-    if (!uciWait_) return;
-    Wait wait = std::move(*uciWait_);
-    uciWait_.reset();
-    wait.timer->stop();
-    wait.timer->deleteLater();
-    wait.then();
-}
-
-void ChessEngine::completeReadyWaits() {
-    // The current wait and any it replaced: all of them were waiting for the engine to be ready.
-    auto waits = std::move(readyWaits_);
-    readyWaits_.clear();
-    for (Wait& wait : waits) {
-        wait.timer->stop();
-        wait.timer->deleteLater();
+void ChessEngine::waitForStaleBestmoves(std::function<void()> then) {
+    if (staleBestmoves_ == 0 || !transport_ || disposed_) {
+        then();
+        return;
     }
-    for (Wait& wait : waits) wait.then();
+    // An engine that never sends the owed "bestmove" is given up on after the readiness time.
+    addWait(settleWaits_, config_.readyTimeout, std::move(then), [this] { staleBestmoves_ = 0; });
+}
+
+void ChessEngine::waitSettled(std::function<void()> then) {
+    // First the stopped searches' "bestmove" lines, then "isready": an engine may hold back
+    // "readyok", and read nothing more, until its search is over.
+    waitForStaleBestmoves([this, then = std::move(then)]() mutable { waitReady(std::move(then)); });
 }
 
 // --- Searching ------------------------------------------------------------------------------
@@ -219,10 +230,10 @@ void ChessEngine::calculateBestMove(const std::string& fen, int depth, const Sea
             reply(nullptr);
             return;
         }
-        if (activeSearch_) {
-            // So that the stopped search's "bestmove" comes while no search is collecting.
-            stopSearch();
-            waitReady([this, reply, request, fen, depth, options] {
+        if (activeSearch_ || staleBestmoves_ > 0) {
+            // The stopped search's "bestmove" must come while no search is collecting.
+            if (activeSearch_) stopSearch();
+            waitSettled([this, reply, request, fen, depth, options] {
                 beginSearch(request, fen, depth, options, reply);
             });
         } else {
@@ -249,6 +260,9 @@ void ChessEngine::beginSearch(std::uint64_t request, const std::string& fen, int
                                              options.moveNumber, options.remainingMs);
     sendCommand("position fen " + fen);
     sendCommand("go depth " + std::to_string(depth) + " movetime " + std::to_string(moveTime));
+    awaitingFirstLine_ = true;
+    stopDeferred_ = false;
+    firstLineTimer_.start(config_.stopGrace);
 }
 
 void ChessEngine::cancelSearch() {
@@ -261,7 +275,19 @@ void ChessEngine::cancelSearch() {
 
 void ChessEngine::stopSearch() {
     cancelSearch();
-    sendCommand("stop");
+    // Some engines lose a "stop" that follows "go" before their search has started, and then
+    // read nothing until it ends by itself; such a "stop" waits for the search's first line.
+    if (awaitingFirstLine_) {
+        stopDeferred_ = true;
+    } else {
+        sendCommand("stop");
+    }
+}
+
+void ChessEngine::releaseDeferredStop(bool send) {
+    awaitingFirstLine_ = false;
+    firstLineTimer_.stop();
+    if (std::exchange(stopDeferred_, false) && send) sendCommand("stop");
 }
 
 void ChessEngine::stop() {
@@ -275,16 +301,18 @@ void ChessEngine::onEngineStdoutLine(std::string_view line) {
     const std::string_view text = uci::trim(line);
     if (text.empty()) return;
     if (text == "uciok") {
-        completeUciWait();
+        completeWaits(uciWaits_);
         return;
     }
     if (text == "readyok") {
-        completeReadyWaits();
+        // The current wait and any it replaced: all of them wait for the engine to be ready.
+        completeWaits(readyWaits_);
         return;
     }
     const bool isBestMove = text.starts_with("bestmove ") || text == "bestmove";
+    if (awaitingFirstLine_) releaseDeferredStop(!isBestMove);  // the search has visibly begun
     if (staleBestmoves_ > 0) {
-        if (isBestMove) --staleBestmoves_;
+        if (isBestMove && --staleBestmoves_ == 0) completeWaits(settleWaits_);
         return;
     }
     if (!activeSearch_) return;
@@ -342,13 +370,13 @@ void ChessEngine::handleProcessExit() {
     retireTransport();
     ready_ = false;
     staleBestmoves_ = 0;
+    releaseDeferredStop(false);
     if (activeSearch_) {
         const ResultCallback done = std::move(activeSearch_->done);
         activeSearch_.reset();
         done(nullptr);
     }
-    completeUciWait();
-    completeReadyWaits();
+    completeAllWaits();
     finishStart(false);  // a start still waiting for the program to come up
 }
 
@@ -360,8 +388,10 @@ void ChessEngine::newGame(DoneCallback done) {
             return;
         }
         stopSearch();
-        sendCommand("ucinewgame");
-        waitReady([reply] { reply(true); });
+        waitForStaleBestmoves([this, reply] {
+            sendCommand("ucinewgame");
+            waitReady([reply] { reply(true); });
+        });
     });
 }
 
@@ -413,8 +443,7 @@ void ChessEngine::dispose() {
     disposed_ = true;
     ++requestGeneration_;
     stopSearch();
-    completeUciWait();
-    completeReadyWaits();
+    completeAllWaits();
     sendCommand("quit");
     retireTransport();
     ready_ = false;

@@ -12,13 +12,12 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include "chess/position.h"
 #include "engine_client.h"
 #include "engine_transport.h"
 #include "uci_lines.h"
-
-class QTimer;
 
 namespace corvina {
 
@@ -27,6 +26,8 @@ struct ChessEngineConfig {
     EngineTransportFactory transportFactory;
     std::chrono::milliseconds uciTimeout{15000};
     std::chrono::milliseconds readyTimeout{10000};
+    // How long a "stop" for a search that has not been heard from yet is held back.
+    std::chrono::milliseconds stopGrace{20};
     // Where the book copy goes. Empty: the user's private temporary folder.
     std::function<std::optional<QString>()> bookFolder;
 };
@@ -76,13 +77,18 @@ class ChessEngine final : public QObject, public EngineClient {
     void afterUci();
     void finishStart(bool ok);
     void waitReady(std::function<void()> then);
-    Wait makeWait(std::chrono::milliseconds timeout, std::function<void()> then, bool uci);
-    void completeUciWait();
-    void completeReadyWaits();
+    void addWait(std::vector<Wait>& waits, std::chrono::milliseconds timeout,
+                 std::function<void()> then, std::function<void()> onTimeout = {});
+    void completeWaits(std::vector<Wait>& waits);
+    void completeAllWaits();
+    void waitForStaleBestmoves(std::function<void()> then);
+    // Until every stopped search has sent its "bestmove", then waitReady.
+    void waitSettled(std::function<void()> then);
     void beginSearch(std::uint64_t request, const std::string& fen, int depth,
                      const SearchOptions& options, const ResultCallback& done);
     void cancelSearch();
     void stopSearch();
+    void releaseDeferredStop(bool send);
     void sendCommand(std::string_view text);
     void onEngineStdoutLine(std::string_view line);
     void finishSearch(std::string_view line);
@@ -97,14 +103,18 @@ class ChessEngine final : public QObject, public EngineClient {
     bool disposed_ = false;
     bool starting_ = false;
     std::vector<std::function<void(bool)>> startWaiters_;
-    std::optional<Wait> uciWait_;
-    std::vector<Wait> readyWaits_;  // the last is the current one
+    std::vector<Wait> uciWaits_;     // at most one
+    std::vector<Wait> readyWaits_;   // the last is the current one
+    std::vector<Wait> settleWaits_;  // replacing searches waiting for owed "bestmove" lines
     int nextWaitId_ = 0;
     std::optional<ActiveSearch> activeSearch_;
     // "bestmove" lines still owed by searches that were stopped or replaced: they, and the
     // "info" lines before them, belong to no one. Some engines answer "readyok" before the
     // stopped search's "bestmove", so the readiness wait alone cannot keep them apart.
     int staleBestmoves_ = 0;
+    bool awaitingFirstLine_ = false;  // "go" sent, nothing heard from that search yet
+    bool stopDeferred_ = false;       // a "stop" waits for that first line
+    QTimer firstLineTimer_;
     std::uint64_t requestGeneration_ = 0;
 };
 
