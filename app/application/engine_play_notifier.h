@@ -45,7 +45,6 @@ class EnginePlayNotifier : public Notifier<EnginePlayState> {
     void dispose();
 
     bool isDisposed() const { return disposed_; }
-    std::int64_t userThinkingMs() const { return userMoveStopwatch_.elapsedMs(); }
 
   private:
     void startGame(EnginePlayMode mode, DifficultyLevel difficulty, TimeControl timeControl);
