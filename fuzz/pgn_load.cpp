@@ -1,0 +1,20 @@
+// loadFromPgn on any bytes; what loads is written and must read back to the same game.
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "infrastructure/services/pgn_service.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using corvina::PgnService;
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const auto game = PgnService::loadFromPgn(text);
+    if (!game) return 0;
+    const std::chrono::year_month_day day{std::chrono::year{2026}, std::chrono::month{3},
+                                          std::chrono::day{7}};
+    const auto again = PgnService::loadFromPgn(PgnService::generate(*game, day));
+    if (!again || again->moves() != game->moves() || again->fen() != game->fen()) std::abort();
+    return 0;
+}
