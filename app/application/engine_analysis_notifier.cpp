@@ -12,8 +12,10 @@ EngineAnalysisNotifier::EngineAnalysisNotifier(StateContainer& container)
 void EngineAnalysisNotifier::toggleAnalysis() {
     if (disposed_) return;
     if (state().isEnabled) {
+        // Only our own search is stopped: stopping the engine's move in a game, or the
+        // trainer's search, would leave them waiting for an answer that never comes.
+        if (currentSearch_ != 0) container_.read(cells::engine)->stop();
         currentSearch_ = 0;
-        container_.read(cells::engine)->stop();
         publish(EngineAnalysisState{});
         return;
     }

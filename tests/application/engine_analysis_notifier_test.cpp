@@ -113,6 +113,14 @@ TEST_F(EngineAnalysisTest, DuringAnEngineGameOnlyTheSwitchMovesAndTheEvaluationF
     h.engine->answer("e7e5", -12);
     ASSERT_TRUE(evaluation.state());
     EXPECT_EQ(evaluation.state()->score, -12);
+    // Switching analysis off while the engine thinks about its move leaves that search alone.
+    ASSERT_TRUE(h.userMove("g1f3"));
+    const auto stops = h.engine->stops;
+    analysis().toggleAnalysis();
+    EXPECT_EQ(h.engine->stops, stops);
+    h.engine->answer("b8c6", -5);
+    EXPECT_EQ(h.board().moves().size(), 4u);
+
     play.stopPlaying();
     EXPECT_FALSE(evaluation.state());  // back to the (empty) analysis result
 }
