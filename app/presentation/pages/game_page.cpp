@@ -31,7 +31,7 @@ constexpr int kGap = 16;
 constexpr int kBarGap = 8;
 
 class ProgressLine final : public QWidget {
-public:
+  public:
     explicit ProgressLine(QWidget* parent) : QWidget(parent) {
         setFixedHeight(3);
         timer_.setInterval(16);
@@ -49,7 +49,7 @@ public:
         }
     }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.fillRect(rect(), QColor::fromRgba(colors::kCard));
@@ -58,7 +58,7 @@ protected:
         p.fillRect(QRectF(x, 0, w, height()), QColor::fromRgba(colors::kAccent));
     }
 
-private:
+  private:
     QTimer timer_;
     int phase_ = 0;
 };
@@ -81,7 +81,9 @@ int wideBoardSize(int width, int height) {
     return std::clamp(std::min(byHeight, width - 400), 300, 580);
 }
 
-int narrowBoardSize(int width) { return std::clamp(width - 40, 300, 500); }
+int narrowBoardSize(int width) {
+    return std::clamp(width - 40, 300, 500);
+}
 
 int capturedValue(int materialBalance, bool white) {
     if (white) return materialBalance >= 1 ? materialBalance / 100 : 0;
@@ -160,7 +162,9 @@ void GamePage::refresh() {
     checkGameOver();
 }
 
-void GamePage::resizeEvent(QResizeEvent*) { relayout(); }
+void GamePage::resizeEvent(QResizeEvent*) {
+    relayout();
+}
 
 void GamePage::relayout() {
     titleBar_->setGeometry(0, 0, width(), TitleBar::kHeight);
@@ -290,15 +294,24 @@ bool GamePage::handleKey(int key, Qt::KeyboardModifiers modifiers, bool autoRepe
     const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
     const bool engineOff = container_.read(cells::enginePlay).mode == EnginePlayMode::off;
     switch (key) {
-        case Qt::Key_Left: game.goBack(); return true;
-        case Qt::Key_Right: game.goForward(); return true;
-        case Qt::Key_Home: game.goToStart(); return true;
-        case Qt::Key_End: game.goToEnd(); return true;
+        case Qt::Key_Left:
+            game.goBack();
+            return true;
+        case Qt::Key_Right:
+            game.goForward();
+            return true;
+        case Qt::Key_Home:
+            game.goToStart();
+            return true;
+        case Qt::Key_End:
+            game.goToEnd();
+            return true;
         case Qt::Key_Question:
             if (!openShortcuts_) return false;
             openShortcuts_();
             return true;
-        default: break;
+        default:
+            break;
     }
     if (!ctrl) return false;
     switch (key) {
@@ -310,7 +323,9 @@ bool GamePage::handleKey(int key, Qt::KeyboardModifiers modifiers, bool autoRepe
             if (!engineOff) return false;
             game.goForward();
             return true;
-        case Qt::Key_N: game.newGame(); return true;
+        case Qt::Key_N:
+            game.newGame();
+            return true;
         case Qt::Key_F:
             container_.replace(cells::boardOrientation, !container_.read(cells::boardOrientation));
             return true;
@@ -318,7 +333,8 @@ bool GamePage::handleKey(int key, Qt::KeyboardModifiers modifiers, bool autoRepe
             if (!openPgnDialog_) return false;
             openPgnDialog_();
             return true;
-        default: return false;
+        default:
+            return false;
     }
 }
 

@@ -10,25 +10,27 @@
 #include "application/state_container.h"
 #include "infrastructure/window/window_control.h"
 #include "presentation/views/game_result.h"
+#include "presentation/views/modal_overlay.h"
 
 namespace corvina {
 
 class ChessBoard;
 class MoveListPanel;
-class ModalOverlay;
 class PlayerInfoBar;
 class TitleBar;
 
 // Board size of each layout for the area under the title bar.
 int wideBoardSize(int width, int height);
 int narrowBoardSize(int width);
-inline bool isWideLayout(int width) { return width > 900; }
+inline bool isWideLayout(int width) {
+    return width > 900;
+}
 
 // _getCapturedValue: the side's lead in whole pawns, 0 when not ahead.
 int capturedValue(int materialBalance, bool white);
 
 class GamePage final : public QWidget {
-public:
+  public:
     GamePage(StateContainer& container, WindowControl& window, QWidget* parent = nullptr);
     ~GamePage() override;
 
@@ -52,12 +54,12 @@ public:
     ModalOverlay* gameOverDialog() const { return gameOverDialog_; }
     bool gameOverShown() const { return gameOver_.isShown(); }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void refresh();
     void relayout();
     void checkGameOver();

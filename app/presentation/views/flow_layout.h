@@ -7,7 +7,7 @@
 namespace corvina {
 
 class FlowLayout final : public QLayout {
-public:
+  public:
     explicit FlowLayout(QWidget* parent, int spacing);
     ~FlowLayout() override;
 
@@ -22,7 +22,7 @@ public:
     QSize sizeHint() const override { return minimumSize(); }
     QSize minimumSize() const override;
 
-private:
+  private:
     int arrange(const QRect& rect, bool apply) const;
 
     std::vector<QLayoutItem*> items_;

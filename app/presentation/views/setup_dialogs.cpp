@@ -30,7 +30,7 @@ QLabel* text(const QString& value, int px, bool bold, const QString& colour, QWi
 
 // A king on a disc: white with ♔ or dark with ♚.
 class KingBadge final : public QWidget {
-public:
+  public:
     KingBadge(bool white, int size, QWidget* parent) : QWidget(parent), white_(white) {
         setFixedSize(size, size);
     }
@@ -39,7 +39,7 @@ public:
         update();
     }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
@@ -60,14 +60,14 @@ protected:
         p.drawText(r, Qt::AlignCenter, QString(QChar(white_ ? 0x2654 : 0x265A)));
     }
 
-private:
+  private:
     bool white_;
     double glow_ = 0;
 };
 
 // _ColorChoice: a card that lights up while the pointer is over it.
 class ColorChoice final : public HoverButton {
-public:
+  public:
     ColorChoice(bool white, QWidget* parent) : HoverButton(parent) {
         setFixedSize(170, 170);
         setObjectName(white ? QStringLiteral("White") : QStringLiteral("Black"));
@@ -78,12 +78,13 @@ public:
         column->addWidget(text(white ? QStringLiteral("White") : QStringLiteral("Black"), 16, true,
                                QStringLiteral("white"), this),
                           0, Qt::AlignHCenter);
-        column->addWidget(text(white ? QStringLiteral("You move first") : QStringLiteral("Engine moves first"),
-                               12, false, QStringLiteral("#A0A0A0"), this),
-                          0, Qt::AlignHCenter);
+        column->addWidget(
+            text(white ? QStringLiteral("You move first") : QStringLiteral("Engine moves first"),
+                 12, false, QStringLiteral("#A0A0A0"), this),
+            0, Qt::AlignHCenter);
     }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         badge_->setGlow(hoverProgress());
         QPainter p(this);
@@ -99,17 +100,18 @@ protected:
         p.drawPath(shape);
     }
 
-private:
+  private:
     KingBadge* badge_;
 };
 
 class TitleRow final : public QWidget {
-public:
-    TitleRow(Icon icon, const QString& title, QWidget* parent) : QWidget(parent), icon_(icon), title_(title) {
+  public:
+    TitleRow(Icon icon, const QString& title, QWidget* parent)
+        : QWidget(parent), icon_(icon), title_(title) {
         setFixedHeight(32);
     }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         drawIcon(p, icon_, QRectF(0, 4, 24, 24), QColor::fromRgba(colors::kAccent));
@@ -121,7 +123,7 @@ protected:
         p.drawText(QRectF(34, 0, width() - 34, height()), Qt::AlignVCenter | Qt::AlignLeft, title_);
     }
 
-private:
+  private:
     Icon icon_;
     QString title_;
 };
@@ -142,7 +144,8 @@ SetupCard makeSetupCard(int width) {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->setStyleSheet(QStringLiteral(
+        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto* content = new QWidget;
     auto* body = new QVBoxLayout(content);
     body->setContentsMargins(24, 20, 24, 8);
@@ -159,7 +162,8 @@ SetupCard makeSetupCard(int width) {
 
 }  // namespace
 
-ModalOverlay* DifficultySelector::show(QWidget* anchor, DifficultyLevel current, TimeControl currentTime,
+ModalOverlay* DifficultySelector::show(QWidget* anchor, DifficultyLevel current,
+                                       TimeControl currentTime,
                                        std::function<void(std::optional<GameSetupResult>)> answer) {
     auto* overlay = new ModalOverlay(anchor, /*dismissible=*/true);
     overlay->setObjectName(QStringLiteral("GameSetupDialog"));
@@ -176,7 +180,8 @@ ModalOverlay* DifficultySelector::show(QWidget* anchor, DifficultyLevel current,
     auto* body = new SetupBody(*choices, false, parts.card);
     parts.body->addWidget(body);
     auto* cancel = new TextButton(QStringLiteral("Cancel"), std::nullopt, Qt::white, parts.card);
-    auto* play = new TextButton(QStringLiteral("Play"), QColor::fromRgba(colors::kAccent), Qt::white, parts.card);
+    auto* play = new TextButton(QStringLiteral("Play"), QColor::fromRgba(colors::kAccent),
+                                Qt::white, parts.card);
     parts.buttons->addWidget(cancel);
     parts.buttons->addWidget(play);
     cancel->setOnClick([overlay] { overlay->dismiss(); });
@@ -204,7 +209,8 @@ ModalOverlay* NewGameDialog::show(QWidget* anchor, bool playerIsWhite,
     header->setSpacing(14);
     header->addWidget(new KingBadge(playerIsWhite, 56, parts.card));
     auto* titles = new QVBoxLayout;
-    titles->addWidget(text(QStringLiteral("New Game"), 20, true, QStringLiteral("white"), parts.card));
+    titles->addWidget(
+        text(QStringLiteral("New Game"), 20, true, QStringLiteral("white"), parts.card));
     auto* playingAs = text(QStringLiteral("Playing as ") +
                                (playerIsWhite ? QStringLiteral("White") : QStringLiteral("Black")),
                            13, false, QStringLiteral("#A0A0A0"), parts.card);
@@ -215,15 +221,16 @@ ModalOverlay* NewGameDialog::show(QWidget* anchor, bool playerIsWhite,
     parts.body->addLayout(header);
     parts.body->addWidget(new SetupBody(*choices, true, parts.card));
     auto* cancel = new TextButton(QStringLiteral("Cancel"), std::nullopt, Qt::white, parts.card);
-    auto* start = new TextButton(QStringLiteral("Start Game"), QColor::fromRgba(colors::kAccent), Qt::white,
-                                 parts.card);
+    auto* start = new TextButton(QStringLiteral("Start Game"), QColor::fromRgba(colors::kAccent),
+                                 Qt::white, parts.card);
     start->setIcon(Icon::play);
     parts.buttons->addWidget(cancel);
     parts.buttons->addWidget(start);
     cancel->setOnClick([overlay] { overlay->dismiss(); });
     start->setOnClick([overlay, choices, deliver, playerIsWhite] {
         overlay->finish();
-        deliver(NewGameResult{playerIsWhite, choices->selectedDifficulty, choices->selectedTimeControl});
+        deliver(NewGameResult{playerIsWhite, choices->selectedDifficulty,
+                              choices->selectedTimeControl});
     });
     overlay->setCard(parts.card);
     overlay->open();
@@ -239,8 +246,9 @@ ModalOverlay* ColorPickerDialog::show(QWidget* anchor, std::function<void(bool w
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(28, 24, 28, 16);
     column->setSpacing(18);
-    column->addWidget(text(QStringLiteral("Choose Your Color"), 20, true, QStringLiteral("white"), card),
-                      0, Qt::AlignHCenter);
+    column->addWidget(
+        text(QStringLiteral("Choose Your Color"), 20, true, QStringLiteral("white"), card), 0,
+        Qt::AlignHCenter);
     auto* row = new QHBoxLayout;
     row->setSpacing(16);
     auto* white = new ColorChoice(true, card);
@@ -248,7 +256,8 @@ ModalOverlay* ColorPickerDialog::show(QWidget* anchor, std::function<void(bool w
     row->addWidget(white);
     row->addWidget(black);
     column->addLayout(row);
-    auto* random = new TextButton(QStringLiteral("Random"), std::nullopt, QColor::fromRgba(colors::kAccent), card);
+    auto* random = new TextButton(QStringLiteral("Random"), std::nullopt,
+                                  QColor::fromRgba(colors::kAccent), card);
     column->addWidget(random, 0, Qt::AlignHCenter);
     white->setOnClick([onSelected] { onSelected(true); });
     black->setOnClick([onSelected] { onSelected(false); });

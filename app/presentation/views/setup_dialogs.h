@@ -27,21 +27,21 @@ struct NewGameResult {
 };
 
 class DifficultySelector {
-public:
+  public:
     // _GameSetupDialog: "Play" answers the choice, cancelling or a click outside answers none.
     static ModalOverlay* show(QWidget* anchor, DifficultyLevel current, TimeControl currentTime,
                               std::function<void(std::optional<GameSetupResult>)> answer);
 };
 
 class NewGameDialog {
-public:
+  public:
     // Starts from Club Player and 10+5; "Start Game" answers the choice.
     static ModalOverlay* show(QWidget* anchor, bool playerIsWhite,
                               std::function<void(std::optional<NewGameResult>)> answer);
 };
 
 class ColorPickerDialog {
-public:
+  public:
     // Calls onSelected with true for White; closing is left to the caller. A click outside
     // closes it and runs onDismissed.
     static ModalOverlay* show(QWidget* anchor, std::function<void(bool white)> onSelected,

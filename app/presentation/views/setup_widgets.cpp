@@ -37,26 +37,26 @@ Icon categoryIcon(std::string_view category) {
 
 // One painted icon in a fixed square.
 class IconLabel final : public QWidget {
-public:
+  public:
     IconLabel(Icon icon, QColor color, int size, QWidget* parent)
         : QWidget(parent), icon_(icon), color_(color) {
         setFixedSize(size, size);
     }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         drawIcon(p, icon_, QRectF(rect()), color_);
     }
 
-private:
+  private:
     Icon icon_;
     QColor color_;
 };
 
 // _DifficultyTile, and the new game dialog's row with the level's description.
 class DifficultyTile final : public HoverButton {
-public:
+  public:
     DifficultyTile(DifficultyLevel level, bool withDescription, QWidget* parent)
         : HoverButton(parent), level_(level), withDescription_(withDescription) {
         setFixedHeight(withDescription ? 56 : 44);
@@ -68,7 +68,7 @@ public:
     }
     bool isSelected() const { return selected_; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         const DifficultyInfo& d = info(level_);
         QPainter p(this);
@@ -118,11 +118,12 @@ protected:
         p.fillPath(pill, badgeFill);
         p.setPen(badgeColour);
         p.drawText(badgeRect, Qt::AlignCenter, badge);
-        drawIcon(p, selected_ ? Icon::checkCircle : Icon::circle, QRectF(width() - 38, mid - 11, 22, 22),
+        drawIcon(p, selected_ ? Icon::checkCircle : Icon::circle,
+                 QRectF(width() - 38, mid - 11, 22, 22),
                  selected_ ? accent : QColor(0x70, 0x70, 0x70));
     }
 
-private:
+  private:
     DifficultyLevel level_;
     bool withDescription_;
     bool selected_ = false;
@@ -133,7 +134,8 @@ QComboBox* dropdown(QWidget* parent) {
     box->setStyleSheet(QStringLiteral(
         "QComboBox { background: #1E1E1E; color: white; border: 1px solid #444; border-radius: 6px;"
         " padding: 2px 8px; min-width: 48px; }"
-        "QComboBox QAbstractItemView { background: #2A2A2A; color: white; selection-background-color: #E94560; }"));
+        "QComboBox QAbstractItemView { background: #2A2A2A; color: white; "
+        "selection-background-color: #E94560; }"));
     return box;
 }
 
@@ -193,11 +195,12 @@ void Chip::paintEvent(QPaintEvent*) {
         left += 18;
     }
     p.setPen(selected_ ? accent : QColor(Qt::white));
-    p.drawText(QRectF(left, 0, width() - left - 10, height()), Qt::AlignVCenter | Qt::AlignLeft, text_);
+    p.drawText(QRectF(left, 0, width() - left - 10, height()), Qt::AlignVCenter | Qt::AlignLeft,
+               text_);
 }
 
 class SetupBody::Summary final : public QLabel {
-public:
+  public:
     using QLabel::QLabel;
 };
 
@@ -248,7 +251,8 @@ SetupBody::SetupBody(SetupChoices& choices, bool withDescriptions, QWidget* pare
     incrementLabel->setStyleSheet(QStringLiteral("color: white;"));
     custom->addWidget(incrementLabel);
     increment_ = dropdown(customRow_);
-    for (const int s : kCustomIncrements) increment_->addItem(QString::number(s) + QLatin1Char('s'), s);
+    for (const int s : kCustomIncrements)
+        increment_->addItem(QString::number(s) + QLatin1Char('s'), s);
     custom->addWidget(increment_);
     custom->addStretch();
     summary_ = new Summary(customRow_);
@@ -289,9 +293,13 @@ HoverButton* SetupBody::tile(DifficultyLevel level) const {
     return tiles_[static_cast<std::size_t>(level)];
 }
 
-QString SetupBody::customSummary() const { return summary_->text(); }
+QString SetupBody::customSummary() const {
+    return summary_->text();
+}
 
-bool SetupBody::isCustomRowShown() const { return !customRow_->isHidden(); }
+bool SetupBody::isCustomRowShown() const {
+    return !customRow_->isHidden();
+}
 
 void SetupBody::refresh() {
     for (const auto& [preset, chip] : chips_) chip->setSelected(choices_.isPresetSelected(preset));
@@ -306,9 +314,8 @@ void SetupBody::refresh() {
     }
 }
 
-CompactDifficultySelector::CompactDifficultySelector(DifficultyLevel selected,
-                                                     std::function<void(DifficultyLevel)> onSelected,
-                                                     QWidget* parent)
+CompactDifficultySelector::CompactDifficultySelector(
+    DifficultyLevel selected, std::function<void(DifficultyLevel)> onSelected, QWidget* parent)
     : QWidget(parent) {
     auto* flow = new FlowLayout(this, 4);
     for (const DifficultyLevel level : kAllDifficultyLevels) {
@@ -336,7 +343,8 @@ Chip* CompactDifficultySelector::chip(DifficultyLevel level) const {
 }
 
 CompactTimeSelector::CompactTimeSelector(TimeControl selected,
-                                         std::function<void(TimeControl)> onSelected, QWidget* parent)
+                                         std::function<void(TimeControl)> onSelected,
+                                         QWidget* parent)
     : QWidget(parent) {
     auto* flow = new FlowLayout(this, 4);
     for (const TimeControl& tc : kCompactTimeControls) {

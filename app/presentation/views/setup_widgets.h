@@ -15,7 +15,7 @@ namespace corvina {
 
 // _TimeChip / _TimeChipLocal, and the chips of the compact rows.
 class Chip final : public HoverButton {
-public:
+  public:
     Chip(QString text, QWidget* parent = nullptr);
     void setSelected(bool selected);
     bool isSelected() const { return selected_; }
@@ -24,10 +24,10 @@ public:
     void setIconName(std::string_view icon);
     QSize sizeHint() const override;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QString text_;
     bool selected_ = false;
     double borderWidth_ = 1.5;
@@ -37,7 +37,7 @@ private:
 // The time-control grid, the "Custom" chip and the custom row, and the strength tiles, over
 // one SetupChoices; `withDescriptions` shows each level's description (new game dialog).
 class SetupBody final : public QWidget {
-public:
+  public:
     SetupBody(SetupChoices& choices, bool withDescriptions, QWidget* parent = nullptr);
 
     // For tests: the chips by label, the custom chip, the tiles by level.
@@ -51,7 +51,7 @@ public:
 
     void refresh();
 
-private:
+  private:
     SetupChoices& choices_;
     std::vector<std::pair<TimeControl, Chip*>> chips_;
     Chip* custom_;
@@ -65,8 +65,9 @@ private:
 
 // _CompactDifficultySelector and _CompactTimeSelector: stateless chip rows.
 class CompactDifficultySelector final : public QWidget {
-public:
-    CompactDifficultySelector(DifficultyLevel selected, std::function<void(DifficultyLevel)> onSelected,
+  public:
+    CompactDifficultySelector(DifficultyLevel selected,
+                              std::function<void(DifficultyLevel)> onSelected,
                               QWidget* parent = nullptr);
     Chip* chip(DifficultyLevel level) const;
 };
@@ -75,12 +76,12 @@ inline constexpr std::array<TimeControl, 8> kCompactTimeControls{
     {{1, 0}, {1, 1}, {2, 1}, {3, 0}, {5, 3}, {10, 5}, {15, 10}, {30, 0}}};
 
 class CompactTimeSelector final : public QWidget {
-public:
+  public:
     CompactTimeSelector(TimeControl selected, std::function<void(TimeControl)> onSelected,
                         QWidget* parent = nullptr);
     Chip* chip(const TimeControl& tc) const;
 
-private:
+  private:
     std::vector<std::pair<TimeControl, Chip*>> chips_;
 };
 

@@ -5,6 +5,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "application/cells.h"
@@ -28,10 +29,10 @@ bool hasNonBlank(const std::string& s) {
 
 // The logo: a wooden rounded square with the small board.
 class Logo final : public QWidget {
-public:
+  public:
     explicit Logo(QWidget* parent) : QWidget(parent) { setFixedSize(104, 104); }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
@@ -70,8 +71,8 @@ bool isContinuableSavedGame(const std::optional<std::string>& text) {
     return text && hasNonBlank(*text) && text->find('.') != std::string::npos;
 }
 
-WelcomeButton::WelcomeButton(Icon icon, QString title, QString subtitle, QColor colour, bool isPrimary,
-                             QWidget* parent)
+WelcomeButton::WelcomeButton(Icon icon, QString title, QString subtitle, QColor colour,
+                             bool isPrimary, QWidget* parent)
     : HoverButton(parent),
       icon_(icon),
       title_(std::move(title)),
@@ -114,21 +115,21 @@ void WelcomeButton::paintEvent(QPaintEvent*) {
     title.setWeight(QFont::DemiBold);
     p.setFont(title);
     p.setPen(Qt::white);
-    p.drawText(QRectF(box.left() + 62, box.top() + 12, box.width() - 100, 22), Qt::AlignLeft | Qt::AlignVCenter,
-               title_);
+    p.drawText(QRectF(box.left() + 62, box.top() + 12, box.width() - 100, 22),
+               Qt::AlignLeft | Qt::AlignVCenter, title_);
     QFont sub = font();
     sub.setPixelSize(12);
     p.setFont(sub);
     p.setPen(isPrimary_ ? QColor(255, 255, 255, 210) : QColor(0x99, 0x99, 0x99));
-    p.drawText(QRectF(box.left() + 62, box.top() + 36, box.width() - 100, 18), Qt::AlignLeft | Qt::AlignVCenter,
-               subtitle_);
+    p.drawText(QRectF(box.left() + 62, box.top() + 36, box.width() - 100, 18),
+               Qt::AlignLeft | Qt::AlignVCenter, subtitle_);
     drawIcon(p, Icon::arrowForward, QRectF(box.right() - 34, box.center().y() - 10, 20, 20),
              isPrimary_ ? QColor(Qt::white) : QColor(0x90, 0x90, 0x90));
 }
 
 // The centred, fading column.
 class WelcomeScreen::Content final : public QWidget {
-public:
+  public:
     using QWidget::QWidget;
 };
 
@@ -137,23 +138,43 @@ WelcomeScreen::WelcomeScreen(StateContainer& container, WindowControl& window, Q
       container_(container),
       window_(window),
       titleBar_(new TitleBar(window, this)),
-      content_(new Content(this)) {
+      content_(new Content) {
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    page->addWidget(titleBar_);
+    // Centred, and scrollable when the window is short.
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* holder = new QWidget;
+    holder->setAutoFillBackground(false);
+    auto* centre = new QVBoxLayout(holder);
+    centre->setContentsMargins(16, 24, 16, 24);
+    centre->addStretch(1);
+    centre->addWidget(content_, 0, Qt::AlignHCenter);
+    centre->addStretch(1);
+    scroll->setWidget(holder);
+    page->addWidget(scroll, 1);
     auto* column = new QVBoxLayout(content_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(new Logo(content_), 0, Qt::AlignHCenter);
     column->addSpacing(14);
-    column->addWidget(spacedText(QStringLiteral("Corvina"), 40, true, 6, QStringLiteral("white"), content_));
-    column->addSpacing(4);
     column->addWidget(
-        spacedText(QStringLiteral("Chess Engine & Analysis"), 13, false, 3, QStringLiteral("#8A8A8A"), content_));
+        spacedText(QStringLiteral("Corvina"), 40, true, 6, QStringLiteral("white"), content_));
+    column->addSpacing(4);
+    column->addWidget(spacedText(QStringLiteral("Chess Engine & Analysis"), 13, false, 3,
+                                 QStringLiteral("#8A8A8A"), content_));
     column->addSpacing(36);
     buttonColumn_ = new QVBoxLayout;
-    buttonColumn_->setSpacing(12 - 6);  // the buttons keep 3 pixels of room for their glow
+    buttonColumn_->setSpacing(12 - 6);  // each button keeps 3 pixels of room for its glow
     column->addLayout(buttonColumn_);
     column->addSpacing(28);
-    column->addWidget(
-        spacedText(QStringLiteral("? for keyboard shortcuts"), 12, false, 1, QStringLiteral("#707070"), content_));
+    column->addWidget(spacedText(QStringLiteral("? for keyboard shortcuts"), 12, false, 1,
+                                 QStringLiteral("#707070"), content_));
     rebuildButtons();
 
     auto* effect = new QGraphicsOpacityEffect(content_);
@@ -163,21 +184,23 @@ WelcomeScreen::WelcomeScreen(StateContainer& container, WindowControl& window, Q
     fadeController_.setStartValue(0.0);
     fadeController_.setEndValue(1.0);
     fadeController_.setEasingCurve(QEasingCurve::OutCubic);
-    connect(&fadeController_, &QVariantAnimation::valueChanged, this, [this, effect](const QVariant& v) {
-        fadeIn_ = v.toDouble();
-        effect->setOpacity(fadeIn_);
-        // Fully shown, the content needs no effect (and draws faster without it).
-        if (fadeIn_ >= 1.0) content_->setGraphicsEffect(nullptr);
-    });
+    connect(&fadeController_, &QVariantAnimation::valueChanged, this,
+            [this, effect](const QVariant& v) {
+                fadeIn_ = v.toDouble();
+                effect->setOpacity(fadeIn_);
+                // Fully shown, the content needs no effect (and draws faster without it).
+                if (fadeIn_ >= 1.0) content_->setGraphicsEffect(nullptr);
+            });
     fadeController_.start();
     checkSavedGame();
 }
 
 void WelcomeScreen::checkSavedGame() {
-    container_.read(cells::persistence)->loadGame(liveness_.guard([this](std::optional<std::string> text) {
-        hasSavedGame_ = isContinuableSavedGame(text);
-        rebuildButtons();
-    }));
+    container_.read(cells::persistence)
+        ->loadGame(liveness_.guard([this](std::optional<std::string> text) {
+            hasSavedGame_ = isContinuableSavedGame(text);
+            rebuildButtons();
+        }));
 }
 
 void WelcomeScreen::rebuildButtons() {
@@ -190,25 +213,26 @@ void WelcomeScreen::rebuildButtons() {
         buttonColumn_->addWidget(b, 0, Qt::AlignHCenter);
     };
     add(new WelcomeButton(Icon::robot, QStringLiteral("Play vs Engine"),
-                          QStringLiteral("Choose your color, difficulty & time"), QColor::fromRgba(colors::kAccent),
-                          true, content_),
+                          QStringLiteral("Choose your color, difficulty & time"),
+                          QColor::fromRgba(colors::kAccent), true, content_),
         [this] { showColorPicker(); });
     if (hasSavedGame_) {
-        add(new WelcomeButton(Icon::play, QStringLiteral("Continue Game"), QStringLiteral("Resume where you left off"),
-                              QColor::fromRgba(kGreen), false, content_),
+        add(new WelcomeButton(Icon::play, QStringLiteral("Continue Game"),
+                              QStringLiteral("Resume where you left off"), QColor::fromRgba(kGreen),
+                              false, content_),
             [this] { continueGame(); });
     }
-    add(new WelcomeButton(Icon::grid, QStringLiteral("Free Play"), QStringLiteral("Move pieces freely, analyze positions"),
+    add(new WelcomeButton(Icon::grid, QStringLiteral("Free Play"),
+                          QStringLiteral("Move pieces freely, analyze positions"),
                           QColor::fromRgba(kDarkBlue), false, content_),
         [this] { freePlay(); });
-    content_->adjustSize();
-    resizeEvent(nullptr);
 }
 
 QList<WelcomeButton*> WelcomeScreen::buttons() const {
     QList<WelcomeButton*> list;
     for (int i = 0; i < buttonColumn_->count(); ++i) {
-        if (auto* b = dynamic_cast<WelcomeButton*>(buttonColumn_->itemAt(i)->widget())) list.push_back(b);
+        if (auto* b = dynamic_cast<WelcomeButton*>(buttonColumn_->itemAt(i)->widget()))
+            list.push_back(b);
     }
     return list;
 }
@@ -221,28 +245,27 @@ WelcomeButton* WelcomeScreen::button(const QString& title) const {
 }
 
 void WelcomeScreen::showColorPicker() {
-    QPointer<ModalOverlay> picker;
-    picker = ColorPickerDialog::show(
-        this,
-        liveness_.guard([this, picker](bool white) {
-            if (picker != nullptr) picker->finish();
-            playVsEngine(white);
-        }),
-        {});
+    auto picker = std::make_shared<QPointer<ModalOverlay>>();
+    *picker = ColorPickerDialog::show(this, liveness_.guard([this, picker](bool white) {
+        if (*picker != nullptr) (*picker)->finish();
+        playVsEngine(white);
+    }),
+                                      {});
 }
 
 void WelcomeScreen::playVsEngine(bool playerIsWhite) {
-    NewGameDialog::show(this, playerIsWhite, liveness_.guard([this](std::optional<NewGameResult> result) {
-        if (!result || !isVisible()) return;
-        container_.get(cells::gameState).newGame();
-        auto& play = container_.get(cells::enginePlay);
-        if (result->playerIsWhite) {
-            play.playAsWhite(result->difficulty, result->timeControl);
-        } else {
-            play.playAsBlack(result->difficulty, result->timeControl);
-        }
-        enterGame();
-    }));
+    NewGameDialog::show(this, playerIsWhite,
+                        liveness_.guard([this](std::optional<NewGameResult> result) {
+                            if (!result || !isVisible()) return;
+                            container_.get(cells::gameState).newGame();
+                            auto& play = container_.get(cells::enginePlay);
+                            if (result->playerIsWhite) {
+                                play.playAsWhite(result->difficulty, result->timeControl);
+                            } else {
+                                play.playAsBlack(result->difficulty, result->timeControl);
+                            }
+                            enterGame();
+                        }));
 }
 
 void WelcomeScreen::continueGame() {
@@ -256,15 +279,8 @@ void WelcomeScreen::freePlay() {
     enterGame();
 }
 
-void WelcomeScreen::enterGame() { container_.replace(cells::showWelcome, false); }
-
-void WelcomeScreen::resizeEvent(QResizeEvent*) {
-    titleBar_->setGeometry(0, 0, width(), TitleBar::kHeight);
-    const QSize size = content_->sizeHint();
-    const int available = height() - TitleBar::kHeight;
-    content_->setGeometry((width() - size.width()) / 2,
-                          TitleBar::kHeight + std::max(16, (available - size.height()) / 2), size.width(),
-                          size.height());
+void WelcomeScreen::enterGame() {
+    container_.replace(cells::showWelcome, false);
 }
 
 void WelcomeScreen::paintEvent(QPaintEvent*) {

@@ -23,16 +23,16 @@ bool isContinuableSavedGame(const std::optional<std::string>& text);
 
 // _WelcomeButton.
 class WelcomeButton final : public HoverButton {
-public:
+  public:
     WelcomeButton(Icon icon, QString title, QString subtitle, QColor colour, bool isPrimary,
                   QWidget* parent = nullptr);
     const QString& title() const { return title_; }
     QSize sizeHint() const override { return {340, 72}; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     Icon icon_;
     QString title_;
     QString subtitle_;
@@ -41,7 +41,7 @@ private:
 };
 
 class WelcomeScreen final : public QWidget {
-public:
+  public:
     WelcomeScreen(StateContainer& container, WindowControl& window, QWidget* parent = nullptr);
 
     bool hasSavedGame() const { return hasSavedGame_; }
@@ -55,11 +55,10 @@ public:
     void continueGame();
     void freePlay();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     class Content;
     void checkSavedGame();
     void playVsEngine(bool playerIsWhite);

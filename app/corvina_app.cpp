@@ -1,0 +1,126 @@
+#include "corvina_app.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QLocale>
+#include <QPainter>
+#include <QTimer>
+#include <iostream>
+
+#include "application/cells.h"
+#include "application/qt_watch.h"
+#include "application/view_settings.h"
+#include "infrastructure/services/asset_loader.h"
+#include "presentation/pages/game_page.h"
+#include "presentation/theme/app_theme.h"
+#include "presentation/views/welcome_screen.h"
+
+namespace corvina {
+
+CorvinaApp::CorvinaApp(std::unique_ptr<StateContainer> container, WindowControl& window,
+                       QWidget* parent)
+    : QWidget(parent), container_(std::move(container)), window_(window) {
+    setWindowTitle(QStringLiteral("Corvina Chess"));
+    setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    setPalette(AppTheme::darkTheme().palette());
+    setAutoFillBackground(false);
+    if (container_->read(cells::showWelcome)) {
+        welcome_ = new WelcomeScreen(*container_, window_, this);
+        watchWhileAlive(*this, *container_, cells::showWelcome, [this](bool show) {
+            if (!show && page_ == nullptr) showGamePage();
+        });
+    } else {
+        page_ = new GamePage(*container_, window_, this);
+    }
+    fade_.setDuration(kCrossFadeMs);
+    fade_.setStartValue(0.0);
+    fade_.setEndValue(1.0);
+}
+
+CorvinaApp::CorvinaApp(std::unique_ptr<StateContainer> container,
+                       std::unique_ptr<WindowControl> window, QWidget* parent)
+    : CorvinaApp(std::move(container), *window, parent) {
+    ownedWindow_ = std::move(window);
+}
+
+CorvinaApp::~CorvinaApp() {
+    // The pages watch the container: they go first.
+    delete page_;
+    delete welcome_;
+}
+
+void CorvinaApp::showGamePage() {
+    page_ = new GamePage(*container_, window_, this);
+    page_->setGeometry(rect());
+    auto* inEffect = new QGraphicsOpacityEffect(page_);
+    inEffect->setOpacity(0.0);
+    page_->setGraphicsEffect(inEffect);
+    QGraphicsOpacityEffect* outEffect = nullptr;
+    if (welcome_ != nullptr) {
+        outEffect = new QGraphicsOpacityEffect(welcome_);
+        welcome_->setGraphicsEffect(outEffect);
+        welcome_->raise();
+    }
+    page_->show();
+    page_->setFocus();
+    QObject::disconnect(&fade_, nullptr, this, nullptr);
+    connect(&fade_, &QVariantAnimation::valueChanged, this,
+            [inEffect, outEffect](const QVariant& v) {
+                const double t = v.toDouble();
+                inEffect->setOpacity(t);
+                if (outEffect != nullptr) outEffect->setOpacity(1.0 - t);
+            });
+    connect(&fade_, &QVariantAnimation::finished, this, [this] {
+        if (page_ != nullptr) page_->setGraphicsEffect(nullptr);
+        if (welcome_ != nullptr) welcome_->deleteLater();
+        welcome_ = nullptr;
+    });
+    fade_.start();
+}
+
+void CorvinaApp::resizeEvent(QResizeEvent*) {
+    if (welcome_ != nullptr) welcome_->setGeometry(rect());
+    if (page_ != nullptr) page_->setGeometry(rect());
+}
+
+void CorvinaApp::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), AppTheme::darkTheme().scaffold);
+    if (!firstFrameDone_) {
+        firstFrameDone_ = true;
+        // After this frame has reached the screen.
+        QTimer::singleShot(0, this, [this] { afterFirstFrame(); });
+    }
+}
+
+void CorvinaApp::afterFirstFrame() {
+    loadOpeningBook();
+    container_->get(cells::pieceSet).restore();
+    container_->get(cells::boardTheme).restore();
+    if (onFirstFrame_) std::exchange(onFirstFrame_, nullptr)();
+}
+
+void CorvinaApp::loadOpeningBook() {
+    const std::optional<QByteArray> bytes =
+        AssetLoader::besideExecutable().load(QStringLiteral("assets/book.bin"));
+    const auto missing = [] {
+        std::cout << "No opening book found, engine will search from scratch" << std::endl;
+    };
+    const std::shared_ptr<EngineClient> engine = container_->read(cells::engine);
+    if (!bytes || bytes->isEmpty() || !engine) {
+        missing();
+        return;
+    }
+    const auto size = bytes->size();
+    QPointer<CorvinaApp> self(this);
+    engine->loadBook(std::vector<char>(bytes->begin(), bytes->end()),
+                     [self, size, missing](bool ok) {
+                         if (!ok) {
+                             missing();
+                             return;
+                         }
+                         if (self != nullptr) self->container_->replace(cells::bookLoaded, true);
+                         std::cout << "Opening book loaded (" << size << " bytes)" << std::endl;
+                     });
+}
+
+}  // namespace corvina

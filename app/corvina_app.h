@@ -1,0 +1,55 @@
+// CorvinaApp: the root view. Holds the application's one state container, shows the welcome
+// screen while showWelcome is true and the game page after it (a 400 ms cross-fade), and after
+// its first frame loads the opening book and restores the piece set and board theme.
+#pragma once
+
+#include <QPointer>
+#include <QVariantAnimation>
+#include <QWidget>
+#include <memory>
+
+#include "application/state_container.h"
+#include "infrastructure/window/window_control.h"
+#include "presentation/pages/game_page.h"
+#include "presentation/views/welcome_screen.h"
+
+namespace corvina {
+
+class CorvinaApp final : public QWidget {
+  public:
+    static constexpr int kCrossFadeMs = 400;
+
+    CorvinaApp(std::unique_ptr<StateContainer> container, WindowControl& window,
+               QWidget* parent = nullptr);
+    // Owns the window control too, which must outlive the pages that use it.
+    CorvinaApp(std::unique_ptr<StateContainer> container, std::unique_ptr<WindowControl> window,
+               QWidget* parent = nullptr);
+    ~CorvinaApp() override;
+
+    StateContainer& container() { return *container_; }
+    WelcomeScreen* welcomeScreen() const { return welcome_; }
+    GamePage* gamePage() const { return page_; }
+    bool isCrossFading() const { return fade_.state() == QAbstractAnimation::Running; }
+    // Runs once after the first frame has been drawn (and at once if it already was).
+    void setOnFirstFrame(std::function<void()> callback) { onFirstFrame_ = std::move(callback); }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void showGamePage();
+    void afterFirstFrame();
+    void loadOpeningBook();
+
+    std::unique_ptr<WindowControl> ownedWindow_;
+    std::unique_ptr<StateContainer> container_;
+    WindowControl& window_;
+    QPointer<WelcomeScreen> welcome_;
+    QPointer<GamePage> page_;
+    QVariantAnimation fade_;
+    bool firstFrameDone_ = false;
+    std::function<void()> onFirstFrame_;
+};
+
+}  // namespace corvina

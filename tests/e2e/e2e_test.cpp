@@ -1,0 +1,214 @@
+// Starts the real program with the real engine in an X server, enters a game against the engine
+// from the welcome screen, plays 1.e4 by dragging with real mouse events, and waits for the
+// engine's reply in the autosaved game. Screenshots go to <build>/artifacts/.
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QThread>
+#include <functional>
+#include <optional>
+
+#include "presentation/pages/game_page.h"
+
+namespace {
+
+constexpr QRgb kAccent = 0xFFE94560;
+constexpr QRgb kCloseRed = 0xFFE81123;
+
+int argc = 1;
+char arg0[] = "e2e_tests";
+char* argv[] = {arg0, nullptr};
+
+bool near(QRgb a, QRgb b, int tolerance) {
+    return std::abs(qRed(a) - qRed(b)) <= tolerance &&
+           std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+// Polls until `ready` answers, or the deadline passes; events keep running meanwhile.
+template <class F>
+auto waitFor(int timeoutMs, F ready) -> decltype(ready()) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        if (auto answer = ready()) return answer;
+        QThread::msleep(100);
+        QCoreApplication::processEvents();
+    }
+    return ready();
+}
+
+QString run(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral(XDOTOOL), args);
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+void xdo(const QStringList& args) {
+    run(args);
+}
+
+// The centre of the first block of `size` x `size` pixels all close to `colour`.
+std::optional<QPoint> findBlock(const QImage& image, QRgb colour, int size, int tolerance = 6) {
+    for (int y = 0; y + size < image.height(); y += 2) {
+        for (int x = 0; x + size < image.width(); x += 2) {
+            if (!near(image.pixel(x, y), colour, tolerance)) continue;
+            bool all = true;
+            for (int dy = 0; dy < size && all; dy += 3)
+                for (int dx = 0; dx < size && all; dx += 3)
+                    all = near(image.pixel(x + dx, y + dy), colour, tolerance);
+            if (all) return QPoint(x + size / 2, y + size / 2);
+        }
+    }
+    return std::nullopt;
+}
+
+QRgb blend(QRgb top, QRgb bottom, double alpha) {
+    const auto mix = [alpha](int a, int b) {
+        return static_cast<int>(a * alpha + b * (1 - alpha) + 0.5);
+    };
+    return qRgb(mix(qRed(top), qRed(bottom)), mix(qGreen(top), qGreen(bottom)),
+                mix(qBlue(top), qBlue(bottom)));
+}
+
+class EndToEnd : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "no X display";
+        app_ = std::make_unique<QGuiApplication>(argc, argv);
+        ASSERT_TRUE(home_.isValid());
+        QDir().mkpath(QStringLiteral(CORVINA_ARTIFACTS_DIR));
+    }
+    void TearDown() override {
+        if (program_.state() != QProcess::NotRunning) {
+            program_.kill();
+            program_.waitForFinished(5000);
+        }
+    }
+
+    QImage screen() const { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
+    void save(const QString& name) const {
+        screen().copy(window_).save(QStringLiteral(CORVINA_ARTIFACTS_DIR "/") + name);
+    }
+    void click(QPoint p) {
+        xdo({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+        xdo({QStringLiteral("click"), QStringLiteral("1")});
+    }
+    QString savedGame() const {
+        QFile file(home_.path() + QStringLiteral("/data/corvina_data/current_game.pgn"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    // The window's rectangle on the screen, from the X server.
+    std::optional<QRect> findWindow() {
+        const QString id = run({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                QStringLiteral("--name"), QStringLiteral("^Corvina Chess$")})
+                               .section(QLatin1Char('\n'), 0, 0);
+        if (id.isEmpty()) return std::nullopt;
+        const QString shell =
+            run({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id});
+        const auto value = [&shell](const char* key) {
+            const QRegularExpression re(QStringLiteral("%1=(\\d+)").arg(QLatin1String(key)));
+            return re.match(shell).captured(1).toInt();
+        };
+        const QRect r(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
+        return r.width() >= 1000 ? std::optional<QRect>(r) : std::nullopt;
+    }
+
+    std::unique_ptr<QGuiApplication> app_;
+    QTemporaryDir home_;
+    QProcess program_;
+    QRect window_;
+};
+
+TEST_F(EndToEnd, PlayAMoveAgainstTheEngine) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home_.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home_.path() + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    program_.setProcessEnvironment(env);
+    program_.setProcessChannelMode(QProcess::ForwardedChannels);
+    program_.setProgram(QStringLiteral(CORVINA_BIN_DIR "/corvina"));
+    program_.start();
+    ASSERT_TRUE(program_.waitForStarted(10000));
+
+    const auto found = waitFor(20000, [this] { return findWindow(); });
+    ASSERT_TRUE(found) << "no window titled Corvina Chess";
+    window_ = *found;
+
+    // The welcome screen has faded in when the primary button shows its full colour.
+    const QRgb primary = blend(kAccent, 0xFF1E1E1E, 0.85);
+    const auto playButton = waitFor(10000, [this, primary]() -> std::optional<QPoint> {
+        return findBlock(screen().copy(window_), primary, 16, 4);
+    });
+    ASSERT_TRUE(playButton) << "no \"Play vs Engine\" button";
+    save(QStringLiteral("welcome.png"));
+    click(window_.topLeft() + *playButton);
+
+    // Colour picker: the White card stands left of the centre.
+    const QPoint centre = window_.center();
+    QThread::msleep(300);
+    click(centre + QPoint(-93, 0));
+
+    // New game dialog: "Start Game" is the one solid accent button.
+    const auto start = waitFor(10000, [this]() -> std::optional<QPoint> {
+        return findBlock(screen().copy(window_), kAccent, 14, 3);
+    });
+    ASSERT_TRUE(start) << "no \"Start Game\" button";
+    save(QStringLiteral("new_game.png"));
+    click(window_.topLeft() + *start);
+
+    // The game page: where e2 and e4 are follows from the page's layout.
+    const int h = window_.height() - 36;
+    ASSERT_TRUE(corvina::isWideLayout(window_.width()));
+    const int board = corvina::wideBoardSize(window_.width(), h);
+    const int total = 40 + 16 + board + 16 + 280;
+    const QPoint boardTopLeft =
+        window_.topLeft() + QPoint((window_.width() - total) / 2 + 56, 36 + 16 + 44 + 8);
+    const int s = (board - 44) / 8;
+    const auto squareCentre = [&](int file, int rank) {
+        return boardTopLeft + QPoint(22 + file * s + s / 2, 22 + (7 - rank) * s + s / 2);
+    };
+    QThread::msleep(800);  // the cross-fade
+    save(QStringLiteral("game_start.png"));
+
+    const QPoint e2 = squareCentre(4, 1);
+    const QPoint e4 = squareCentre(4, 3);
+    xdo({QStringLiteral("mousemove"), QString::number(e2.x()), QString::number(e2.y())});
+    xdo({QStringLiteral("mousedown"), QStringLiteral("1")});
+    for (int step = 1; step <= 8; ++step) {
+        const QPoint p = e2 + (e4 - e2) * step / 8;
+        xdo({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+    }
+    xdo({QStringLiteral("mouseup"), QStringLiteral("1")});
+
+    const QRegularExpression reply(QStringLiteral("1\\. e4 [a-hNBRQKO][^ \\n]*"));
+    const bool replied = waitFor(60000, [&] { return reply.match(savedGame()).hasMatch(); });
+    ASSERT_TRUE(replied) << "saved game: " << savedGame().toStdString();
+    QThread::msleep(300);
+    save(QStringLiteral("game_page.png"));
+
+    // Closing during the game asks first; "Quit" ends the program with exit code 0.
+    click(window_.topLeft() + QPoint(window_.width() - 23, 18));
+    const auto quit = waitFor(5000, [this]() -> std::optional<QPoint> {
+        return findBlock(screen().copy(window_), kCloseRed, 12, 3);
+    });
+    ASSERT_TRUE(quit) << "no quit confirmation";
+    save(QStringLiteral("quit_dialog.png"));
+    click(window_.topLeft() + *quit);
+    ASSERT_TRUE(program_.waitForFinished(10000));
+    EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program_.exitCode(), 0);
+}
+
+}  // namespace
