@@ -18,12 +18,11 @@ namespace corvina {
 namespace {
 
 // Runs f on the event loop once the current event has been handled, even if the engine is gone
-// by then: a caller's answer never arrives inside the call that caused it.
+// by then: a caller's answer never arrives inside the call that caused it. Without an
+// application (its very end) there is no loop left to wait on, and nobody to answer.
 void post(std::function<void()> f) {
     if (QCoreApplication* app = QCoreApplication::instance()) {
         QMetaObject::invokeMethod(app, std::move(f), Qt::QueuedConnection);
-    } else {
-        f();
     }
 }
 
