@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include "application/cells.h"
+#include "presentation/support.h"
+#include "presentation/views/chess_board.h"
+#include "presentation/views/hover_button.h"
+#include "presentation/views/modal_overlay.h"
+
+namespace corvina::testing {
+namespace {
+
+Square sq(std::string_view name) { return Square::fromAlgebraic(name); }
+
+class BoardTest : public ::testing::Test, public WithApplication {
+protected:
+    void SetUp() override {
+        window_.resize(640, 640);
+        board_ = new ChessBoard(h_.c(), 580, &window_);
+    }
+
+    void load(const char* fen) { h_.game().loadFen(fen); }
+    const GameState& game() { return h_.board(); }
+    std::optional<Square> selected() { return h_.c().read(cells::selectedSquare); }
+
+    void click(std::string_view square) {
+        QTest::mouseClick(board_, Qt::LeftButton, {}, board_->squareCentre(sq(square)));
+        settle(h_);
+    }
+    void drag(std::string_view from, QPoint by) {
+        const QPoint start = board_->squareCentre(sq(from));
+        QTest::mousePress(board_, Qt::LeftButton, {}, start);
+        QTest::mouseMove(board_, start + by / 2);
+        QTest::mouseMove(board_, start + by);
+        QTest::mouseRelease(board_, Qt::LeftButton, {}, start + by);
+        settle(h_);
+    }
+    int s() const { return board_->boardGeometry().squareSize(); }
+    ModalOverlay* promotion() { return board_->promotionDialog(); }
+    void choose(const char* code) {
+        ASSERT_NE(promotion(), nullptr);
+        for (QObject* child : promotion()->card()->children()) {
+            if (child->objectName() == QLatin1String(code)) dynamic_cast<HoverButton*>(child)->click();
+        }
+        settle(h_);
+    }
+
+    Harness h_;
+    QWidget window_;
+    ChessBoard* board_ = nullptr;
+};
+
+TEST_F(BoardTest, ClickSelectsShowsTargetsAndPlays) {
+    click("e2");
+    EXPECT_EQ(selected(), sq("e2"));
+    EXPECT_TRUE(board_->flagsOf(sq("e2")).selected);
+    EXPECT_TRUE(board_->flagsOf(sq("e3")).legalTarget);
+    EXPECT_TRUE(board_->flagsOf(sq("e4")).legalTarget);
+    EXPECT_FALSE(board_->flagsOf(sq("e5")).legalTarget);
+
+    click("e4");
+    ASSERT_EQ(game().moves().size(), 1u);
+    EXPECT_EQ(game().moves()[0].san, "e4");
+    EXPECT_EQ(selected(), std::nullopt);
+    EXPECT_TRUE(board_->flagsOf(sq("e2")).lastMoveFrom);
+    EXPECT_TRUE(board_->flagsOf(sq("e4")).lastMoveTo);
+}
+
+TEST_F(BoardTest, SelectionRules) {
+    // Pressing the selected piece keeps it selected.
+    click("g1");
+    click("g1");
+    EXPECT_EQ(selected(), sq("g1"));
+    // Pressing another own piece: the move fails and nothing stays selected.
+    click("b1");
+    EXPECT_EQ(selected(), std::nullopt);
+    EXPECT_TRUE(game().moves().empty());
+    // An empty square that is no target clears the selection.
+    click("g1");
+    click("g4");
+    EXPECT_EQ(selected(), std::nullopt);
+    // The other side's pieces are not selected.
+    click("e7");
+    EXPECT_EQ(selected(), std::nullopt);
+}
+
+TEST_F(BoardTest, DragToLastRankPromotesWithTheChosenPiece) {
+    load("7k/4P3/8/8/8/8/8/4K3 w - - 0 1");
+    drag("e7", QPoint(0, -s()));
+    ASSERT_NE(promotion(), nullptr);
+    choose("wN");
+    ASSERT_EQ(game().moves().size(), 1u);
+    EXPECT_EQ(game().moves()[0].promotion, PieceType::knight);
+    EXPECT_EQ(game().moves()[0].san.substr(0, 4), "e8=N");
+    EXPECT_EQ(selected(), std::nullopt);
+}
+
+TEST_F(BoardTest, ClosingThePromotionDialogPlaysNothing) {
+    load("7k/4P3/8/8/8/8/8/4K3 w - - 0 1");
+    drag("e7", QPoint(0, -s()));
+    ASSERT_NE(promotion(), nullptr);
+    QTest::keyClick(promotion(), Qt::Key_Escape);
+    settle(h_);
+    EXPECT_TRUE(game().moves().empty());
+    EXPECT_EQ(selected(), std::nullopt);
+    EXPECT_FALSE(ModalOverlay::isOpenIn(board_));
+}
+
+TEST_F(BoardTest, PromotionDialogOpensForAnImpossibleMoveAndPlaysNothing) {
+    load("7k/8/8/8/8/8/P7/4K3 w - - 0 1");
+    click("a2");
+    click("e8");
+    ASSERT_NE(promotion(), nullptr);
+    choose("wQ");
+    EXPECT_TRUE(game().moves().empty());
+    EXPECT_EQ(selected(), std::nullopt);
+}
+
+TEST_F(BoardTest, DragOnFlippedBoardCountsFilesFromTheRight) {
+    load("4k3/8/8/8/3R4/8/8/4K3 w - - 0 1");
+    h_.c().replace(cells::boardOrientation, false);
+    drag("d4", QPoint(3 * s(), 0));
+    ASSERT_EQ(game().moves().size(), 1u);
+    EXPECT_EQ(game().moves()[0].to, sq("a4"));
+}
+
+TEST_F(BoardTest, DropOffTheBoardPlaysNothing) {
+    drag("a2", QPoint(-2 * s(), 0));
+    EXPECT_TRUE(game().moves().empty());
+    EXPECT_EQ(selected(), std::nullopt);
+    // A drop back on its own square fails silently too.
+    drag("e2", QPoint(s() / 3, 0));
+    EXPECT_TRUE(game().moves().empty());
+}
+
+TEST_F(BoardTest, DragTargetTable) {
+    struct Case {
+        bool whiteBottom;
+        const char* from;
+        double dx, dy;  // in squares
+        std::optional<const char*> to;
+    };
+    const Case cases[] = {
+        {true, "e2", 0, -2, "e4"},    {true, "e2", 0.49, -2, "e4"}, {true, "e2", 0.5, -2.5, "f5"},
+        {false, "e2", 0, 2, "e4"},    {false, "e4", 3, 0, "b4"},    {true, "a1", -1, 0, std::nullopt},
+        {true, "h8", 0, -1, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        BoardGeometry g{580, c.whiteBottom};
+        const auto target = g.dragTarget(sq(c.from).index(), QPointF(c.dx * g.squareSize(), c.dy * g.squareSize()));
+        if (c.to) {
+            ASSERT_TRUE(target) << c.from;
+            EXPECT_EQ(Square(*target), sq(*c.to)) << c.from << " " << c.dx << "," << c.dy;
+        } else {
+            EXPECT_FALSE(target) << c.from;
+        }
+    }
+}
+
+TEST_F(BoardTest, CheckGlowFollowsTheCheck) {
+    load("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
+    click("a1");
+    click("a8");
+    EXPECT_TRUE(board_->flagsOf(sq("e8")).kingInCheck);
+    click("e8");
+    click("e7");
+    EXPECT_FALSE(board_->flagsOf(sq("e7")).kingInCheck);
+    EXPECT_FALSE(board_->flagsOf(sq("e8")).kingInCheck);
+}
+
+// The frame holds letters and digits only while showCoordinates is on.
+TEST_F(BoardTest, CoordinatesFollowTheSetting) {
+    const auto coordinatePixels = [this] {
+        const QImage image = board_->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < 22; ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) == 0xFFD4B896) ++count;
+        return count;
+    };
+    EXPECT_GT(coordinatePixels(), 0);
+    h_.c().replace(cells::showCoordinates, false);
+    EXPECT_EQ(coordinatePixels(), 0);
+}
+
+}  // namespace
+}  // namespace corvina::testing

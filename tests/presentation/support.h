@@ -1,0 +1,68 @@
+// Shared by the widget tests: a QApplication on the offscreen platform, the application's
+// test harness (fake engine, store, sound and a manual clock), and a window control that records.
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+#include "application/fakes.h"
+#include "infrastructure/window/window_control.h"
+
+namespace corvina::testing {
+
+// Creates the application once for the whole test binary.
+void ensureApplication();
+
+// First base of a fixture with widget members: the application exists before them.
+struct WithApplication {
+    WithApplication() { ensureApplication(); }
+};
+
+// Runs queued Qt events and the harness's posted tasks until both are idle.
+void settle(Harness& harness);
+
+class RecordingWindow final : public WindowControl {
+public:
+    void waitUntilReadyToShow(WindowOptions, Listener ready) override {
+        if (ready) ready();
+    }
+    void show() override {}
+    void focus() override {}
+    void setTitle(const QString&) override {}
+    void setSize(QSize) override {}
+    void setMinimumSize(QSize) override {}
+    void centre() override {}
+    bool isMaximized() const override { return maximized; }
+    void maximize() override { maximized = true; }
+    void restore() override { maximized = false; }
+    void minimize() override { ++minimizes; }
+    void close() override {
+        ++closeRequests;
+        if (preventClose && closeListener) {
+            closeListener();
+        } else {
+            ++destroys;
+        }
+    }
+    void destroy() override { ++destroys; }
+    void setPreventClose(bool prevent) override { preventClose = prevent; }
+    bool isPreventClose() const override { return preventClose; }
+    void setCloseListener(Listener listener) override { closeListener = std::move(listener); }
+    bool startDragging() override { return false; }
+    QPoint position() const override { return pos; }
+    void moveTo(QPoint topLeft) override { pos = topLeft; }
+    void setOpacity(double) override {}
+    double opacity() const override { return 1.0; }
+    void setAlwaysOnTop(bool) override {}
+    bool isAlwaysOnTop() const override { return false; }
+
+    bool maximized = false;
+    bool preventClose = false;
+    int minimizes = 0;
+    int closeRequests = 0;
+    int destroys = 0;
+    QPoint pos;
+    Listener closeListener;
+};
+
+}  // namespace corvina::testing
