@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "application/engine_play_notifier.h"
+#include "presentation/pages/game_page.h"
+#include "presentation/support.h"
+#include "presentation/views/chess_board.h"
+#include "presentation/views/hover_button.h"
+#include "presentation/views/player_info_bar.h"
+#include "presentation/views/title_bar.h"
+
+namespace corvina::testing {
+namespace {
+
+class PageTest : public ::testing::Test, public WithApplication {
+protected:
+    void SetUp() override {
+        page_ = std::make_unique<GamePage>(h_.c(), window_);
+        page_->resize(1200, 800);
+        page_->show();
+        settle(h_);
+    }
+    void playAsWhite() {
+        h_.c().get(cells::enginePlay).playAsWhite(DifficultyLevel::clubPlayer, TimeControl(5, 0));
+        settle(h_);
+    }
+    bool key(int k, Qt::KeyboardModifiers m = {}, bool repeat = false) {
+        const bool handled = page_->handleKey(k, m, repeat);
+        settle(h_);
+        return handled;
+    }
+    int index() { return h_.board().currentIndex(); }
+    void clickButton(QWidget* dialog, const char* name) {
+        for (QObject* o : dialog->findChildren<QObject*>()) {
+            if (o->objectName() == QLatin1String(name)) {
+                if (auto* b = dynamic_cast<HoverButton*>(o)) b->click();
+            }
+        }
+        settle(h_);
+    }
+
+    Harness h_;
+    RecordingWindow window_;
+    std::unique_ptr<GamePage> page_;
+};
+
+TEST_F(PageTest, NarrowUpToNineHundredPixels) {
+    page_->resize(900, 800);
+    EXPECT_FALSE(page_->isWide());
+    EXPECT_EQ(page_->board()->boardSize(), 500);
+    page_->resize(901, 800);
+    EXPECT_TRUE(page_->isWide());
+    EXPECT_EQ(page_->board()->boardSize(), 501);
+    page_->resize(1400, 900);
+    EXPECT_EQ(page_->board()->boardSize(), 580);
+}
+
+TEST(PageLayout, BoardSizes) {
+    EXPECT_EQ(wideBoardSize(1200, 764), 580);
+    EXPECT_EQ(wideBoardSize(950, 764), 550);
+    EXPECT_EQ(wideBoardSize(950, 400), 300);
+    EXPECT_EQ(narrowBoardSize(600), 500);
+    EXPECT_EQ(narrowBoardSize(320), 300);
+}
+
+TEST(PageLayout, CapturedValue) {
+    const std::tuple<int, int, int> cases[] = {{500, 5, 0}, {99, 0, 0}, {-300, 0, 3}, {0, 0, 0}, {-99, 0, 0}};
+    for (const auto& [balance, white, black] : cases) {
+        EXPECT_EQ(capturedValue(balance, true), white) << balance;
+        EXPECT_EQ(capturedValue(balance, false), black) << balance;
+    }
+}
+
+TEST_F(PageTest, PlayerBarsFollowOrientationAndTurn) {
+    EXPECT_FALSE(page_->topBar()->isWhite());
+    EXPECT_TRUE(page_->bottomBar()->isActive());
+    h_.c().replace(cells::boardOrientation, false);
+    settle(h_);
+    EXPECT_FALSE(page_->bottomBar()->isWhite());
+    EXPECT_FALSE(page_->bottomBar()->isActive());
+    h_.userMove("e2e4");
+    settle(h_);
+    EXPECT_TRUE(page_->bottomBar()->isActive());
+    EXPECT_EQ(page_->bottomBar()->label(), "Black");
+    playAsWhite();  // the user has White: White goes to the bottom again
+    EXPECT_EQ(page_->bottomBar()->label(), "You");
+    EXPECT_EQ(page_->topBar()->label(), "Corvina Engine");
+}
+
+TEST_F(PageTest, Shortcuts) {
+    h_.playMoves({"e2e4", "e7e5", "g1f3"});
+    EXPECT_TRUE(key(Qt::Key_Left));
+    EXPECT_EQ(index(), 1);
+    EXPECT_TRUE(key(Qt::Key_Home));
+    EXPECT_EQ(index(), -1);
+    EXPECT_TRUE(key(Qt::Key_End));
+    EXPECT_EQ(index(), 2);
+    EXPECT_FALSE(key(Qt::Key_Left, {}, /*repeat=*/true));
+    EXPECT_EQ(index(), 2);
+    EXPECT_TRUE(key(Qt::Key_Z, Qt::ControlModifier));
+    EXPECT_EQ(index(), 1);
+    EXPECT_TRUE(key(Qt::Key_Y, Qt::ControlModifier));
+    EXPECT_EQ(index(), 2);
+    EXPECT_TRUE(key(Qt::Key_Right));
+    EXPECT_FALSE(key(Qt::Key_Z));
+    EXPECT_FALSE(key(Qt::Key_F));
+    EXPECT_FALSE(key(Qt::Key_Slash));
+    EXPECT_TRUE(key(Qt::Key_F, Qt::ControlModifier));
+    EXPECT_FALSE(h_.c().read(cells::boardOrientation));
+    // Dialogs of other parts: handled only once they are there.
+    EXPECT_FALSE(key(Qt::Key_P, Qt::ControlModifier));
+    int opened = 0;
+    page_->setOnOpenPgnDialog([&opened] { ++opened; });
+    EXPECT_TRUE(key(Qt::Key_P, Qt::ControlModifier));
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(key(Qt::Key_N, Qt::ControlModifier));
+    EXPECT_TRUE(h_.board().moves().empty());
+}
+
+TEST_F(PageTest, UndoKeysRestDuringAnEngineGame) {
+    playAsWhite();
+    h_.userMove("e2e4");
+    h_.engine->answer("e7e5");
+    settle(h_);
+    ASSERT_EQ(index(), 1);
+    EXPECT_FALSE(key(Qt::Key_Z, Qt::ControlModifier));
+    EXPECT_FALSE(key(Qt::Key_Y, Qt::ControlModifier));
+    EXPECT_EQ(index(), 1);
+    EXPECT_TRUE(key(Qt::Key_Left));
+    EXPECT_EQ(index(), 0);
+    EXPECT_NE(h_.c().read(cells::enginePlay).mode, EnginePlayMode::off);
+}
+
+TEST_F(PageTest, KeysReachThePageThroughTheApplication) {
+    h_.playMoves({"e2e4"});
+    QTest::keyClick(page_.get(), Qt::Key_Left);
+    settle(h_);
+    EXPECT_EQ(index(), -1);
+}
+
+TEST_F(PageTest, QuitAsksOnlyDuringARunningEngineGame) {
+    EXPECT_TRUE(window_.preventClose);
+    window_.close();
+    settle(h_);
+    EXPECT_EQ(window_.destroys, 1);
+    EXPECT_EQ(page_->quitDialog(), nullptr);
+
+    playAsWhite();
+    window_.close();
+    settle(h_);
+    ASSERT_NE(page_->quitDialog(), nullptr);
+    EXPECT_EQ(window_.destroys, 1);
+    window_.close();  // a second request while asking is ignored
+    settle(h_);
+    clickButton(page_->quitDialog(), "Cancel");
+    EXPECT_EQ(window_.destroys, 1);
+    window_.close();
+    settle(h_);
+    ASSERT_NE(page_->quitDialog(), nullptr);
+    clickButton(page_->quitDialog(), "Quit");
+    EXPECT_EQ(window_.destroys, 2);
+}
+
+TEST_F(PageTest, NoQuestionAfterCheckmate) {
+    playAsWhite();
+    h_.playMoves({"f2f3", "e7e5", "g2g4", "d8h4"});
+    settle(h_);
+    window_.close();
+    settle(h_);
+    EXPECT_EQ(window_.destroys, 1);
+}
+
+TEST_F(PageTest, GameOverDialogOncePerEnd) {
+    h_.playMoves({"f2f3", "e7e5", "g2g4", "d8h4"});
+    settle(h_);
+    ASSERT_NE(page_->gameOverDialog(), nullptr);
+    QPointer<ModalOverlay> first = page_->gameOverDialog();
+    h_.c().replace(cells::showCoordinates, false);
+    h_.c().replace(cells::boardOrientation, false);
+    settle(h_);
+    EXPECT_EQ(page_->gameOverDialog(), first);
+    clickButton(first, "Review");
+    EXPECT_TRUE(page_->gameOverShown());
+    // Stepping back and forward again announces the end again.
+    key(Qt::Key_Left);
+    EXPECT_FALSE(page_->gameOverShown());
+    key(Qt::Key_Right);
+    ASSERT_NE(page_->gameOverDialog(), nullptr);
+    EXPECT_NE(page_->gameOverDialog(), first);
+    clickButton(page_->gameOverDialog(), "New Game");
+    EXPECT_TRUE(h_.board().moves().empty());
+    EXPECT_FALSE(page_->gameOverShown());
+}
+
+TEST_F(PageTest, TitleBarButtons) {
+    TitleBar* bar = page_->titleBar();
+    bar->maximizeButton()->click();
+    EXPECT_TRUE(window_.maximized);
+    QTest::mouseDClick(bar, Qt::LeftButton, {}, QPoint(200, 18));
+    EXPECT_FALSE(window_.maximized);
+    bar->minimizeButton()->click();
+    EXPECT_EQ(window_.minimizes, 1);
+    // Without a window manager the bar moves the window itself.
+    QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(200, 18));
+    QTest::mouseMove(bar, QPoint(260, 48));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(260, 48));
+    EXPECT_EQ(window_.pos, QPoint(60, 30));
+    bar->closeButton()->click();
+    EXPECT_EQ(window_.closeRequests, 1);
+}
+
+}  // namespace
+}  // namespace corvina::testing
