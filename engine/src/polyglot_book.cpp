@@ -1,6 +1,7 @@
 #include "engine/polyglot_book.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -11,6 +12,8 @@ using chess::Position;
 using chess::Square;
 
 namespace {
+
+constexpr std::uintmax_t kMaxBookBytes = std::uintmax_t{1} << 30;
 
 std::uint64_t readBig(std::span<const unsigned char> b, std::size_t at, int bytes) {
     std::uint64_t v = 0;
@@ -40,6 +43,10 @@ bool matches(Move legal, std::uint16_t raw) {
 bool PolyglotBook::load(const std::string& path) {
     entries_.clear();
     if (path.empty()) return false;
+    // Only ordinary files: a device or a pipe named here could be read forever.
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || !std::filesystem::is_regular_file(path, ec) || size > kMaxBookBytes) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),

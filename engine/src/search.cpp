@@ -318,6 +318,7 @@ Score Search::Impl::negamax(Score alpha, Score beta, int depth, int ply, bool cu
             }
         }
 
+        const bool losingCapture = !quiet && depth >= 3 && !seeAtLeast(pos, m, 0);
         chess::Undo undo;
         makeMove(m, undo, ply);
         const bool givesCheck = pos.inCheck();
@@ -336,8 +337,7 @@ Score Search::Impl::negamax(Score alpha, Score beta, int depth, int ply, bool cu
             v = -negamax(-beta, -alpha, newDepth, ply + 1, !pvNode && !cutNode, pvNode);
         } else {
             int r = 0;
-            if (depth >= 3 && moveCount > 1 + (pvNode ? 1 : 0) &&
-                (quiet || !seeAtLeast(pos, m, 0))) {
+            if (depth >= 3 && moveCount > 1 + (pvNode ? 1 : 0) && (quiet || losingCapture)) {
                 r = lmr(depth, moveCount);
                 if (!pvNode) ++r;
                 if (cutNode) ++r;

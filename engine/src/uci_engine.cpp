@@ -75,7 +75,7 @@ UciEngine::UciEngine(LineSink out, Config config)
     : out_(std::move(out)),
       config_(config),
       hashMb_(std::clamp<std::size_t>(config.defaultHashMb, 1, config.maxHashMb)),
-      tt_(hashMb_),
+      tt_(0),  // allocated at the first isready or go, once the Hash option is known
       search_(std::make_unique<Search>(tt_)),
       rng_(config.bookSeed.value_or(std::random_device{}())) {}
 
@@ -102,11 +102,10 @@ void UciEngine::startWorker(std::function<void()> job) {
 }
 
 void UciEngine::applyPendingOptions() {
-    if (pendingHashMb_ && *pendingHashMb_ != hashMb_) {
-        hashMb_ = *pendingHashMb_;
+    if (tableMb_ != hashMb_) {
         tt_.resize(hashMb_);
+        tableMb_ = hashMb_;
     }
-    pendingHashMb_.reset();
 }
 
 bool UciEngine::handle(std::string_view line) {
@@ -114,6 +113,7 @@ bool UciEngine::handle(std::string_view line) {
     if (cmd == "uci") {
         uci();
     } else if (cmd == "isready") {
+        if (!worker_.joinable()) applyPendingOptions();
         send("readyok");
     } else if (cmd == "ucinewgame") {
         stopAndWait();
@@ -146,8 +146,9 @@ bool UciEngine::handle(std::string_view line) {
 void UciEngine::uci() {
     send("id name Corvina Engine");
     send("id author The Corvina developers");
-    send("option name Hash type spin default " + std::to_string(hashMb_) + " min 1 max " +
-         std::to_string(config_.maxHashMb));
+    send("option name Hash type spin default " +
+         std::to_string(std::clamp<std::size_t>(config_.defaultHashMb, 1, config_.maxHashMb)) +
+         " min 1 max " + std::to_string(config_.maxHashMb));
     send("option name MultiPV type spin default 1 min 1 max 16");
     send("option name OwnBook type check default true");
     send("option name BookFile type string default <empty>");
@@ -167,7 +168,7 @@ void UciEngine::setOption(std::string_view args) {
     };
     if (equalsIgnoreCase(opt->name, "Hash")) {
         if (const auto v = number()) {
-            pendingHashMb_ = static_cast<std::size_t>(
+            hashMb_ = static_cast<std::size_t>(
                 std::clamp<std::int64_t>(*v, 1, static_cast<std::int64_t>(config_.maxHashMb)));
             // A running search keeps its table; the new size applies from the next one.
             if (!worker_.joinable()) applyPendingOptions();

@@ -53,8 +53,8 @@ class UciEngine {
     chess::Position position_ = chess::Position::startpos();
     std::vector<std::uint64_t> history_;
 
-    std::size_t hashMb_;
-    std::optional<std::size_t> pendingHashMb_;
+    std::size_t hashMb_;       // the Hash option
+    std::size_t tableMb_ = 0;  // what the table has now; a running search keeps its table
     int multiPv_ = 1;
     bool ownBook_ = true;
     std::string bookFile_;
