@@ -12,10 +12,12 @@
 namespace corvina::testing {
 namespace {
 
-Square sq(std::string_view name) { return Square::fromAlgebraic(name); }
+Square sq(std::string_view name) {
+    return Square::fromAlgebraic(name);
+}
 
 class BoardTest : public ::testing::Test, public WithApplication {
-protected:
+  protected:
     void SetUp() override {
         window_.resize(640, 640);
         board_ = new ChessBoard(h_.c(), 580, &window_);
@@ -42,7 +44,8 @@ protected:
     void choose(const char* code) {
         ASSERT_NE(promotion(), nullptr);
         for (QObject* child : promotion()->card()->children()) {
-            if (child->objectName() == QLatin1String(code)) dynamic_cast<HoverButton*>(child)->click();
+            if (child->objectName() == QLatin1String(code))
+                dynamic_cast<HoverButton*>(child)->click();
         }
         settle(h_);
     }
@@ -143,13 +146,15 @@ TEST_F(BoardTest, DragTargetTable) {
         std::optional<const char*> to;
     };
     const Case cases[] = {
-        {true, "e2", 0, -2, "e4"},    {true, "e2", 0.49, -2, "e4"}, {true, "e2", 0.5, -2.5, "f5"},
-        {false, "e2", 0, 2, "e4"},    {false, "e4", 3, 0, "b4"},    {true, "a1", -1, 0, std::nullopt},
+        {true, "e2", 0, -2, "e4"},         {true, "e2", 0.49, -2, "e4"},
+        {true, "e2", 0.5, -2.5, "f5"},     {false, "e2", 0, 2, "e4"},
+        {false, "e4", 3, 0, "b4"},         {true, "a1", -1, 0, std::nullopt},
         {true, "h8", 0, -1, std::nullopt},
     };
     for (const Case& c : cases) {
         BoardGeometry g{580, c.whiteBottom};
-        const auto target = g.dragTarget(sq(c.from).index(), QPointF(c.dx * g.squareSize(), c.dy * g.squareSize()));
+        const auto target =
+            g.dragTarget(sq(c.from).index(), QPointF(c.dx * g.squareSize(), c.dy * g.squareSize()));
         if (c.to) {
             ASSERT_TRUE(target) << c.from;
             EXPECT_EQ(Square(*target), sq(*c.to)) << c.from << " " << c.dx << "," << c.dy;

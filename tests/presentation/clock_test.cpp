@@ -9,8 +9,9 @@ namespace {
 
 TEST(ClockFormat, Table) {
     const std::pair<std::int64_t, const char*> cases[] = {
-        {-5, "0:00"},     {0, "0:00"},       {999, "0:00"},       {9000, "0:09"},      {247000, "4:07"},
-        {300000, "5:00"}, {3599999, "59:59"}, {3600000, "1:00:00"}, {3900000, "1:05:00"},
+        {-5, "0:00"},       {0, "0:00"},          {999, "0:00"},
+        {9000, "0:09"},     {247000, "4:07"},     {300000, "5:00"},
+        {3599999, "59:59"}, {3600000, "1:00:00"}, {3900000, "1:05:00"},
     };
     for (const auto& [ms, text] : cases) EXPECT_EQ(formatClockTime(ms).toStdString(), text) << ms;
 }
@@ -24,7 +25,7 @@ TEST(ClockColours, RedOnlyWhileRunningUnderThirtySeconds) {
 }
 
 class CounterTest : public ::testing::Test {
-protected:
+  protected:
     ManualClock clock_;
     int flags_ = 0;
     ClockCounter counter_{clock_, {}, [this] { ++flags_; }};
@@ -73,7 +74,7 @@ TEST_F(CounterTest, NewStoredTimeRestartsAndStoppingShowsStored) {
 }
 
 class ClockWidgetTest : public ::testing::Test, public WithApplication {
-protected:
+  protected:
     EnginePlayNotifier& play() { return h_.c().get(cells::enginePlay); }
     Harness h_;
     ChessClock white_{h_.c(), true};

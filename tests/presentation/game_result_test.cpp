@@ -47,26 +47,55 @@ TEST(GameResult, ClassificationTable) {
     resignedOnMate.resigned = true;
 
     const Case cases[] = {
-        {"user White mated", kWhiteMated, playing(EnginePlayMode::playAsWhite),
+        {"user White mated",
+         kWhiteMated,
+         playing(EnginePlayMode::playAsWhite),
          {"You Lost", "by Checkmate", "0-1", GameResult::kLoss}},
-        {"user Black mates", kWhiteMated, playing(EnginePlayMode::playAsBlack),
+        {"user Black mates",
+         kWhiteMated,
+         playing(EnginePlayMode::playAsBlack),
          {"You Won!", "by Checkmate", "0-1", GameResult::kWin}},
-        {"free play, Black mated", kBlackMated, EnginePlayState{},
+        {"free play, Black mated",
+         kBlackMated,
+         EnginePlayState{},
          {"White Wins", "by Checkmate", "1-0", GameResult::kCheckmate}},
-        {"resigned as Black", kRunning, resignedAsBlack, {"You Lost", "by Resignation", "1-0", GameResult::kLoss}},
-        {"resignation beats mate", kBlackMated, resignedOnMate,
+        {"resigned as Black",
+         kRunning,
+         resignedAsBlack,
+         {"You Lost", "by Resignation", "1-0", GameResult::kLoss}},
+        {"resignation beats mate",
+         kBlackMated,
+         resignedOnMate,
          {"You Lost", "by Resignation", "0-1", GameResult::kLoss}},
-        {"draw agreed", kRunning, drawAgreed, {"Draw", "by Agreement", "1/2-1/2", GameResult::kDraw}},
-        {"own flag as Black", kRunning, blackFlagAsBlack, {"You Lost", "on Time", "1-0", GameResult::kLoss}},
+        {"draw agreed",
+         kRunning,
+         drawAgreed,
+         {"Draw", "by Agreement", "1/2-1/2", GameResult::kDraw}},
+        {"own flag as Black",
+         kRunning,
+         blackFlagAsBlack,
+         {"You Lost", "on Time", "1-0", GameResult::kLoss}},
         {"engine's flag", kRunning, engineFlag, {"You Won!", "on Time", "1-0", GameResult::kWin}},
-        {"stalemate", kStalemate, EnginePlayState{}, {"Draw", "by Stalemate", "1/2-1/2", GameResult::kDraw}},
-        {"fifty moves", kFiftyMoves, EnginePlayState{}, {"Draw", "by 50-Move Rule", "1/2-1/2", GameResult::kDraw}},
-        {"bare kings", kBareKings, EnginePlayState{},
+        {"stalemate",
+         kStalemate,
+         EnginePlayState{},
+         {"Draw", "by Stalemate", "1/2-1/2", GameResult::kDraw}},
+        {"fifty moves",
+         kFiftyMoves,
+         EnginePlayState{},
+         {"Draw", "by 50-Move Rule", "1/2-1/2", GameResult::kDraw}},
+        {"bare kings",
+         kBareKings,
+         EnginePlayState{},
          {"Draw", "Insufficient Material", "1/2-1/2", GameResult::kDraw}},
-        {"not over", kRunning, EnginePlayState{}, {"Game Over", "", "*", GameResult::kUnclassified}},
+        {"not over",
+         kRunning,
+         EnginePlayState{},
+         {"Game Over", "", "*", GameResult::kUnclassified}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(GameResult::fromGameState(GameState::fromFen(c.fen), c.play), c.expected) << c.name;
+        EXPECT_EQ(GameResult::fromGameState(GameState::fromFen(c.fen), c.play), c.expected)
+            << c.name;
     }
 }
 
@@ -75,7 +104,8 @@ TEST(GameResult, Repetition) {
     for (int i = 0; i < 2; ++i) {
         for (const char* m : {"g1f3", "g8f6", "f3g1", "f6g8"}) {
             const std::string text(m);
-            game = *game.makeMove(Square::fromAlgebraic(text.substr(0, 2)), Square::fromAlgebraic(text.substr(2, 2)));
+            game = *game.makeMove(Square::fromAlgebraic(text.substr(0, 2)),
+                                  Square::fromAlgebraic(text.substr(2, 2)));
         }
     }
     EXPECT_EQ(GameResult::fromGameState(game, {}).reason, "by Threefold Repetition");

@@ -14,7 +14,7 @@ namespace corvina::testing {
 namespace {
 
 class PageTest : public ::testing::Test, public WithApplication {
-protected:
+  protected:
     void SetUp() override {
         page_ = std::make_unique<GamePage>(h_.c(), window_);
         page_->resize(1200, 800);
@@ -65,7 +65,8 @@ TEST(PageLayout, BoardSizes) {
 }
 
 TEST(PageLayout, CapturedValue) {
-    const std::tuple<int, int, int> cases[] = {{500, 5, 0}, {99, 0, 0}, {-300, 0, 3}, {0, 0, 0}, {-99, 0, 0}};
+    const std::tuple<int, int, int> cases[] = {
+        {500, 5, 0}, {99, 0, 0}, {-300, 0, 3}, {0, 0, 0}, {-99, 0, 0}};
     for (const auto& [balance, white, black] : cases) {
         EXPECT_EQ(capturedValue(balance, true), white) << balance;
         EXPECT_EQ(capturedValue(balance, false), black) << balance;

@@ -22,7 +22,7 @@ struct WithApplication {
 void settle(Harness& harness);
 
 class RecordingWindow final : public WindowControl {
-public:
+  public:
     void waitUntilReadyToShow(WindowOptions, Listener ready) override {
         if (ready) ready();
     }

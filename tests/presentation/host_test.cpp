@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include "host_logic.h"
+#include "infrastructure/window/window_geometry.h"
+
+namespace corvina {
+namespace {
+
+TEST(HostGeometry, ScaledByTheMonitorsDpi) {
+    const host::Rect logical{10, 10, 1280, 720};
+    EXPECT_EQ(host::scaleToDpi(logical, 96), logical);
+    EXPECT_EQ(host::scaleToDpi(logical, 144), (host::Rect{15, 15, 1920, 1080}));
+    EXPECT_EQ(host::scaleToDpi(logical, 120), (host::Rect{12, 12, 1600, 900}));
+}
+
+TEST(HostArguments, StrictUtf8AfterTheProgramName) {
+    const std::u16string bad(1, static_cast<char16_t>(0xD800));  // a lone surrogate
+    const std::u16string_view argv[] = {u"corvina.exe", u"--flag", u"\u00e9t\u00e9",
+                                        u"\U0001F600",  bad,       u""};
+    const auto args = host::argumentsFromUtf16(argv);
+    ASSERT_EQ(args.size(), 5u);
+    EXPECT_EQ(args[0], "--flag");
+    EXPECT_EQ(args[1], "\xc3\xa9t\xc3\xa9");
+    EXPECT_EQ(args[2], "\xf0\x9f\x98\x80");
+    EXPECT_EQ(args[3], "");
+    EXPECT_EQ(args[4], "");
+}
+
+TEST(HostTheme, AppsUseLightThemeToDarkTitleBar) {
+    EXPECT_EQ(host::darkTitleBar(0u), true);
+    EXPECT_EQ(host::darkTitleBar(1u), false);
+    EXPECT_EQ(host::darkTitleBar(std::nullopt), std::nullopt);
+}
+
+TEST(WindowGeometry, CentredOnTheAvailableArea) {
+    EXPECT_EQ(centredRect(QRect(0, 0, 1600, 1000), QSize(1200, 800)), QRect(200, 100, 1200, 800));
+    EXPECT_EQ(centredRect(QRect(1920, 0, 1280, 1024), QSize(1200, 800)),
+              QRect(1960, 112, 1200, 800));
+    // Larger than the screen: the title bar stays on it.
+    EXPECT_EQ(centredRect(QRect(0, 0, 1024, 600), QSize(1200, 800)).topLeft(), QPoint(0, 0));
+}
+
+}  // namespace
+}  // namespace corvina

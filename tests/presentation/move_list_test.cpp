@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "presentation/support.h"
+#include "presentation/views/move_list_panel.h"
+
+namespace corvina::testing {
+namespace {
+
+class MoveListTest : public ::testing::Test, public WithApplication {
+  protected:
+    void SetUp() override {
+        panel_.resize(280, 400);
+        panel_.show();
+        settle(h_);
+    }
+    Harness h_;
+    MoveListPanel panel_{h_.c()};
+};
+
+TEST_F(MoveListTest, EmptyGame) {
+    EXPECT_EQ(panel_.rowCount(), 0);
+    EXPECT_EQ(panel_.headerCount(), "0 moves");
+    EXPECT_TRUE(panel_.footerText().isEmpty());
+}
+
+TEST_F(MoveListTest, RowsClicksAndScrolling) {
+    h_.playMoves({"e2e4", "e7e5", "g1f3"});
+    settle(h_);
+    EXPECT_EQ(panel_.rowCount(), 2);
+    EXPECT_EQ(panel_.headerCount(), "3 moves");
+    EXPECT_EQ(panel_.lastScrolledRow(), 1);
+
+    QTest::mouseClick(
+        panel_.childAt(panel_.cellRect(1).center()), Qt::LeftButton, {},
+        panel_.childAt(panel_.cellRect(1).center())->mapFrom(&panel_, panel_.cellRect(1).center()));
+    settle(h_);
+    EXPECT_EQ(h_.board().currentIndex(), 1);
+    EXPECT_EQ(panel_.lastScrolledRow(), 0);
+
+    h_.game().goToMove(0);  // same row: no new scroll
+    settle(h_);
+    EXPECT_EQ(panel_.lastScrolledRow(), 0);
+    h_.game().goToStart();  // nothing to scroll to
+    settle(h_);
+    EXPECT_EQ(panel_.lastScrolledRow(), 0);
+}
+
+TEST_F(MoveListTest, EmptyBlackCellTakesNoClick) {
+    h_.playMoves({"e2e4", "e7e5", "g1f3"});
+    h_.game().goToStart();
+    settle(h_);
+    const QPoint empty = panel_.cellRect(3).center();
+    QWidget* rows = panel_.childAt(panel_.cellRect(2).center());
+    ASSERT_NE(rows, nullptr);
+    QTest::mouseClick(rows, Qt::LeftButton, {}, rows->mapFrom(&panel_, empty));
+    settle(h_);
+    EXPECT_EQ(h_.board().currentIndex(), -1);
+}
+
+TEST(MoveListFooter, Results) {
+    EXPECT_EQ(moveListFooter(GameState::fromFen(
+                  "rnbqkbnr/ppppp2p/5p2/6pQ/4P3/8/PPPP1PPP/RNB1KBNR b KQkq - 1 3")),
+              "1-0 White wins");
+    EXPECT_EQ(moveListFooter(GameState::fromFen(
+                  "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3")),
+              "0-1 Black wins");
+    EXPECT_EQ(moveListFooter(GameState::fromFen("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1")),
+              "½-½ Stalemate");
+    auto game = GameState::initial();
+    for (int i = 0; i < 2; ++i) {
+        for (const char* m : {"g1f3", "g8f6", "f3g1", "f6g8"}) {
+            const std::string t(m);
+            game = *game.makeMove(Square::fromAlgebraic(t.substr(0, 2)),
+                                  Square::fromAlgebraic(t.substr(2, 2)));
+        }
+    }
+    EXPECT_EQ(moveListFooter(game), "½-½ Draw");
+}
+
+}  // namespace
+}  // namespace corvina::testing
