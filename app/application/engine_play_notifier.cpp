@@ -68,8 +68,16 @@ void EnginePlayNotifier::setDifficulty(DifficultyLevel difficulty) {
     publish(state().copyWith({.difficulty = difficulty}));
 }
 
-std::int64_t EnginePlayNotifier::clampClock(std::int64_t ms) const {
-    return std::clamp<std::int64_t>(ms, kMinClockMs, 2 * state().timeControl.baseMs());
+std::int64_t EnginePlayNotifier::chargedClock(std::int64_t clockMs, std::int64_t spentMs) const {
+    const EnginePlayState& s = state();
+    const std::int64_t gained = clockMs + s.timeControl.increment() * std::int64_t{1000};
+    const std::int64_t lowest = kMinClockMs;
+    const std::int64_t highest = std::max(lowest, 2 * s.timeControl.baseMs());
+    // The engine reports its own time, so spentMs may be anything: compare before subtracting
+    // instead of letting the difference overflow.
+    if (spentMs >= gained - lowest) return lowest;
+    if (spentMs <= gained - highest) return highest;
+    return gained - spentMs;
 }
 
 void EnginePlayNotifier::triggerEngineIfNeeded() {
@@ -84,8 +92,7 @@ void EnginePlayNotifier::triggerEngineIfNeeded() {
         const std::int64_t elapsed = userMoveStopwatch_.elapsedMs();
         userMoveStopwatch_.stop();
         userMoveStopwatch_.reset();
-        const std::int64_t charged =
-            clampClock(s.userClockMs() + s.timeControl.increment() * std::int64_t{1000} - elapsed);
+        const std::int64_t charged = chargedClock(s.userClockMs(), elapsed);
         publish(s.mode == EnginePlayMode::playAsWhite ? s.copyWith({.whiteClockMs = charged})
                                                       : s.copyWith({.blackClockMs = charged}));
     }
@@ -123,8 +130,7 @@ void EnginePlayNotifier::onEngineResult(const EngineResultPtr& result) {
         publish(s.copyWith({.isThinking = false}));
         return;
     }
-    const std::int64_t charged = clampClock(
-        s.engineClockMs() + s.timeControl.increment() * std::int64_t{1000} - result->timeMs);
+    const std::int64_t charged = chargedClock(s.engineClockMs(), result->timeMs);
     const bool engineIsWhite = s.mode == EnginePlayMode::playAsBlack;
     EnginePlayState::Changes changes{.isThinking = false, .lastResult = result};
     if (engineIsWhite)
@@ -170,9 +176,12 @@ void EnginePlayNotifier::offerDraw(std::function<void(bool)> answer) {
             answer(false);
             return;
         }
-        const std::int64_t engineView =
-            state().mode == EnginePlayMode::playAsWhite ? -whiteView : whiteView;
-        if (engineView < -25 || engineView > 10) {
+        // Accepted when -25 <= v <= 10 from the engine's view; with the user as White that view
+        // is -whiteView, compared here without negating an engine-given number.
+        const bool level = state().mode == EnginePlayMode::playAsWhite
+                               ? whiteView >= -10 && whiteView <= 25
+                               : whiteView >= -25 && whiteView <= 10;
+        if (!level) {
             answer(false);
             return;
         }

@@ -50,7 +50,8 @@ class EnginePlayNotifier : public Notifier<EnginePlayState> {
     void startGame(EnginePlayMode mode, DifficultyLevel difficulty, TimeControl timeControl);
     void doEngineMove(const std::string& fen);
     void onEngineResult(const EngineResultPtr& result);
-    std::int64_t clampClock(std::int64_t ms) const;
+    // clock + increment - spent, kept within 100 ms ... twice the base time.
+    std::int64_t chargedClock(std::int64_t clockMs, std::int64_t spentMs) const;
     void playSound(ChessSound sound);
     void scheduleTrigger();
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "application/game_state_notifier.h"
 #include "fakes.h"
 
@@ -64,7 +66,10 @@ TEST_F(EnginePlayTest, ChargesAreClampedToAHundredMsAndTwiceTheBase) {
     // Three moves each: 1+0 runs out at once; 1+30 gains 30 s a move up to its cap of 120 s.
     for (const Case& tc : {Case{TimeControl{1, 0}, 70000, 70000, 100, 100},
                            Case{TimeControl{1, 30}, 0, 0, 120000, 120000},
-                           Case{TimeControl{1, 30}, 29999, 29999, 60003, 60003}}) {
+                           Case{TimeControl{1, 30}, 29999, 29999, 60003, 60003},
+                           // Reported times out of all reason still land within the bounds.
+                           Case{TimeControl{1, 0}, 0, INT64_MIN, 60000, 120000},
+                           Case{TimeControl{1, 0}, 0, INT64_MAX, 60000, 100}}) {
         Harness fresh;
         auto& p = fresh.c().get(cells::enginePlay);
         p.playAsBlack(DifficultyLevel::apprentice, tc.tc);
@@ -222,9 +227,19 @@ TEST_F(EnginePlayTest, DrawOfferWindow) {
         bool accepted;
     };
     const Case cases[] = {
-        {39, true, 0, false},   {40, true, -10, true},   {40, true, -11, false},
-        {40, true, 25, true},   {40, true, 26, false},   {40, false, 20, false},
-        {40, false, -25, true}, {40, false, -26, false}, {40, false, 10, true},
+        {39, true, 0, false},
+        {40, true, -10, true},
+        {40, true, -11, false},
+        {40, true, 25, true},
+        {40, true, 26, false},
+        {40, false, 20, false},
+        {40, false, -25, true},
+        {40, false, -26, false},
+        {40, false, 10, true},
+        // Whatever number the engine sends, it is compared, never overflowed.
+        {40, true, INT64_MIN, false},
+        {40, false, INT64_MIN, false},
+        {40, true, INT64_MAX, false},
     };
     for (const Case& tc : cases) {
         Harness fresh;
