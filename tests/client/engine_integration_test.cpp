@@ -27,6 +27,8 @@ constexpr const char* kStalemate = "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1";
 struct RealEngine {
     const char* name;
     const char* path;
+    // Keeps the discovered test names stable (gtest would print the raw bytes).
+    friend void PrintTo(const RealEngine& engine, std::ostream* os) { *os << engine.name; }
 };
 
 class RealEngineTest : public ::testing::TestWithParam<RealEngine> {
