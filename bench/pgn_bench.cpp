@@ -214,11 +214,12 @@ int main() {
     }
 
     std::string corpus;
-    for (int copy = 1; copy <= 4; ++copy) appendPychess(corpus, pychess, copy);
-    for (int copy = 1; copy <= 2; ++copy) appendScid(corpus, scid, copy);
+    // Mostly whole games; the opening lines add many short ones.
+    for (int copy = 1; copy <= 12; ++copy) appendPychess(corpus, pychess, copy);
+    appendScid(corpus, scid, 1);
 
     const auto texts = PgnService::splitMultipleGames(corpus);
-    std::printf("file: %zu games, %.1f MB (pychess lessons and puzzles x4, scid openings x2)\n",
+    std::printf("file: %zu games, %.1f MB (pychess lessons and puzzles x12, scid opening lines)\n",
                 texts.size(), megabytes(corpus.size()));
 
     std::size_t count = 0;
@@ -276,7 +277,7 @@ int main() {
         std::printf("chess.js: not installed (npm ci --prefix bench/js)\n");
     } else {
         const std::string json = lastLineOf("node " + shellQuoted(script.string()) + " " +
-                                            shellQuoted(input.string()) + " 3");
+                                            shellQuoted(input.string()) + " 1");
         const double seconds = jsonNumber(json, "seconds");
         if (seconds <= 0) {
             std::printf("chess.js: no figures (is node installed?)\n");

@@ -365,7 +365,16 @@ const char* matchSanAt(const char* s) {
     std::array<std::uint8_t, 6> c{};
     for (std::size_t k = 0; k < c.size(); ++k) c[k] = kClasses[static_cast<unsigned char>(s[k])];
     const char* end = nullptr;
-    for (std::size_t piece = c[0] & kPiece ? 1 : 0; !end; --piece) {
+    // The usual shapes first, with the result the search below gives them: a pawn move ("e4")
+    // and a move of a piece that is no file letter ("Nf3"), followed by nothing they could use.
+    constexpr std::uint8_t kFileRankTake = kFile | kRank | kTake;
+    if (!(c[0] & kPiece) && (c[0] & kFile) && (c[1] & kRank) && !(c[2] & kFileRankTake)) {
+        end = s + 2;
+    } else if ((c[0] & kPiece) && !(c[0] & kFile) && (c[1] & kFile) && (c[2] & kRank) &&
+               !(c[3] & kFileRankTake)) {
+        end = s + 3;
+    }
+    for (std::size_t piece = c[0] & kPiece ? 1 : 0; !end; --piece) {  // skipped when found
         const std::size_t i1 = piece;
         for (std::size_t file = c[i1] & kFile ? 1 : 0; !end; --file) {
             const std::size_t i2 = i1 + file;
