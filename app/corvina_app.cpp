@@ -12,6 +12,7 @@
 #include "infrastructure/services/asset_loader.h"
 #include "presentation/pages/game_page.h"
 #include "presentation/theme/app_theme.h"
+#include "presentation/views/piece_renderer.h"
 #include "presentation/views/welcome_screen.h"
 
 namespace corvina {
@@ -46,6 +47,7 @@ CorvinaApp::~CorvinaApp() {
     // The pages watch the container: they go first.
     delete page_;
     delete welcome_;
+    PieceRenderer::releaseShared();
 }
 
 void CorvinaApp::showGamePage() {

@@ -1,17 +1,14 @@
 #include "presentation/support.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
+#include <cstdlib>
 
 namespace corvina::testing {
 
 void ensureApplication() {
-    static int argc = 1;
-    static char name[] = "presentation_tests";
-    static char* argv[] = {name, nullptr};
-    if (QApplication::instance() == nullptr) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static QApplication app(argc, argv);
-    }
+    // main below made it; the check keeps a forgotten one loud.
+    if (QApplication::instance() == nullptr) std::abort();
 }
 
 void settle(Harness& harness) {
@@ -22,3 +19,11 @@ void settle(Harness& harness) {
 }
 
 }  // namespace corvina::testing
+
+// The application lives on main's stack, so it ends before the program's static objects.
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

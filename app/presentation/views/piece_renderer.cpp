@@ -28,6 +28,10 @@ void PieceRenderer::setSharedRoot(const QString& assetRoot) {
     sharedInstance() = std::make_unique<PieceRenderer>(assetRoot);
 }
 
+void PieceRenderer::releaseShared() {
+    sharedInstance().reset();
+}
+
 QString PieceRenderer::imagePath(const QString& set, const QString& code) const {
     return QDir(root_).filePath(QStringLiteral("assets/pieces/") + set + QLatin1Char('/') + code +
                                 QStringLiteral(".svg"));

@@ -24,6 +24,8 @@ class PieceRenderer {
     // The process-wide renderer the views share; its root is set at start-up.
     static PieceRenderer& shared();
     static void setSharedRoot(const QString& assetRoot);
+    // Drops the shared cache while the application still runs (its images need it).
+    static void releaseShared();
 
     // code: colour letter and type letter, "wN", "bK". A missing image draws nothing.
     void draw(QPainter& painter, const QRectF& square, const QString& set, const QString& code);
