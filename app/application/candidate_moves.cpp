@@ -51,8 +51,11 @@ void CandidateSearch::searchNext() {
                                        finish();
                                        return;
                                    }
-                                   children_[next_].score =
-                                       moverIsWhite_ ? result->score : -result->score;
+                                   // Within the mate range, so that turning it to the
+                                   // mover's view and the margin sum cannot overflow.
+                                   const std::int64_t white =
+                                       std::clamp(result->score, -kMateScore, kMateScore);
+                                   children_[next_].score = moverIsWhite_ ? white : -white;
                                    ++next_;
                                    searchNext();
                                }));

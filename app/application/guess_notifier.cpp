@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 
 #include "application/cells.h"
 #include "application/engine_play_notifier.h"
@@ -19,6 +20,11 @@ std::string normalized(std::string_view text) {
     std::ranges::transform(out, out.begin(),
                            [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return out;
+}
+
+// The counters come from a file: one stored at the top of the range stays there.
+int plusOne(int count) {
+    return count == std::numeric_limits<int>::max() ? count : count + 1;
 }
 
 }  // namespace
@@ -109,11 +115,11 @@ void GuessNotifier::submitGuess(std::string_view guess) {
         grade = GuessResult::close;
     }
     const GameState& game = container_.read(cells::gameState);
-    publish(
-        s.copyWith({.userGuess = uciToSan(normalized(guess), game),
-                    .result = grade,
-                    .totalGuesses = s.totalGuesses + 1,
-                    .correctGuesses = s.correctGuesses + (grade == GuessResult::correct ? 1 : 0)}));
+    publish(s.copyWith({.userGuess = uciToSan(normalized(guess), game),
+                        .result = grade,
+                        .totalGuesses = plusOne(s.totalGuesses),
+                        .correctGuesses = grade == GuessResult::correct ? plusOne(s.correctGuesses)
+                                                                        : s.correctGuesses}));
     saveStats();
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <map>
 
 #include "application/engine_analysis_notifier.h"
@@ -66,6 +68,19 @@ TEST_F(GuessTest, GradesTheUsersMoveAndStoresTheCounters) {
     h.clock->runPending();
     EXPECT_EQ(nextRun.read(cells::guess).totalGuesses, 4);
     EXPECT_EQ(nextRun.read(cells::guess).correctGuesses, 3);
+}
+
+TEST_F(GuessTest, StoredCountersAtTheTopOfTheRangeDoNotWrap) {
+    Harness full;
+    full.persistence->stats = GuessStats{INT_MAX, INT_MAX};
+    auto& g = full.c().get(cells::guess);
+    full.clock->runPending();
+    g.startGuessing();
+    full.engine->autoAnswer = [](const FakeEngine::Request&) { return EngineResultPtr{}; };
+    full.engine->answer("e2e4");
+    ASSERT_TRUE(full.userMove("e2e4"));
+    EXPECT_EQ(g.state().result, GuessResult::correct);
+    EXPECT_EQ(full.persistence->stats, (GuessStats{INT_MAX, INT_MAX}));
 }
 
 TEST_F(GuessTest, MatchingIgnoresCaseAndBlanksButNotThePromotionPiece) {
@@ -163,6 +178,11 @@ TEST_F(GuessTest, CloseGradeComesFromMovesRankedNearTheBest) {
          "h2h4",
          {{"h2h4", 300}, {"h2h3", 80}, {"a1b2", 60}, {"a1a2", 45}, {"a1b1", 20}},
          {"h2h4"}},
+        // Scores beyond the mate range count as mates: the best mates, the others do not.
+        {"k7/7p/8/8/8/8/8/K7 b - - 0 1",
+         "h7h5",
+         {{"h7h5", INT64_MIN}, {"h7h6", -9000}, {"a8b7", -9000}, {"a8a7", 0}, {"a8b8", INT64_MAX}},
+         {"h7h5"}},
     };
     for (const CandidateCase& tc : cases) {
         Harness fresh;
@@ -186,7 +206,9 @@ TEST_F(GuessTest, CloseGradeComesFromMovesRankedNearTheBest) {
         EXPECT_EQ(fresh.engine->requests.size(), 6u);  // the best move's search and five more
 
         // The second candidate grades close, and close does not count as correct.
-        const std::string guessed = tc.expectedTop.size() > 1 ? tc.expectedTop[1] : "a1a2";
+        std::string guessed = tc.expectedTop.size() > 1 ? tc.expectedTop[1] : "";
+        for (const auto& [uci, score] : tc.childScores)
+            if (guessed.empty() && uci != tc.best) guessed = uci;
         ASSERT_TRUE(fresh.userMove(guessed));
         EXPECT_EQ(g.state().result,
                   tc.expectedTop.size() > 1 ? GuessResult::close : GuessResult::incorrect);
