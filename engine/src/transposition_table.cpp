@@ -7,6 +7,9 @@
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
+#if defined(_WIN32)
+#include <malloc.h>
+#endif
 
 namespace engine {
 
@@ -29,6 +32,14 @@ Score fromStored(Score s, int ply) {
     return s;
 }
 
+void* allocateAligned(std::size_t alignment, std::size_t bytes) {
+#if defined(_WIN32)
+    return _aligned_malloc(bytes, alignment);
+#else
+    return std::aligned_alloc(alignment, bytes);
+#endif
+}
+
 }  // namespace
 
 TranspositionTable::TranspositionTable(std::size_t megabytes) {
@@ -36,7 +47,11 @@ TranspositionTable::TranspositionTable(std::size_t megabytes) {
 }
 
 void TranspositionTable::Release::operator()(Bucket* p) const {
+#if defined(_WIN32)
+    _aligned_free(p);
+#else
     std::free(p);
+#endif
 }
 
 void TranspositionTable::resize(std::size_t megabytes) {
@@ -45,7 +60,7 @@ void TranspositionTable::resize(std::size_t megabytes) {
     // Probes land anywhere in the table: large pages save most of the address translation misses.
     constexpr std::size_t kAlign = 2 * 1024 * 1024;
     const std::size_t bytes = (count_ * sizeof(Bucket) + kAlign - 1) / kAlign * kAlign;
-    void* memory = std::aligned_alloc(kAlign, bytes);
+    void* memory = allocateAligned(kAlign, bytes);
     if (!memory) throw std::bad_alloc();
 #if defined(__linux__)
     madvise(memory, bytes, MADV_HUGEPAGE);

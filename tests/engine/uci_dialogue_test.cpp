@@ -117,7 +117,8 @@ TEST(UciDialogue, InfoLinesCarryTheStandardFields) {
         for (const char* field : {"seldepth", "score", "nodes", "nps", "time", "pv"})
             EXPECT_NE(std::find(t.begin(), t.end(), field), t.end()) << field << " in " << l;
     }
-    const auto sharp = splitTokens(uci.lines()[uci.lines().size() - 2]);
+    const auto all = uci.lines();
+    const auto sharp = splitTokens(all[all.size() - 2]);
     ASSERT_EQ(sharp.size(), 4u);
     const double value = std::stod(std::string(sharp[3]));
     EXPECT_GE(value, 0.0);

@@ -299,6 +299,7 @@ def main():
     ap.add_argument("--b-movetime", type=int, default=0)
     ap.add_argument("--tc", default="", help="clock instead of move time: minutes+increment_seconds")
     ap.add_argument("--games", type=int, default=20)
+    ap.add_argument("--first-opening", type=int, default=0, help="index of the first opening used")
     ap.add_argument("--concurrency", type=int, default=4)
     ap.add_argument("--max-plies", type=int, default=300)
     ap.add_argument("--log", default="", help="append each game's moves to this file")
@@ -315,7 +316,7 @@ def main():
 
     jobs = []
     for i in range(args.games):
-        opening = OPENINGS[(i // 2) % len(OPENINGS)]
+        opening = OPENINGS[(i // 2 + args.first_opening) % len(OPENINGS)]
         jobs.append((opening, i % 2 == 0, i + 1))
     points = []
     failures = 0
