@@ -224,6 +224,15 @@ TEST(PgnParse, AgreesWithTheRegularExpressionsOnRandomTexts) {
 }
 
 TEST(PgnParse, AgreesWithTheRegularExpressionsOnTheCases) {
+    const auto nest = [](int depth) {
+        return "e4 (d4 " + std::string(static_cast<std::size_t>(depth), '(') + "Nf3" +
+               std::string(static_cast<std::size_t>(depth), ')') + " c4) e5";
+    };
+    for (const std::string& text :
+         {nest(62), nest(63), nest(64), nest(70), std::string("((e4) (d4 (c4) d5")}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(PgnService::parse(text), referenceParse(text));
+    }
     for (const std::string text : {"1.e4 e5 2.Nf3 {best} Nc6 (2...d6 3.d4) 3.Bb5 a6 $1 *",
                                    "1.e4 (1.d4 (1.c4) d5) e5", "1. 0-0 0-0-0", "0-0+ 0-0-0#",
                                    "e8=Q+ Nxe5!?", "[White \"A\"] [Black \"B\"]\n[C \"x\"y\"]",

@@ -6,12 +6,11 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
-#include <functional>
 #include <utility>
 
-// The reader's patterns are the regular expressions of the format's usual lenient readers
-// (ECMAScript meaning). They are written out here as scanners: a backtracking regex engine
-// recurses per character and runs out of stack on a long comment or move text.
+// The reader is defined by a handful of regular expressions (ECMAScript meaning, quoted beside
+// each scanner). They are written out as scanners: a backtracking regex engine recurses per
+// character and runs out of stack on a long comment or move text, and is slow besides.
 
 namespace corvina {
 
