@@ -130,13 +130,17 @@ void EnginePlayNotifier::onEngineResult(const EngineResultPtr& result) {
         publish(s.copyWith({.isThinking = false}));
         return;
     }
-    const std::int64_t charged = chargedClock(s.engineClockMs(), result->timeMs);
     const bool engineIsWhite = s.mode == EnginePlayMode::playAsBlack;
     EnginePlayState::Changes changes{.isThinking = false, .lastResult = result};
-    if (engineIsWhite)
-        changes.whiteClockMs = charged;
-    else
-        changes.blackClockMs = charged;
+    // A search still running when a flag fell answers after the game ended on time; a clock
+    // that has run out is not credited again.
+    if (!s.flagFall) {
+        const std::int64_t charged = chargedClock(s.engineClockMs(), result->timeMs);
+        if (engineIsWhite)
+            changes.whiteClockMs = charged;
+        else
+            changes.blackClockMs = charged;
+    }
     publish(s.copyWith(changes));
 
     const auto move = parseUciMove(result->bestMove);

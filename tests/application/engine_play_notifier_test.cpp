@@ -217,6 +217,10 @@ TEST_F(EnginePlayTest, FlagFallZeroesTheSideToMoveOnce) {
     EXPECT_EQ(st().whiteClockMs, 60000);
     play().onFlagFall();
     EXPECT_EQ(std::count(h.sound->played.begin(), h.sound->played.end(), ChessSound::gameOver), 1);
+    // The search was not stopped; its late answer does not credit the fallen clock.
+    h.engine->answer("e7e5", 0, 0);
+    EXPECT_EQ(st().blackClockMs, 0);
+    EXPECT_EQ(st().whiteClockMs, 60000);
 }
 
 TEST_F(EnginePlayTest, DrawOfferWindow) {
