@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <QDir>
 #include <cstdint>
 #include <string>
 
@@ -27,8 +28,9 @@ class WinmmSoundPlayer final : public SoundPlayer {
     ~WinmmSoundPlayer() override { FreeLibrary(library_); }
 
     void play(const QString& path) override {
+        // Qt's paths use forward slashes; the multimedia call is given the system's own form.
         // The native copy of the path lives exactly as long as the call.
-        const std::wstring native = path.toStdWString();
+        const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
         playSound_(native.c_str(), 0, kSndFilename | kSndNoDefault | kSndAsync);
     }
 
