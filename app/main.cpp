@@ -1,9 +1,14 @@
 // The application module's entry: prepares the window, the data directory and the sounds,
 // then builds the root view with the one state container.
 #include <QApplication>
+#include <QFile>
 #include <QStyleFactory>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
 #include <memory>
 
+#include "application/cells.h"
 #include "corvina_app.h"
 #include "infrastructure/services/asset_loader.h"
 #include "infrastructure/services/persistence_service.h"
@@ -28,6 +33,31 @@ corvina::WindowOptions startOptions() {
     return options;
 }
 
+// Start-up figures for the benchmark (CORVINA_PROBE=1): the monotonic time of the first frame,
+// then, on the game page after a moment of idling, the resident memory; then the window closes.
+void installProbe(corvina::CorvinaApp& app, QWidget* window) {
+    if (qEnvironmentVariableIsEmpty("CORVINA_PROBE")) return;
+    app.setOnFirstFrame([&app, window] {
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        std::printf("probe first-frame-ns %lld\n",
+                    static_cast<long long>(
+                        std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+        std::fflush(stdout);
+        app.container().replace(corvina::cells::showWelcome, false);
+        QTimer::singleShot(2000, window, [window] {
+            QFile status(QStringLiteral("/proc/self/status"));
+            if (status.open(QIODevice::ReadOnly)) {
+                for (const QByteArray& line : status.readAll().split('\n')) {
+                    if (line.startsWith("VmRSS:"))
+                        std::printf("probe idle-rss %s\n", line.mid(6).trimmed().constData());
+                }
+            }
+            std::fflush(stdout);
+            window->close();
+        });
+    });
+}
+
 }  // namespace
 
 extern "C" Q_DECL_EXPORT QWidget* corvina_module_main(QWidget* window, int, const char* const*) {
@@ -48,5 +78,7 @@ extern "C" Q_DECL_EXPORT QWidget* corvina_module_main(QWidget* window, int, cons
     SoundService::instance().init();
     PieceRenderer::setSharedRoot(AssetLoader::defaultRoot());
 
-    return new CorvinaApp(std::make_unique<StateContainer>(), std::move(control), window);
+    auto* app = new CorvinaApp(std::make_unique<StateContainer>(), std::move(control), window);
+    installProbe(*app, window);
+    return app;
 }
