@@ -125,3 +125,29 @@ TEST_F(ClockWidgetTest, FlagFallReachesTheControllerOnce) {
 
 }  // namespace
 }  // namespace corvina::testing
+
+#include "presentation/pages/game_page.h"
+#include "presentation/views/player_info_bar.h"
+
+namespace corvina::testing {
+namespace {
+
+// Turning the board moves the bars; their clocks keep counting from where they were.
+TEST(ClockOnPage, FlippingKeepsTheCount) {
+    Harness h;
+    RecordingWindow window;
+    GamePage page(h.c(), window);
+    page.resize(1200, 800);
+    h.c().get(cells::enginePlay).playAsWhite(DifficultyLevel::clubPlayer, TimeControl(5, 0));
+    settle(h);
+    h.clock->advance(3000);
+    ChessClock* white = page.bottomBar()->clock();
+    EXPECT_EQ(white->text(), "4:57");
+    h.c().replace(cells::boardOrientation, false);
+    settle(h);
+    EXPECT_EQ(page.topBar()->clock(), white);
+    EXPECT_EQ(white->text(), "4:57");
+}
+
+}  // namespace
+}  // namespace corvina::testing

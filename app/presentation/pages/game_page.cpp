@@ -145,15 +145,9 @@ void GamePage::refresh() {
         bar->setInfo(white ? whiteLabel : blackLabel, game.isWhiteTurn() == white && !over,
                      capturedValue(balance, white));
     };
-    // The top bar is Black's when White is at the bottom.
-    if (topBar_->isWhite() == whiteBottom) {
-        delete topBar_;
-        delete bottomBar_;
-        topBar_ = new PlayerInfoBar(container_, !whiteBottom, this);
-        bottomBar_ = new PlayerInfoBar(container_, whiteBottom, this);
-        topBar_->show();
-        bottomBar_->show();
-    }
+    // The top bar is Black's when White is at the bottom. The bars keep their clocks when the
+    // board turns: only their places change.
+    if (topBar_->isWhite() == whiteBottom) std::swap(topBar_, bottomBar_);
     info(topBar_, topBar_->isWhite());
     info(bottomBar_, bottomBar_->isWhite());
     static_cast<ProgressLine*>(progress_)->setRunning(play.isThinking);
