@@ -212,3 +212,24 @@ TEST_F(EndToEnd, PlayAMoveAgainstTheEngine) {
 }
 
 }  // namespace
+
+namespace {
+
+// A host that finds no module beside it says so and ends with exit code 1, showing nothing.
+TEST(Host, WithoutItsModuleExitsWithOne) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString copy = dir.filePath(QStringLiteral("corvina"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(CORVINA_BIN_DIR "/corvina"), copy));
+    QProcess host;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
+    host.setProcessEnvironment(env);
+    host.start(copy, {QStringLiteral("--some"), QStringLiteral("arguments")});
+    ASSERT_TRUE(host.waitForFinished(20000));
+    EXPECT_EQ(host.exitCode(), 1);
+    EXPECT_TRUE(host.readAllStandardError().contains("Failed to create view controller.\n"));
+}
+
+}  // namespace
