@@ -167,6 +167,17 @@ def score_of(info_lines):
     return score
 
 
+def allocation(increment_ms, move_number, remaining_ms):
+    """The application's move time for its strongest level, from the engine's clock."""
+    a = remaining_ms // 30 + increment_ms
+    if move_number <= 15:
+        d = max(0, move_number - 5)
+        if d <= 9:
+            x = a * (2.0 - d / 10)
+            a = int(math.floor(x + 0.5)) if x >= 0 else -int(math.floor(-x + 0.5))
+    return max(1, a - 50)
+
+
 def play_game(args, opening, a_is_white, game_no):
     a = Engine(args.a, dict(args.a_option))
     b_opts = dict(args.b_option)
@@ -177,6 +188,7 @@ def play_game(args, opening, a_is_white, game_no):
     players = {"w": a if a_is_white else b, "b": b if a_is_white else a}
     movetime = {id(a): args.a_movetime or args.movetime, id(b): args.b_movetime or args.movetime}
     clock = {"w": args.base_ms, "b": args.base_ms}
+    a_clock = args.a_alloc_base_ms  # A's clock when it plays by the allocation rule
     moves = []
     seen_positions = {}
     scores = []  # (side, score for white)
@@ -220,7 +232,10 @@ def play_game(args, opening, a_is_white, game_no):
                 limit = clock[side] / 1000 + 10
             else:
                 mt = movetime[id(engine)]
-                engine.send(f"go movetime {mt}")
+                if engine is a and args.a_alloc:
+                    move_number = int(fen.split()[5])
+                    mt = allocation(args.a_alloc_inc_ms, move_number, a_clock if a_clock >= 1 else 600000)
+                engine.send(f"go depth 64 movetime {mt}")
                 limit = mt / 1000 * 3 + 10
             start = time.monotonic()
             line, infos = engine.wait_for("bestmove", limit)
@@ -232,6 +247,13 @@ def play_game(args, opening, a_is_white, game_no):
                     reason = "time forfeit"
                     break
                 clock[side] += args.inc_ms
+            if engine is a and args.a_alloc:
+                a_clock -= used
+                if a_clock < 0:
+                    result = "0-1" if side == "w" else "1-0"
+                    reason = "time forfeit"
+                    break
+                a_clock += args.a_alloc_inc_ms
             parts = line.split()
             move = parts[1] if len(parts) > 1 else "(none)"
             if move not in legal:
@@ -298,6 +320,8 @@ def main():
     ap.add_argument("--a-movetime", type=int, default=0)
     ap.add_argument("--b-movetime", type=int, default=0)
     ap.add_argument("--tc", default="", help="clock instead of move time: minutes+increment_seconds")
+    ap.add_argument("--a-alloc", default="", help="A thinks by the application's clock allocation "
+                    "on a clock of minutes+increment_seconds (its strongest level)")
     ap.add_argument("--games", type=int, default=20)
     ap.add_argument("--first-opening", type=int, default=0, help="index of the first opening used")
     ap.add_argument("--concurrency", type=int, default=4)
@@ -309,6 +333,11 @@ def main():
     args.b = args.b.split()
     args.referee = args.referee.split()
     args.base_ms = args.inc_ms = 0
+    args.a_alloc_base_ms = args.a_alloc_inc_ms = 0
+    if args.a_alloc:
+        minutes, _, inc = args.a_alloc.partition("+")
+        args.a_alloc_base_ms = int(float(minutes) * 60000)
+        args.a_alloc_inc_ms = int(float(inc or 0) * 1000)
     if args.tc:
         minutes, _, inc = args.tc.partition("+")
         args.base_ms = int(float(minutes) * 60000)
