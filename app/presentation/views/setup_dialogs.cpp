@@ -128,6 +128,17 @@ class TitleRow final : public QWidget {
     QString title_;
 };
 
+// Asks for the whole height of its content; the dialog shrinks it (and it scrolls) only when
+// the window is short.
+class FullHeightScroll final : public QScrollArea {
+  public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override {
+        const QSize content = widget() != nullptr ? widget()->sizeHint() : QSize();
+        return {content.width(), content.height() + 2 * frameWidth()};
+    }
+};
+
 // A card of `width` holding a scrollable body and a button row.
 struct SetupCard {
     DialogCard* card;
@@ -140,7 +151,7 @@ SetupCard makeSetupCard(int width) {
     card->setFixedWidth(width);
     auto* outer = new QVBoxLayout(card);
     outer->setContentsMargins(0, 0, 0, 16);
-    auto* scroll = new QScrollArea(card);
+    auto* scroll = new FullHeightScroll(card);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -19,6 +19,8 @@ QFont buttonFont(const QFont& base) {
 TextButton::TextButton(QString text, std::optional<QColor> fill, QColor textColor, QWidget* parent)
     : HoverButton(parent), text_(std::move(text)), fill_(fill), textColor_(textColor) {
     setObjectName(text_);
+    setFixedHeight(40);
+    setMinimumWidth(sizeHint().width());
 }
 
 QSize TextButton::sizeHint() const {
