@@ -1,11 +1,13 @@
 // bench_pgn: how fast PgnService lists, splits, loads and writes a large multi-game file, its
 // peak memory while listing, and chess.js (bench/js, run by node) loading the same games.
+// Times are processor time, the best of several runs.
 // The file is built from Debian's real games: the pychess lessons and puzzles and the scid
 // opening lines, each copied several times with a varied Event tag.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -54,7 +56,6 @@ void operator delete[](void* p, std::size_t) noexcept {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 using corvina::PgnService;
 
 std::string readFile(const fs::path& path) {
@@ -115,13 +116,14 @@ void appendScid(std::string& out, const std::string& eco, int copy) {
     }
 }
 
+// Processor time of the fastest of some runs: other work on the machine does not count.
 template <class F>
 double bestSeconds(int rounds, F&& f) {
     double best = 1e100;
     for (int i = 0; i < rounds; ++i) {
-        const auto start = Clock::now();
+        const std::clock_t start = std::clock();
         f();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+        best = std::min(best, static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC);
     }
     return best;
 }
@@ -224,7 +226,7 @@ int main() {
 
     std::size_t count = 0;
     const double split =
-        bestSeconds(5, [&] { count = PgnService::splitMultipleGames(corpus).size(); });
+        bestSeconds(10, [&] { count = PgnService::splitMultipleGames(corpus).size(); });
     std::printf("splitMultipleGames: %.0f MB/s (%zu games)\n", megabytes(corpus.size()) / split,
                 count);
 
@@ -236,7 +238,7 @@ int main() {
     }
     const std::size_t peak = peakBytes - before;
     const double listing =
-        bestSeconds(5, [&] { count = PgnService::parseMultiple(corpus).size(); });
+        bestSeconds(10, [&] { count = PgnService::parseMultiple(corpus).size(); });
     std::printf(
         "parseMultiple: %.0f MB/s (%zu games); peak heap while listing %.1f MB = %.2f x "
         "the file\n",

@@ -9,26 +9,24 @@ const rounds = Number(process.argv[3] ?? 3);
 let best = Infinity;
 let plies = 0;
 let failed = 0;
-for (let round = 0; round <= rounds; ++round) {  // round 0 warms the JIT up
-  let seconds = 0;
-  let roundPlies = 0;
+// Round 0 warms the JIT up and counts what was read; the others are timed (processor time).
+for (let round = 0; round <= rounds; ++round) {
+  const start = process.cpuUsage();
   let roundFailed = 0;
   for (const text of games) {
     const chess = new Chess();
-    const start = process.hrtime.bigint();
     try {
       chess.loadPgn(text);
     } catch {
       ++roundFailed;
     }
-    seconds += Number(process.hrtime.bigint() - start) / 1e9;
-    if (round === 0) roundPlies += chess.history().length;
+    if (round === 0) plies += chess.history().length;
   }
+  const used = process.cpuUsage(start);
   if (round === 0) {
-    plies = roundPlies;
     failed = roundFailed;
   } else {
-    best = Math.min(best, seconds);
+    best = Math.min(best, (used.user + used.system) / 1e6);
   }
 }
 console.log(JSON.stringify({ games: games.length, seconds: best, plies, failed }));

@@ -195,7 +195,8 @@ void removeVariations(std::string& s) {
         std::size_t at;  // where the "(" was written
         int height;      // deepest pair closed inside it
     };
-    std::vector<Open> stack;
+    thread_local std::vector<Open> stack;  // kept between calls: games come by thousands
+    stack.clear();
     std::size_t w = 0;
     for (std::size_t r = 0; r < s.size(); ++r) {
         const char c = s[r];
@@ -471,16 +472,76 @@ std::string castlingWithOhs(string_view token) {
     return out;
 }
 
-// One line of a game, trimmed: a tag line gives its first tag pair, a line of move text is
-// added to the move text after a blank, and empty lines and "%" lines are skipped.
+// Builds a game's move text from its lines, the lines joined by blanks, removing brace
+// comments (\{[^}]*\} -> " ") on the way, so comment text is never copied. What follows a
+// brace that never closes stays as written.
+class MoveTextBuilder {
+  public:
+    std::string& text() { return text_; }
+
+    // A trimmed line that is not empty.
+    void add(string_view line) {
+        if (inComment_) {
+            pending_.push_back(line);  // joined to the comment by a blank
+            const std::size_t close = line.find('}');
+            if (close == npos) return;
+            closeComment();
+            line.remove_prefix(close + 1);
+        } else if (!text_.empty()) {
+            text_ += ' ';
+        }
+        while (!line.empty()) {
+            const std::size_t open = line.find('{');
+            text_.append(line.substr(0, open));
+            if (open == npos) return;
+            line.remove_prefix(open);
+            inComment_ = true;
+            pending_.push_back(line);
+            const std::size_t close = line.find('}', 1);
+            if (close == npos) return;
+            closeComment();
+            line.remove_prefix(close + 1);
+        }
+    }
+
+    // Puts back an unclosed comment as the text it is.
+    void finish() {
+        if (!inComment_) return;
+        for (std::size_t i = 0; i < pending_.size(); ++i) {
+            if (i > 0) text_ += ' ';
+            text_.append(pending_[i]);
+        }
+        inComment_ = false;
+        pending_.clear();
+    }
+
+    void clear() {
+        text_.clear();
+        inComment_ = false;
+        pending_.clear();
+    }
+
+  private:
+    void closeComment() {
+        text_ += ' ';
+        inComment_ = false;
+        pending_.clear();
+    }
+
+    std::string text_;
+    bool inComment_ = false;
+    std::vector<string_view> pending_;  // the open comment so far, one entry per line
+};
+
+// One line of a game, trimmed: a tag line gives its first tag pair, a line of move text goes
+// to the move text, and empty lines and "%" lines are skipped.
 template <class Sink>
-void readLine(string_view t, std::string& moveText, Sink& sink) {
+void readLine(string_view t, MoveTextBuilder& moveText, Sink& sink) {
     if (isTagLine(t)) {
         string_view name, value;
         if (findTagPair(t, name, value)) sink.tag(name, value);
     } else if (!t.empty() && t.front() != '%') {
-        if (!moveText.empty()) moveText += ' ';  // a leading blank would be trimmed anyway
-        moveText += t;
+        moveText.add(t);
     }
 }
 
@@ -625,9 +686,10 @@ void PgnService::finishGame(std::string& moveText, Sink& sink) {
 PgnParseResult PgnService::parse(string_view text) {
     PgnParseResult result;
     ResultSink sink{result};
-    std::string moveText;
+    MoveTextBuilder moveText;
     forEachLine(text, [&](string_view line, std::size_t) { readLine(trim(line), moveText, sink); });
-    finishGame(moveText, sink);
+    moveText.finish();
+    finishGame(moveText.text(), sink);
     return result;
 }
 
@@ -777,13 +839,14 @@ std::vector<std::string> PgnService::splitMultipleGames(string_view text) {
 std::vector<PgnGameInfo> PgnService::parseMultiple(string_view text) {
     std::vector<PgnGameInfo> infos;
     infos.reserve(gamesAtMost(text));
-    std::string moveText;
+    MoveTextBuilder moveText;
     InfoSink sink;
     forEachGame(
         text, [&](string_view line) { readLine(line, moveText, sink); },
         [&](string_view game) {
             if (!game.empty()) {
-                finishGame(moveText, sink);
+                moveText.finish();
+                finishGame(moveText.text(), sink);
                 PgnGameInfo& info = infos.emplace_back();
                 info.index = static_cast<int>(infos.size()) - 1;
                 info.pgn.assign(game);
