@@ -71,6 +71,24 @@ TEST_F(BoardTest, ClickSelectsShowsTargetsAndPlays) {
     EXPECT_TRUE(board_->flagsOf(sq("e4")).lastMoveTo);
 }
 
+// The highlights come from the selection and the game alone, however they were changed.
+TEST_F(BoardTest, HighlightsFollowTheCellsNotTheClicks) {
+    h_.c().replace(cells::selectedSquare, sq("g1"));
+    EXPECT_TRUE(board_->flagsOf(sq("g1")).selected);
+    EXPECT_TRUE(board_->flagsOf(sq("f3")).legalTarget);
+    EXPECT_TRUE(board_->flagsOf(sq("h3")).legalTarget);
+    h_.c().replace(cells::selectedSquare, std::nullopt);
+    EXPECT_FALSE(board_->flagsOf(sq("f3")).legalTarget);
+
+    h_.playMoves({"e2e4", "e7e5"});
+    h_.game().goBack();
+    EXPECT_TRUE(board_->flagsOf(sq("e2")).lastMoveFrom);
+    EXPECT_TRUE(board_->flagsOf(sq("e4")).lastMoveTo);
+    EXPECT_FALSE(board_->flagsOf(sq("e5")).lastMoveTo);
+    h_.game().goToStart();
+    EXPECT_FALSE(board_->flagsOf(sq("e4")).lastMoveTo);
+}
+
 TEST_F(BoardTest, SelectionRules) {
     // Pressing the selected piece keeps it selected.
     click("g1");

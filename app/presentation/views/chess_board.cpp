@@ -7,6 +7,7 @@
 #include <QPainterPath>
 
 #include "application/cells.h"
+#include "application/derived_cells.h"
 #include "application/game_state_notifier.h"
 #include "application/qt_watch.h"
 #include "application/view_settings.h"
@@ -47,6 +48,10 @@ ChessBoard::ChessBoard(StateContainer& container, int size, QWidget* parent)
     geometry_.outerSize = size;
     setFixedSize(size, size);
     const auto changed = [this](const auto&) { refresh(); };
+    // The derived cells are made before the board watches the game, so they have recomputed
+    // by the time the board's own watcher reads them.
+    watchWhileAlive(*this, container_, cells::legalMoves, changed);
+    watchWhileAlive(*this, container_, cells::lastMove, changed);
     watchWhileAlive(*this, container_, cells::gameState, changed);
     watchWhileAlive(*this, container_, cells::selectedSquare, changed);
     watchWhileAlive(*this, container_, cells::boardOrientation, changed);
@@ -95,14 +100,10 @@ void ChessBoard::refresh() {
     }
 
     std::array<bool, 64> targets{};
-    if (selected) {
-        for (const Square s : game.legalMovesFrom(*selected)) {
-            targets[static_cast<std::size_t>(s.index())] = true;
-        }
+    for (const Square s : container_.read(cells::legalMoves)) {
+        targets[static_cast<std::size_t>(s.index())] = true;
     }
-    std::optional<Move> last;
-    if (game.currentIndex() >= 0)
-        last = game.moves()[static_cast<std::size_t>(game.currentIndex())];
+    const std::optional<Move>& last = container_.read(cells::lastMove);
     const bool inCheck = game.isInCheck();
     const PieceColor toMove = game.isWhiteTurn() ? PieceColor::white : PieceColor::black;
 
