@@ -105,12 +105,13 @@ class PositionBuilder {
                    quoted(fields[4]);
         }
         const auto fullmove = parseCounter(fields[5]);
-        if (!fullmove || *fullmove == 0) {
+        if (!fullmove) {
             return "the move number must be a whole number from 1 to 65535, not " +
                    quoted(fields[5]);
         }
         pos_.halfmove_ = static_cast<std::uint16_t>(*halfmove);
-        pos_.fullmove_ = static_cast<std::uint16_t>(*fullmove);
+        // Many published puzzle files number the first move 0; read it as 1.
+        pos_.fullmove_ = static_cast<std::uint16_t>(*fullmove == 0 ? 1 : *fullmove);
 
         if (auto e = checkMaterial(); !e.empty()) return e;
         if (auto e = checkCastlingPieces(); !e.empty()) return e;

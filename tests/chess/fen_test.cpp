@@ -37,6 +37,15 @@ TEST(Fen, RunsOfBlanksSeparateFieldsLikeOne) {
     EXPECT_EQ(pos->fen(), "8/8/8/8/8/8/8/K6k w - - 0 1");
 }
 
+// Puzzle collections often number the first move 0.
+TEST(Fen, MoveNumberZeroReadsAsOne) {
+    const auto pos = Position::fromFen("8/8/8/8/8/8/8/K6k b - - 3 0");
+    ASSERT_TRUE(pos);
+    EXPECT_EQ(pos->fullmoveNumber(), 1);
+    EXPECT_EQ(pos->fen(), "8/8/8/8/8/8/8/K6k b - - 3 1");
+    EXPECT_FALSE(validateFen("8/8/8/8/8/8/8/K6k b - - 3 0"));
+}
+
 // Each rejected text names what to fix.
 TEST(Fen, RejectedTextsGiveAReason) {
     const struct {
@@ -67,7 +76,6 @@ TEST(Fen, RejectedTextsGiveAReason) {
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq e3 0 1", "white pawn on e4"},
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - -1 1", "half-move clock"},
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - x 1", "half-move clock"},
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 0", "move number"},
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 65536", "move number"},
         {"8/8/8/8/8/8/8/K7 w - - 0 1", "Black must have exactly one king"},
         {"kk6/8/8/8/8/8/8/K7 w - - 0 1", "the placement has 2"},
