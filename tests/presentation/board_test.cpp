@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "application/cells.h"
+#include "application/view_settings.h"
 #include "presentation/support.h"
 #include "presentation/views/chess_board.h"
 #include "presentation/views/hover_button.h"
@@ -191,6 +192,31 @@ TEST_F(BoardTest, CheckGlowFollowsTheCheck) {
     click("e7");
     EXPECT_FALSE(board_->flagsOf(sq("e7")).kingInCheck);
     EXPECT_FALSE(board_->flagsOf(sq("e8")).kingInCheck);
+}
+
+// The squares are drawn once into a cached layer: it must follow the theme, the orientation
+// and the target's pixel ratio.
+TEST_F(BoardTest, CachedSquaresFollowThemeOrientationAndPixelRatio) {
+    const auto pixelAt = [this](Square square, int ratio) {
+        QImage image(580 * ratio, 580 * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        board_->render(&image);
+        // The top-left device pixel of the square: crisp, not blended with its neighbour.
+        const QPointF corner = board_->boardGeometry().squareRect(square.index()).topLeft();
+        return image.pixel((corner * ratio).toPoint());
+    };
+    EXPECT_EQ(pixelAt(sq("e4"), 1), 0xFFEADAB7u);  // tournament-slate
+    h_.c().get(cells::boardTheme).setTheme("sage-green");
+    EXPECT_EQ(pixelAt(sq("e4"), 1), 0xFFEFEDD8u);
+    EXPECT_EQ(pixelAt(sq("e4"), 2), 0xFFEFEDD8u);
+    EXPECT_EQ(pixelAt(sq("d4"), 2), 0xFF7E8B6Cu);
+    // Flipped, the square at e4's old place is d5, which is light too; d4's place holds e5.
+    h_.c().replace(cells::boardOrientation, false);
+    EXPECT_EQ(board_->boardGeometry().squareRect(sq("d5").index()).topLeft(),
+              BoardGeometry({580, true}).squareRect(sq("e4").index()).topLeft());
+    EXPECT_EQ(pixelAt(sq("d5"), 2), 0xFFEFEDD8u);
+    EXPECT_EQ(pixelAt(sq("e5"), 1), 0xFF7E8B6Cu);
 }
 
 // The frame holds letters and digits only while showCoordinates is on.

@@ -5,6 +5,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
 
 #include "application/cells.h"
 #include "application/derived_cells.h"
@@ -67,7 +68,6 @@ void ChessBoard::setBoardSize(int size) {
     if (size == geometry_.outerSize) return;
     geometry_.outerSize = size;
     setFixedSize(size, size);
-    frameDirty_ = true;
     update();
 }
 
@@ -87,7 +87,6 @@ void ChessBoard::refresh() {
     if (whiteBottom != geometry_.whiteAtBottom || coordinates != showCoordinates_) {
         geometry_.whiteAtBottom = whiteBottom;
         showCoordinates_ = coordinates;
-        frameDirty_ = true;
         all = true;
     }
     const QColor light = QColor::fromRgba(theme.light);
@@ -129,14 +128,24 @@ void ChessBoard::refresh() {
     if (all) update();
 }
 
-void ChessBoard::rebuildFrame() {
-    const qreal ratio = devicePixelRatioF();
-    frame_ = QPixmap(QSize(width(), height()) * ratio);
-    frame_.setDevicePixelRatio(ratio);
-    frame_.fill(Qt::transparent);
-    QPainter p(&frame_);
+ChessBoard::LayerKey ChessBoard::layerKey(qreal ratio) const {
+    return {geometry_.outerSize, geometry_.whiteAtBottom,
+            showCoordinates_,    light_.rgba(),
+            dark_.rgba(),        ratio};
+}
+
+void ChessBoard::rebuildLayer(const LayerKey& key) {
+    const int device = static_cast<int>(std::ceil(key.outerSize * key.ratio));
+    layer_ = QPixmap(device, device);
+    layer_.setDevicePixelRatio(key.ratio);
+    layer_.fill(Qt::transparent);
+    QPainter p(&layer_);
     paintFrame(p);
-    frameDirty_ = false;
+    p.setRenderHint(QPainter::Antialiasing, false);
+    for (int i = 0; i < 64; ++i) {
+        p.fillRect(geometry_.squareRect(i), Square(i).isLight() ? light_ : dark_);
+    }
+    layerFor_ = key;
 }
 
 void ChessBoard::paintFrame(QPainter& p) const {
@@ -175,17 +184,24 @@ void ChessBoard::paintFrame(QPainter& p) const {
 }
 
 void ChessBoard::paintEvent(QPaintEvent* event) {
-    if (frameDirty_ || frame_.devicePixelRatio() != devicePixelRatioF()) rebuildFrame();
     QPainter p(this);
+    const qreal ratio = PieceRenderer::deviceScale(p);
+    if (const LayerKey key = layerKey(ratio); layerFor_ != key) rebuildLayer(key);
     const QRect dirty = event->rect();
-    p.drawPixmap(0, 0, frame_);
+    p.drawPixmap(QRectF(dirty), layer_,
+                 QRectF(dirty.x() * ratio, dirty.y() * ratio, dirty.width() * ratio,
+                        dirty.height() * ratio));
     PieceRenderer& renderer = PieceRenderer::shared();
     for (int i = 0; i < 64; ++i) {
         const QRectF r = geometry_.squareRect(i);
         if (!r.intersects(dirty)) continue;
         const Square square(i);
         const auto index = static_cast<std::size_t>(i);
-        SquareCell::paint(p, r, square.isLight() ? light_ : dark_, flags_[index]);
+        const SquareFlags& flags = flags_[index];
+        if (flags.selected || flags.legalTarget || flags.lastMoveFrom || flags.lastMoveTo ||
+            flags.kingInCheck) {
+            SquareCell::paintOverlay(p, r, flags);
+        }
         if (pieces_[index] && !(dragged_ && dragged_->square() == square)) {
             renderer.draw(p, r, pieceSet_, pieceCode(*pieces_[index]));
         }

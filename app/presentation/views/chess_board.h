@@ -46,7 +46,6 @@ class ChessBoard final : public QWidget {
 
   private:
     void refresh();
-    void rebuildFrame();
     void paintFrame(QPainter& painter) const;
 
     void pressOnPiece(Square target);
@@ -70,8 +69,23 @@ class ChessBoard final : public QWidget {
     QString pieceSet_;
     bool showCoordinates_ = true;
 
-    QPixmap frame_;  // frame, shadow and coordinates, redrawn when size or orientation change
-    bool frameDirty_ = true;
+    // What the still layer depends on; it is redrawn only when one of these changes.
+    struct LayerKey {
+        int outerSize = 0;
+        bool whiteAtBottom = true;
+        bool coordinates = true;
+        QRgb light = 0;
+        QRgb dark = 0;
+        qreal ratio = 0;
+        friend bool operator==(const LayerKey&, const LayerKey&) = default;
+    };
+    LayerKey layerKey(qreal ratio) const;
+    void rebuildLayer(const LayerKey& key);
+
+    // Frame, shadow, coordinates and the plain squares in device pixels: a repaint blits it,
+    // then draws only the highlighted squares and the pieces over it.
+    QPixmap layer_;
+    std::optional<LayerKey> layerFor_;
 
     std::optional<Square> pressSquare_;
     QPointF pressPoint_;

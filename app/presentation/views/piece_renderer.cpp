@@ -71,9 +71,15 @@ QPixmap PieceRenderer::pixmap(const QString& set, const QString& code, int logic
     return image;
 }
 
+qreal PieceRenderer::deviceScale(const QPainter& painter) {
+    const QTransform& transform = painter.deviceTransform();
+    if (transform.type() <= QTransform::TxScale && transform.m11() > 0) return transform.m11();
+    return painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+}
+
 void PieceRenderer::draw(QPainter& painter, const QRectF& square, const QString& set,
                          const QString& code) {
-    const qreal ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+    const qreal ratio = deviceScale(painter);
     const QPixmap image = pixmap(set, code, static_cast<int>(std::lround(square.width())), ratio);
     if (image.isNull()) return;
     painter.drawPixmap(square, image, QRectF(0, 0, image.width(), image.height()));

@@ -27,6 +27,11 @@ class PieceRenderer {
     // Drops the shared cache while the application still runs (its images need it).
     static void releaseShared();
 
+    // Device pixels per logical pixel where `painter` draws: the scale of its device transform
+    // (which carries the target's pixel ratio, also when a widget renders into an image), or
+    // the device's ratio under a rotation or shear.
+    static qreal deviceScale(const QPainter& painter);
+
     // code: colour letter and type letter, "wN", "bK". A missing image draws nothing.
     void draw(QPainter& painter, const QRectF& square, const QString& set, const QString& code);
     QPixmap pixmap(const QString& set, const QString& code, int logicalSize, qreal ratio);
