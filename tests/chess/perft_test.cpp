@@ -10,6 +10,8 @@ namespace {
 
 struct PerftCase {
     const char* name;
+    // Stable test names: gtest would print the raw bytes.
+    friend void PrintTo(const PerftCase& c, std::ostream* os) { *os << c.name; }
     const char* fen;
     int depth;
     std::uint64_t nodes;

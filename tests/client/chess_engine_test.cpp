@@ -80,6 +80,8 @@ class EngineDialogue : public ::testing::Test {
 
 struct SearchCase {
     const char* name;
+    // Stable test names: gtest would print the raw bytes.
+    friend void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
     std::string script;
     const char* fen;
     std::optional<std::string> bestMove;  // nullopt: the search answers none
@@ -203,6 +205,8 @@ TEST_F(EngineDialogue, UnusableFenIsNotSent) {
 
 struct StartCase {
     const char* name;
+    // Stable test names: gtest would print the raw bytes.
+    friend void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
     std::string script;
     bool ok;
 };
