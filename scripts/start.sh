@@ -6,10 +6,4 @@ bash scripts/install-deps.sh
 jobs="${CORVINA_JOBS:-$(nproc)}"
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs"
-bin=build/release/bin
-if [ -x "$bin/corvina" ]; then
-  exec "$bin/corvina" "$@"
-else
-  # Until the window program exists, the engine is the first program that runs.
-  exec "$bin/corvina_engine" "$@"
-fi
+exec build/release/bin/corvina "$@"
