@@ -80,5 +80,10 @@ extern "C" Q_DECL_EXPORT QWidget* corvina_module_main(QWidget* window, int, cons
 
     auto* app = new CorvinaApp(std::make_unique<StateContainer>(), std::move(control), window);
     installProbe(*app, window);
+    // The module ends with its root view, which the host destroys before QApplication: by then
+    // the view has released the container (the engine with it) and the piece cache, and the
+    // sound service, a process-wide static, lets go of its Qt sound objects here rather than
+    // after QApplication has gone.
+    QObject::connect(app, &QObject::destroyed, [] { SoundService::instance().shutdown(); });
     return app;
 }

@@ -135,6 +135,34 @@ TEST_F(SoundServiceTest, FailedInitStaysSilent) {
     noPlayer.play(ChessSound::move);
 }
 
+// The process-wide service outlives the application object: shutdown must let go of the
+// player (and its Qt objects) at once and keep it gone.
+TEST_F(SoundServiceTest, ShutdownReleasesThePlayerForGood) {
+    class CountedPlayer final : public RecordingPlayer {
+      public:
+        CountedPlayer(std::vector<QString>* played, int* alive)
+            : RecordingPlayer(played), alive_(alive) {
+            ++*alive_;
+        }
+        ~CountedPlayer() override { --*alive_; }
+
+      private:
+        int* alive_;
+    };
+    int alive = 0;
+    SoundService sounds(AssetLoader(assets.path()), soundsDir,
+                        std::make_unique<CountedPlayer>(&played, &alive));
+    sounds.init();
+    ASSERT_EQ(alive, 1);
+    sounds.shutdown();
+    EXPECT_EQ(alive, 0);
+    EXPECT_FALSE(sounds.initialized());
+    sounds.init();
+    sounds.play(ChessSound::move);
+    EXPECT_TRUE(played.empty());
+    sounds.shutdown();  // twice is harmless
+}
+
 // Whether or not this machine has an audio output, the real player prints nothing.
 TEST_F(SoundServiceTest, PlatformPlayerIsQuiet) {
     int argc = 1;

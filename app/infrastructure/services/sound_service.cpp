@@ -62,7 +62,7 @@ QString SoundService::copyPath(ChessSound sound) const {
 }
 
 void SoundService::init() {
-    if (initialized_) return;
+    if (initialized_ || shutDown_) return;
     if (soundsDir_.isEmpty() || !QDir().mkpath(soundsDir_)) return;
     for (ChessSound sound : kChessSounds) {
         const QString target = copyPath(sound);
@@ -85,6 +85,12 @@ void SoundService::init() {
 void SoundService::play(ChessSound sound) {
     if (!initialized_ || soundsDir_.isEmpty() || !player_) return;
     player_->play(copyPath(sound));
+}
+
+void SoundService::shutdown() {
+    shutDown_ = true;
+    initialized_ = false;
+    player_.reset();
 }
 
 }  // namespace corvina

@@ -50,6 +50,9 @@ class SoundService {
     void init();
     // Starts the sound and returns at once.
     void play(ChessSound sound);
+    // Releases the player and its Qt objects while the application object still exists (the
+    // process-wide service outlives it); afterwards play() is silent and init() does nothing.
+    void shutdown();
 
     bool initialized() const { return initialized_; }
     const QString& soundsDir() const { return soundsDir_; }
@@ -59,6 +62,7 @@ class SoundService {
     QString soundsDir_;
     std::unique_ptr<SoundPlayer> player_;
     bool initialized_ = false;
+    bool shutDown_ = false;
 
     QString copyPath(ChessSound sound) const;
 };
