@@ -158,6 +158,7 @@ TEST_F(EndToEnd, PlayAMoveAgainstTheEngine) {
     // Colour picker: the White card stands left of the centre.
     const QPoint centre = window_.center();
     QThread::msleep(300);
+    save(QStringLiteral("color_picker.png"));
     click(centre + QPoint(-93, 0));
 
     // New game dialog: "Start Game" is the one solid accent button.

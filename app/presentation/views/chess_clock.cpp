@@ -63,7 +63,8 @@ void ChessClock::paintEvent(QPaintEvent*) {
     shape.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
     p.fillPath(shape, colours.background);
     if (colours.border) {
-        p.setPen(QPen(*colours.border, 1.5));
+        // Two units on the one-unit inset cover whole pixels: the border shows its own colour.
+        p.setPen(QPen(*colours.border, 2));
         p.drawPath(shape);
     }
     QFont font(QStringLiteral("monospace"));

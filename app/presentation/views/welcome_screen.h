@@ -27,7 +27,8 @@ class WelcomeButton final : public HoverButton {
     WelcomeButton(Icon icon, QString title, QString subtitle, QColor colour, bool isPrimary,
                   QWidget* parent = nullptr);
     const QString& title() const { return title_; }
-    QSize sizeHint() const override { return {340, 72}; }
+    // The card is 340 wide; the widget keeps 3 pixels around it for the hover glow.
+    QSize sizeHint() const override { return {346, 72}; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
