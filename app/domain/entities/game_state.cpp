@@ -22,20 +22,7 @@ std::optional<char> letterFor(std::optional<PieceType> promotion) {
 }
 
 PieceType typeFromLetter(char letter) {
-    switch (letter) {
-        case 'k':
-            return PieceType::king;
-        case 'q':
-            return PieceType::queen;
-        case 'r':
-            return PieceType::rook;
-        case 'b':
-            return PieceType::bishop;
-        case 'n':
-            return PieceType::knight;
-        default:
-            return PieceType::pawn;
-    }
+    return pieceTypeFromLetter(letter).value_or(PieceType::pawn);
 }
 
 // A move of the record made again on a position; the library refuses (and we skip) what

@@ -39,4 +39,23 @@ std::ostream& operator<<(std::ostream& out, const Piece& piece) {
     return out << piece.toString();
 }
 
+std::optional<PieceType> pieceTypeFromLetter(char letter) {
+    switch (letter) {
+        case 'k':
+            return PieceType::king;
+        case 'q':
+            return PieceType::queen;
+        case 'r':
+            return PieceType::rook;
+        case 'b':
+            return PieceType::bishop;
+        case 'n':
+            return PieceType::knight;
+        case 'p':
+            return PieceType::pawn;
+        default:
+            return std::nullopt;
+    }
+}
+
 }  // namespace corvina

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,8 @@ std::string_view name(PieceType type);    // "knight"
 std::string_view name(PieceColor color);  // "white"
 std::string toString(PieceType type);     // "PieceType.knight"
 std::string toString(PieceColor color);   // "PieceColor.white"
+// The type named by a lower-case letter "k", "q", "r", "b", "n" or "p"; none for any other.
+std::optional<PieceType> pieceTypeFromLetter(char letter);
 
 struct Piece {
     PieceType type = PieceType::pawn;

@@ -21,21 +21,6 @@ namespace {
 constexpr QRgb kFrameColour = 0xFF5C3A1E;
 constexpr QRgb kCoordinateColour = 0xFFD4B896;
 
-std::optional<PieceType> promotionType(char letter) {
-    switch (letter) {
-        case 'q':
-            return PieceType::queen;
-        case 'r':
-            return PieceType::rook;
-        case 'b':
-            return PieceType::bishop;
-        case 'n':
-            return PieceType::knight;
-        default:
-            return std::nullopt;
-    }
-}
-
 bool onLastRank(const Piece& pawn, Square target) {
     return target.rank() == (pawn.color == PieceColor::white ? 7 : 0);
 }
@@ -279,7 +264,7 @@ void ChessBoard::openPromotion(Square from, Square to) {
     promotion_ =
         PromotionDialog::show(this, white, pieceSet_, [self, from, to](std::optional<char> type) {
             if (self == nullptr) return;
-            if (type) self->game_.makeMove(from, to, promotionType(*type));
+            if (type) self->game_.makeMove(from, to, pieceTypeFromLetter(*type));
             self->setSelected(std::nullopt);
         });
 }
