@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 #include "infrastructure/services/pgn_service.h"
 
@@ -59,6 +61,76 @@ TEST(PgnMultiple, ListsEachGameWithDefaults) {
     EXPECT_EQ(untagged[0].displayTitle(), "Unknown vs Unknown");
     EXPECT_EQ(untagged[0].displaySubtitle(), "Unknown Event (?) - *");
     EXPECT_THAT(PgnService::parseMultiple(""), IsEmpty());
+}
+
+// The listing reads tag lines and counts tokens by quicker paths than parse: on random texts
+// it must give what parse gives for each game it splits off.
+TEST(PgnMultiple, AgreesWithParseOnRandomTexts) {
+    const std::vector<std::string> pieces{"[Event \"a\"]\n",
+                                          "[White \"w\"]\r\n",
+                                          "[Black \"b\"]",
+                                          "[Date \"d\"]\r",
+                                          "[Result \"1-0\"] \n",
+                                          "[Event\t\"x\"y\"]\n",
+                                          "[Event \"e\n",
+                                          "\n[Event \"z\"]",
+                                          "[A \"1\"][White \"q\"]\n",
+                                          "[VeryLongTagName \"v\"]\n",
+                                          "[ \"v\"]\n",
+                                          "[",
+                                          "]",
+                                          "\"",
+                                          "\n",
+                                          "\r\n",
+                                          " ",
+                                          "\t",
+                                          "\xc2\xa0",
+                                          "\xc2\x85",
+                                          "\xe2\x80\x83",
+                                          "1.",
+                                          "e4",
+                                          "Nf3",
+                                          "{",
+                                          "}",
+                                          "(",
+                                          ")",
+                                          "$",
+                                          "$1",
+                                          "1-0",
+                                          "0-1",
+                                          "1/2-1/2",
+                                          "*",
+                                          "0-0",
+                                          "O-O",
+                                          "-0",
+                                          "x",
+                                          "=Q",
+                                          "+",
+                                          "9",
+                                          "8",
+                                          "a",
+                                          "R",
+                                          "%"};
+    std::mt19937 random(20260308);
+    for (int round = 0; round < 5000; ++round) {
+        std::string text;
+        const int count = static_cast<int>(random() % 40);
+        for (int i = 0; i < count; ++i) text += pieces[random() % pieces.size()];
+        SCOPED_TRACE(text);
+        const auto games = PgnService::splitMultipleGames(text);
+        const auto infos = PgnService::parseMultiple(text);
+        ASSERT_EQ(infos.size(), games.size());
+        for (std::size_t i = 0; i < games.size(); ++i) {
+            const PgnParseResult parsed = PgnService::parse(games[i]);
+            EXPECT_EQ(infos[i].pgn, games[i]);
+            EXPECT_EQ(infos[i].moveCount, static_cast<int>(parsed.moves.size()));
+            EXPECT_EQ(infos[i].event, parsed.headers.valueOr("Event", "Unknown Event"));
+            EXPECT_EQ(infos[i].white, parsed.headers.valueOr("White", "Unknown"));
+            EXPECT_EQ(infos[i].black, parsed.headers.valueOr("Black", "Unknown"));
+            EXPECT_EQ(infos[i].date, parsed.headers.valueOr("Date", "?"));
+            EXPECT_EQ(infos[i].result, parsed.headers.valueOr("Result", "*"));
+        }
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <type_traits>
 #include <utility>
 
 // The reader is defined by a handful of regular expressions (ECMAScript meaning, quoted beside
@@ -134,8 +135,17 @@ bool isTagLine(string_view t) {
     return !t.empty() && t.front() == '[' && t.back() == ']';
 }
 
+constexpr std::array<bool, 256> kWordChars = [] {
+    std::array<bool, 256> table{};
+    for (const char c :
+         std::string_view("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_")) {
+        table[static_cast<unsigned char>(c)] = true;
+    }
+    return table;
+}();
+
 bool isWordChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    return kWordChars[static_cast<unsigned char>(c)];
 }
 
 // The first match of \[(\w+)\s+"([^"]*)"\] in the line.
@@ -147,6 +157,7 @@ bool findTagPair(string_view line, string_view& name, string_view& value) {
         while (i < n && isWordChar(line[i])) ++i;
         if (i == open + 1) continue;
         const std::size_t nameEnd = i;
+        if (i < n && line[i] == ' ') ++i;  // the usual single blank
         while (i < n) {
             const std::size_t len = spaceAt(line, i);
             if (len == 0) break;
@@ -462,6 +473,21 @@ void forEachMoveToken(const char* text, std::size_t n, F&& f) {
     }
 }
 
+// The number of tokens the scan finds in removeComments(s), s being move text with its brace
+// comments removed; s is left changed. Collapsing white space is left out: no token holds or
+// is ended differently by a blank (ASCII or wide, one or many), and a number prefix only
+// skips digits, points and blanks that no token starts at.
+int countMoveTokens(std::string& s) {
+    removeVariations(s);
+    removeNags(s);
+    removeFinalResult(s);
+    const std::size_t n = s.size();
+    s.append(kPadding, '\0');
+    int count = 0;
+    forEachMoveToken(s.data(), n, [&count](string_view) { ++count; });
+    return count;
+}
+
 std::string castlingWithOhs(string_view token) {
     std::string out(token);
     if (out.starts_with("0-0-0")) {
@@ -545,25 +571,104 @@ void readLine(string_view t, MoveTextBuilder& moveText, Sink& sink) {
     }
 }
 
+// The first '"' or line feed at or after p, or end; eight bytes at a time like findLineFeed.
+const char* findQuoteOrLineFeed(const char* p, const char* end) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kOnes = 0x0101010101010101u;
+        constexpr std::uint64_t kHighs = 0x8080808080808080u;
+        while (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            const std::uint64_t q = word ^ (kOnes * '"');
+            const std::uint64_t l = word ^ (kOnes * '\n');
+            const std::uint64_t found = (((q - kOnes) & ~q) | ((l - kOnes) & ~l)) & kHighs;
+            if (found) return p + (std::countr_zero(found) >> 3);
+            p += 8;
+        }
+    }
+    while (p < end && *p != '"' && *p != '\n') ++p;
+    return p;
+}
+
+// A tag line as files write it, [Name "value"] alone on its line (which may end in CR LF),
+// read at p in one scan: its text as trimmed, its first tag pair, and where the next line
+// starts (none when the text ends on this line). Anything else is left to the general
+// reading: false.
+struct UsualTagLine {
+    string_view line, name, value;
+    const char* next = nullptr;
+};
+
+bool readUsualTagLine(const char* p, const char* end, UsualTagLine& out) {
+    if (*p != '[') return false;
+    const char* i = p + 1;
+    if (end - i >= 8) {
+        // Names are short and of many lengths: eight flags at once cost less than a branch
+        // that guesses wrong.
+        unsigned flags = 0;
+        for (unsigned k = 0; k < 8; ++k) flags |= unsigned{isWordChar(i[k])} << k;
+        i += std::countr_one(flags);
+    }
+    while (i < end && isWordChar(*i)) ++i;
+    const char* const nameEnd = i;
+    if (nameEnd == p + 1) return false;
+    while (i < end && (*i == ' ' || *i == '\t')) ++i;
+    if (i == nameEnd || i == end || *i != '"') return false;
+    const char* const close = findQuoteOrLineFeed(i + 1, end);
+    if (close == end || *close == '\n' || close + 1 == end || close[1] != ']') return false;
+    const char* after = close + 2;
+    if (after < end && *after == '\r') ++after;
+    if (after < end && *after != '\n') return false;
+    if (after == end && after != close + 2) return false;  // a final CR: left to trimming
+    out.line = string_view(p, static_cast<std::size_t>(close + 2 - p));
+    out.name = string_view(p + 1, static_cast<std::size_t>(nameEnd - p - 1));
+    out.value = string_view(i + 1, static_cast<std::size_t>(close - i - 1));
+    out.next = after == end ? nullptr : after + 1;
+    return true;
+}
+
 // Splits a multi-game text: onLine(trimmed line) for every line as it passes, and
-// onGame(trimmed text of the game) when a game ends, before the first line of the next.
-template <class OnLine, class OnGame>
-void forEachGame(string_view text, OnLine&& onLine, OnGame&& onGame) {
+// onGame(trimmed text of the game) when a game ends, before the first line of the next. With
+// onTag, a tag line in the usual form goes to onTag(line, name, value) instead, its tag pair
+// read on the way.
+template <class OnLine, class OnGame, class OnTag = std::nullptr_t>
+void forEachGame(string_view text, OnLine&& onLine, OnGame&& onGame, OnTag&& onTag = nullptr) {
+    constexpr bool kReadsTags = !std::is_same_v<std::decay_t<OnTag>, std::nullptr_t>;
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
     std::size_t gameStart = 0;
     bool inMoveText = false;
-    forEachLine(text, [&](string_view line, std::size_t lineStart) {
-        const string_view t = trim(line);
-        if (isTagLine(t)) {
-            if (inMoveText && t.starts_with("[Event ")) {
-                onGame(trim(text.substr(gameStart, lineStart - gameStart)));
-                gameStart = lineStart;
-                inMoveText = false;
+    const auto atTagLine = [&](string_view t, const char* start) {
+        if (inMoveText && t.starts_with("[Event ")) {
+            const auto lineStart = static_cast<std::size_t>(start - begin);
+            onGame(trim(text.substr(gameStart, lineStart - gameStart)));
+            gameStart = lineStart;
+            inMoveText = false;
+        }
+    };
+    const char* start = begin;
+    for (;;) {
+        if constexpr (kReadsTags) {
+            UsualTagLine tag;
+            if (start < end && readUsualTagLine(start, end, tag)) {
+                atTagLine(tag.line, start);
+                onTag(tag.line, tag.name, tag.value);
+                if (!tag.next) break;
+                start = tag.next;
+                continue;
             }
+        }
+        const char* nl = findLineFeed(start, end);
+        const string_view t = trim(string_view(start, static_cast<std::size_t>(nl - start)));
+        if (isTagLine(t)) {
+            atTagLine(t, start);
         } else if (!t.empty()) {
             inMoveText = true;
         }
         onLine(t);
-    });
+        if (nl == end) break;
+        start = nl + 1;
+    }
     onGame(trim(text.substr(gameStart)));
 }
 
@@ -634,19 +739,27 @@ struct InfoSink {
     std::optional<string_view> event, white, black, date, result;
     int tokens = 0;
     void tag(string_view name, string_view value) {
-        if (name == "Event") {
-            event = value;
-        } else if (name == "White") {
-            white = value;
-        } else if (name == "Black") {
-            black = value;
-        } else if (name == "Date") {
-            date = value;
-        } else if (name == "Result") {
-            result = value;
+        // Most tags are none of these; the length rules them out first.
+        switch (name.size()) {
+            case 4:
+                if (name == "Date") date = value;
+                break;
+            case 5:
+                if (name == "Event") {
+                    event = value;
+                } else if (name == "White") {
+                    white = value;
+                } else if (name == "Black") {
+                    black = value;
+                }
+                break;
+            case 6:
+                if (name == "Result") result = value;
+                break;
+            default:
+                break;
         }
     }
-    void token(string_view) { ++tokens; }
 };
 
 }  // namespace
@@ -846,7 +959,7 @@ std::vector<PgnGameInfo> PgnService::parseMultiple(string_view text) {
         [&](string_view game) {
             if (!game.empty()) {
                 moveText.finish();
-                finishGame(moveText.text(), sink);
+                sink.tokens = countMoveTokens(moveText.text());
                 PgnGameInfo& info = infos.emplace_back();
                 info.index = static_cast<int>(infos.size()) - 1;
                 info.pgn.assign(game);
@@ -859,7 +972,8 @@ std::vector<PgnGameInfo> PgnService::parseMultiple(string_view text) {
             }
             sink = InfoSink{};
             moveText.clear();
-        });
+        },
+        [&](string_view, string_view name, string_view value) { sink.tag(name, value); });
     return infos;
 }
 
