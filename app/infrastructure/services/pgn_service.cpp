@@ -807,39 +807,15 @@ PgnParseResult PgnService::parse(string_view text) {
 }
 
 std::optional<PieceType> PgnService::pieceTypeFromChar(char letter) {
-    switch (letter) {
-        case 'q':
-        case 'Q':
-            return PieceType::queen;
-        case 'r':
-        case 'R':
-            return PieceType::rook;
-        case 'b':
-        case 'B':
-            return PieceType::bishop;
-        case 'n':
-        case 'N':
-            return PieceType::knight;
-        default:
-            return std::nullopt;
-    }
+    const char lower =
+        letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter - 'A' + 'a') : letter;
+    const auto type = pieceTypeFromLetter(lower);
+    if (type == PieceType::king || type == PieceType::pawn) return std::nullopt;
+    return type;
 }
 
 PieceType PgnService::pieceTypeFromChessType(char type) {
-    switch (type) {
-        case 'k':
-            return PieceType::king;
-        case 'q':
-            return PieceType::queen;
-        case 'r':
-            return PieceType::rook;
-        case 'b':
-            return PieceType::bishop;
-        case 'n':
-            return PieceType::knight;
-        default:
-            return PieceType::pawn;
-    }
+    return pieceTypeFromLetter(type).value_or(PieceType::pawn);
 }
 
 Piece PgnService::pieceFromChessData(chess::Game::PieceInfo piece) {
