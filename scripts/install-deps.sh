@@ -23,6 +23,7 @@ PACKAGES=(
   libgtest-dev           # unit tests
   libgmock-dev           # mocks in unit tests
   libbenchmark-dev       # benchmarks
+  fonts-dejavu-core      # a text font where no desktop is installed (tests, screenshots)
   xvfb                   # end-to-end tests in a real X server
   xauth                  # xvfb-run
   xdotool                # real mouse events in end-to-end tests
