@@ -1,6 +1,8 @@
 // The application's one colour theme, dark, and the colours the views share.
 #pragma once
 
+#include <QString>
+
 #include <QColor>
 #include <QPalette>
 
@@ -22,6 +24,8 @@ struct AppTheme {
     static const AppTheme& darkTheme();
 
     QPalette palette() const;
+    // Thin, dark scroll bars for the scrolling panels (the platform style draws light ones).
+    static QString scrollBarStyleSheet();
 };
 
 namespace colors {

@@ -140,6 +140,7 @@ MoveListPanel::MoveListPanel(StateContainer& container, QWidget* parent)
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setWidgetResizable(false);
     scroll_->viewport()->setAutoFillBackground(false);
+    scroll_->verticalScrollBar()->setStyleSheet(AppTheme::scrollBarStyleSheet());
     scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     scroll_->setWidget(rows_);
     rows_->setCursor(Qt::PointingHandCursor);

@@ -155,8 +155,10 @@ SetupCard makeSetupCard(int width) {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral(
-        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->setStyleSheet(
+        QStringLiteral(
+            "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }") +
+        AppTheme::scrollBarStyleSheet());
     auto* content = new QWidget;
     auto* body = new QVBoxLayout(content);
     body->setContentsMargins(24, 20, 24, 8);
