@@ -41,24 +41,17 @@ std::int64_t ManualClock::nowMs() const {
 }
 
 Timer ManualClock::singleShot(std::int64_t delayMs, std::function<void()> fire) {
-    const auto id = core_->nextId++;
-    core_->timers.emplace(
-        id, Core::Entry{core_->now + std::max<std::int64_t>(0, delayMs), 0, std::move(fire)});
-    std::weak_ptr<Core> weak = core_;
-    return Timer(std::make_unique<ManualTimer>(
-        [weak, id] {
-            if (auto c = weak.lock()) c->timers.erase(id);
-        },
-        [weak, id] {
-            auto c = weak.lock();
-            return c && c->timers.contains(id);
-        }));
+    return addTimer(core_->now + std::max<std::int64_t>(0, delayMs), 0, std::move(fire));
 }
 
 Timer ManualClock::periodic(std::int64_t periodMs, std::function<void()> tick) {
     const std::int64_t period = std::max<std::int64_t>(1, periodMs);
+    return addTimer(core_->now + period, period, std::move(tick));
+}
+
+Timer ManualClock::addTimer(std::int64_t due, std::int64_t period, std::function<void()> fire) {
     const auto id = core_->nextId++;
-    core_->timers.emplace(id, Core::Entry{core_->now + period, period, std::move(tick)});
+    core_->timers.emplace(id, Core::Entry{due, period, std::move(fire)});
     std::weak_ptr<Core> weak = core_;
     return Timer(std::make_unique<ManualTimer>(
         [weak, id] {

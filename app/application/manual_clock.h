@@ -33,6 +33,9 @@ class ManualClock final : public Clock {
 
   private:
     struct Core;
+    // period 0: single shot.
+    Timer addTimer(std::int64_t due, std::int64_t period, std::function<void()> fire);
+
     std::shared_ptr<Core> core_;
 };
 
