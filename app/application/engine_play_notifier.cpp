@@ -24,6 +24,24 @@ void EnginePlayNotifier::playAsBlack(DifficultyLevel difficulty, TimeControl tim
 void EnginePlayNotifier::startGame(EnginePlayMode mode, DifficultyLevel difficulty,
                                    TimeControl timeControl) {
     if (disposed_) return;
+    resetPlay(mode, difficulty, timeControl);
+    container_.get(cells::gameState).newGame();
+    container_.replace(cells::boardOrientation, mode == EnginePlayMode::playAsWhite);
+    playSound(ChessSound::gameStart);
+    if (mode == EnginePlayMode::playAsBlack) scheduleTrigger();
+}
+
+void EnginePlayNotifier::startFromPosition(bool userPlaysWhite, DifficultyLevel difficulty,
+                                           TimeControl timeControl) {
+    if (disposed_) return;
+    resetPlay(userPlaysWhite ? EnginePlayMode::playAsWhite : EnginePlayMode::playAsBlack,
+              difficulty, timeControl);
+    container_.replace(cells::boardOrientation, userPlaysWhite);
+    scheduleTrigger();
+}
+
+void EnginePlayNotifier::resetPlay(EnginePlayMode mode, DifficultyLevel difficulty,
+                                   TimeControl timeControl) {
     currentSearch_ = 0;
     userMoveStopwatch_.stop();
     userMoveStopwatch_.reset();
@@ -35,28 +53,6 @@ void EnginePlayNotifier::startGame(EnginePlayMode mode, DifficultyLevel difficul
     fresh.blackClockMs = timeControl.baseMs();
     publish(fresh);
     container_.read(cells::engine)->newGame([](bool) {});
-    container_.get(cells::gameState).newGame();
-    container_.replace(cells::boardOrientation, mode == EnginePlayMode::playAsWhite);
-    playSound(ChessSound::gameStart);
-    if (mode == EnginePlayMode::playAsBlack) scheduleTrigger();
-}
-
-void EnginePlayNotifier::startFromPosition(bool userPlaysWhite, DifficultyLevel difficulty,
-                                           TimeControl timeControl) {
-    if (disposed_) return;
-    currentSearch_ = 0;
-    userMoveStopwatch_.stop();
-    userMoveStopwatch_.reset();
-    EnginePlayState fresh;
-    fresh.mode = userPlaysWhite ? EnginePlayMode::playAsWhite : EnginePlayMode::playAsBlack;
-    fresh.difficulty = difficulty;
-    fresh.timeControl = timeControl;
-    fresh.whiteClockMs = timeControl.baseMs();
-    fresh.blackClockMs = timeControl.baseMs();
-    publish(fresh);
-    container_.read(cells::engine)->newGame([](bool) {});
-    container_.replace(cells::boardOrientation, userPlaysWhite);
-    scheduleTrigger();
 }
 
 void EnginePlayNotifier::scheduleTrigger() {

@@ -48,6 +48,8 @@ class EnginePlayNotifier : public Notifier<EnginePlayState> {
 
   private:
     void startGame(EnginePlayMode mode, DifficultyLevel difficulty, TimeControl timeControl);
+    // Fresh clocks and settings published, the engine told of a new game.
+    void resetPlay(EnginePlayMode mode, DifficultyLevel difficulty, TimeControl timeControl);
     void doEngineMove(const std::string& fen);
     void onEngineResult(const EngineResultPtr& result);
     // clock + increment - spent, kept within 100 ms ... twice the base time.
