@@ -107,8 +107,5 @@ void ManualClock::advance(std::int64_t ms) {
 std::size_t ManualClock::activeTimers() const {
     return core_->timers.size();
 }
-std::size_t ManualClock::pendingTasks() const {
-    return core_->tasks.size();
-}
 
 }  // namespace corvina

@@ -29,7 +29,6 @@ class ManualClock final : public Clock {
     void advance(std::int64_t ms);
 
     std::size_t activeTimers() const;
-    std::size_t pendingTasks() const;
 
   private:
     struct Core;

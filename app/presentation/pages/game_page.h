@@ -48,7 +48,6 @@ class GamePage final : public QWidget {
     ChessBoard* board() const { return board_; }
     PlayerInfoBar* topBar() const { return topBar_; }
     PlayerInfoBar* bottomBar() const { return bottomBar_; }
-    MoveListPanel* moveList() const { return moveList_; }
     TitleBar* titleBar() const { return titleBar_; }
     ModalOverlay* quitDialog() const { return quitDialog_; }
     ModalOverlay* gameOverDialog() const { return gameOverDialog_; }

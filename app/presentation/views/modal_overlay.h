@@ -25,7 +25,6 @@ class ModalOverlay : public QWidget {
     void finish();
 
     void setOnDismissed(std::function<void()> handler) { onDismissed_ = std::move(handler); }
-    bool isDismissible() const { return dismissible_; }
 
     // Whether a modal dialog is open in the window of `widget`.
     static bool isOpenIn(const QWidget* widget);

@@ -29,7 +29,6 @@ class MoveListPanel final : public QWidget {
     // Where the cell of a move index is, in the panel's coordinates (for clicks in tests).
     QRect cellRect(int moveIndex) const;
     int lastScrolledRow() const { return lastScrolledRow_; }
-    int scrollTarget() const { return scrollTarget_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -42,7 +42,6 @@ QSvgRenderer* PieceRenderer::svg(const QString& set, const QString& code) {
     auto it = svgs_.find(key);
     if (it == svgs_.end()) {
         auto renderer = std::make_shared<QSvgRenderer>(imagePath(set, code));
-        ++parsed_;
         it = svgs_.insert(key, renderer->isValid() ? renderer : nullptr);
     }
     return it->get();
@@ -65,7 +64,6 @@ QPixmap PieceRenderer::pixmap(const QString& set, const QString& code, int logic
         renderer->render(&p, QRectF(margin, margin, device - 2 * margin, device - 2 * margin));
         p.end();
         image.setDevicePixelRatio(ratio);
-        ++rendered_;
     }
     images_.insert(key, image);
     return image;

@@ -37,9 +37,6 @@ class PieceRenderer {
     QPixmap pixmap(const QString& set, const QString& code, int logicalSize, qreal ratio);
 
     QString imagePath(const QString& set, const QString& code) const;
-    // For tests and benchmarks: how many SVG files were parsed and images rendered.
-    int parsedFiles() const { return parsed_; }
-    int renderedImages() const { return rendered_; }
 
   private:
     QSvgRenderer* svg(const QString& set, const QString& code);
@@ -47,8 +44,6 @@ class PieceRenderer {
     QString root_;
     QHash<QString, std::shared_ptr<QSvgRenderer>> svgs_;
     QHash<QString, QPixmap> images_;
-    int parsed_ = 0;
-    int rendered_ = 0;
 };
 
 }  // namespace corvina

@@ -27,7 +27,6 @@ class PieceView {
     double scale() const { return scale_; }
 
     void lift();
-    void moveBy(QPointF delta) { offset_ += delta; }
     void setOffset(QPointF offset) { offset_ = offset; }
 
   private:

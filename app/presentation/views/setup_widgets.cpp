@@ -182,7 +182,7 @@ void Chip::paintEvent(QPaintEvent*) {
     QColor fill = selected_ ? accent : QColor(255, 255, 255);
     fill.setAlpha(selected_ ? 40 : static_cast<int>(10 + 14 * hoverProgress()));
     p.fillPath(shape, fill);
-    p.setPen(selected_ ? QPen(accent, borderWidth_) : QPen(QColor(255, 255, 255, 30), 1));
+    p.setPen(selected_ ? QPen(accent, kSelectedBorder) : QPen(QColor(255, 255, 255, 30), 1));
     p.drawPath(shape);
     QFont f = font();
     f.setPixelSize(13);

@@ -20,7 +20,6 @@ class Chip final : public HoverButton {
     void setSelected(bool selected);
     bool isSelected() const { return selected_; }
     const QString& text() const { return text_; }
-    void setBorderWidth(double width) { borderWidth_ = width; }
     void setIconName(std::string_view icon);
     QSize sizeHint() const override;
 
@@ -30,7 +29,7 @@ class Chip final : public HoverButton {
   private:
     QString text_;
     bool selected_ = false;
-    double borderWidth_ = 1.5;
+    static constexpr double kSelectedBorder = 1.5;
     std::optional<int> icon_;
 };
 
