@@ -97,22 +97,27 @@ string_view trim(string_view s) {
     return s.substr(begin, end - begin);
 }
 
-// The first line feed at or after p, or end. Eight bytes at a time: most lines are short, and a
-// library search per line costs more than it saves.
-const char* findLineFeed(const char* p, const char* end) {
+// The first of the bytes Cs at or after p, or end. Eight bytes at a time: most lines are short,
+// and a library search per line costs more than it saves.
+template <char... Cs>
+const char* findAnyOf(const char* p, const char* end) {
     if constexpr (std::endian::native == std::endian::little) {
         constexpr std::uint64_t kOnes = 0x0101010101010101u;
         constexpr std::uint64_t kHighs = 0x8080808080808080u;
+        // The high bit of the lowest byte equal to c is set exactly (higher ones may be false).
+        const auto matches = [](std::uint64_t word, char c) {
+            const std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(c));
+            return (x - kOnes) & ~x & kHighs;
+        };
         while (end - p >= 8) {
             std::uint64_t word;
             std::memcpy(&word, p, 8);
-            const std::uint64_t x = word ^ (kOnes * '\n');
-            const std::uint64_t zeros = (x - kOnes) & ~x & kHighs;
-            if (zeros) return p + (std::countr_zero(zeros) >> 3);
+            const std::uint64_t found = (matches(word, Cs) | ...);
+            if (found) return p + (std::countr_zero(found) >> 3);
             p += 8;
         }
     }
-    while (p < end && *p != '\n') ++p;
+    while (p < end && ((*p != Cs) && ...)) ++p;
     return p;
 }
 
@@ -123,7 +128,7 @@ void forEachLine(string_view text, F&& f) {
     const char* const end = begin + text.size();
     const char* start = begin;
     for (;;) {
-        const char* nl = findLineFeed(start, end);
+        const char* nl = findAnyOf<'\n'>(start, end);
         f(string_view(start, static_cast<std::size_t>(nl - start)),
           static_cast<std::size_t>(start - begin));
         if (nl == end) return;
@@ -571,25 +576,6 @@ void readLine(string_view t, MoveTextBuilder& moveText, Sink& sink) {
     }
 }
 
-// The first '"' or line feed at or after p, or end; eight bytes at a time like findLineFeed.
-const char* findQuoteOrLineFeed(const char* p, const char* end) {
-    if constexpr (std::endian::native == std::endian::little) {
-        constexpr std::uint64_t kOnes = 0x0101010101010101u;
-        constexpr std::uint64_t kHighs = 0x8080808080808080u;
-        while (end - p >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, p, 8);
-            const std::uint64_t q = word ^ (kOnes * '"');
-            const std::uint64_t l = word ^ (kOnes * '\n');
-            const std::uint64_t found = (((q - kOnes) & ~q) | ((l - kOnes) & ~l)) & kHighs;
-            if (found) return p + (std::countr_zero(found) >> 3);
-            p += 8;
-        }
-    }
-    while (p < end && *p != '"' && *p != '\n') ++p;
-    return p;
-}
-
 // A tag line as files write it, [Name "value"] alone on its line (which may end in CR LF),
 // read at p in one scan: its text as trimmed, its first tag pair, and where the next line
 // starts (none when the text ends on this line). Anything else is left to the general
@@ -614,7 +600,7 @@ bool readUsualTagLine(const char* p, const char* end, UsualTagLine& out) {
     if (nameEnd == p + 1) return false;
     while (i < end && (*i == ' ' || *i == '\t')) ++i;
     if (i == nameEnd || i == end || *i != '"') return false;
-    const char* const close = findQuoteOrLineFeed(i + 1, end);
+    const char* const close = findAnyOf<'"', '\n'>(i + 1, end);
     if (close == end || *close == '\n' || close + 1 == end || close[1] != ']') return false;
     const char* after = close + 2;
     if (after < end && *after == '\r') ++after;
@@ -658,7 +644,7 @@ void forEachGame(string_view text, OnLine&& onLine, OnGame&& onGame, OnTag&& onT
                 continue;
             }
         }
-        const char* nl = findLineFeed(start, end);
+        const char* nl = findAnyOf<'\n'>(start, end);
         const string_view t = trim(string_view(start, static_cast<std::size_t>(nl - start)));
         if (isTagLine(t)) {
             atTagLine(t, start);
