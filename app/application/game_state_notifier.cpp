@@ -24,22 +24,8 @@ std::optional<UciMove> parseUciMove(std::string_view text) {
         UciMove move{Square::fromAlgebraic(text.substr(0, 2)),
                      Square::fromAlgebraic(text.substr(2, 2)), std::nullopt};
         if (text.size() >= 5) {
-            switch (text[4]) {
-                case 'q':
-                    move.promotion = PieceType::queen;
-                    break;
-                case 'r':
-                    move.promotion = PieceType::rook;
-                    break;
-                case 'b':
-                    move.promotion = PieceType::bishop;
-                    break;
-                case 'n':
-                    move.promotion = PieceType::knight;
-                    break;
-                default:
-                    break;
-            }
+            const auto type = pieceTypeFromLetter(text[4]);
+            if (type && *type != PieceType::king && *type != PieceType::pawn) move.promotion = type;
         }
         return move;
     } catch (const std::invalid_argument&) {

@@ -161,5 +161,26 @@ TEST_F(GameStateNotifierTest, TrainerGradesTheMoveAgainstTheRecordBeforeIt) {
     EXPECT_EQ(guess.state().totalGuesses, 1);
 }
 
+TEST(ParseUciMoveTest, ReadsSquaresAndOnlyPromotionPieces) {
+    const struct {
+        std::string_view text;
+        std::optional<PieceType> promotion;
+    } cases[] = {
+        {"e7e8q", PieceType::queen},  {"e7e8r", PieceType::rook}, {"e7e8b", PieceType::bishop},
+        {"e7e8n", PieceType::knight}, {"e7e8k", std::nullopt},    {"e7e8p", std::nullopt},
+        {"e7e8Q", std::nullopt},      {"e7e8", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto move = parseUciMove(c.text);
+        ASSERT_TRUE(move);
+        EXPECT_EQ(move->from, Square::fromAlgebraic("e7"));
+        EXPECT_EQ(move->to, Square::fromAlgebraic("e8"));
+        EXPECT_EQ(move->promotion, c.promotion);
+    }
+    EXPECT_FALSE(parseUciMove("e7e"));
+    EXPECT_FALSE(parseUciMove("e7z9"));
+}
+
 }  // namespace
 }  // namespace corvina
