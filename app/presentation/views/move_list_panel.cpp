@@ -200,11 +200,11 @@ void MoveListPanel::scrollToCurrent() {
         if (!isVisible()) return;
         QScrollBar* bar = scroll_->verticalScrollBar();
         const int visible = scroll_->viewport()->height();
-        scrollTarget_ =
+        const int target =
             std::clamp(row * kRowHeight - visible / 2 + kRowHeight / 2, 0, bar->maximum());
         scrollAnimation_.stop();
         scrollAnimation_.setStartValue(bar->value());
-        scrollAnimation_.setEndValue(scrollTarget_);
+        scrollAnimation_.setEndValue(target);
         scrollAnimation_.start();
     });
 }

@@ -47,7 +47,6 @@ class MoveListPanel final : public QWidget {
     Rows* rows_;
     QVariantAnimation scrollAnimation_;
     int lastScrolledRow_ = -1;
-    int scrollTarget_ = -1;
 };
 
 }  // namespace corvina
