@@ -28,6 +28,16 @@ constexpr std::uint16_t saturatingIncrement(std::uint16_t v) {
     return static_cast<std::uint16_t>(v + (v != 0xFFFF ? 1 : 0));
 }
 
+// Where the rook of a castling move by `us` stands before and after it.
+struct RookMove {
+    Square from, to;
+};
+constexpr RookMove castlingRook(Move m, Color us) {
+    const bool kingSide = m.kind() == Move::KingCastle;
+    const int rank = us == White ? 0 : 7;
+    return {makeSquare(kingSide ? 7 : 0, rank), makeSquare(kingSide ? 5 : 3, rank)};
+}
+
 }  // namespace
 
 Position::Position() {
@@ -104,10 +114,9 @@ void Position::makeMove(Move m, Undo& undo) {
     switch (m.kind()) {
         case Move::KingCastle:
         case Move::QueenCastle: {
-            const bool kingSide = m.kind() == Move::KingCastle;
-            const int rank = us == White ? 0 : 7;
+            const RookMove rook = castlingRook(m, us);
             relocate<true>(from, to);
-            relocate<true>(makeSquare(kingSide ? 7 : 0, rank), makeSquare(kingSide ? 5 : 3, rank));
+            relocate<true>(rook.from, rook.to);
             break;
         }
         default: {
@@ -155,10 +164,9 @@ void Position::unmakeMove(Move m, const Undo& undo) {
     switch (m.kind()) {
         case Move::KingCastle:
         case Move::QueenCastle: {
-            const bool kingSide = m.kind() == Move::KingCastle;
-            const int rank = us == White ? 0 : 7;
+            const RookMove rook = castlingRook(m, us);
             relocate<false>(to, from);
-            relocate<false>(makeSquare(kingSide ? 5 : 3, rank), makeSquare(kingSide ? 7 : 0, rank));
+            relocate<false>(rook.to, rook.from);
             break;
         }
         default:
