@@ -16,9 +16,9 @@
 #include "chess/position.h"
 
 #ifndef _WIN32
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
+
+#include "uci_pipe.h"
 #endif
 
 namespace {
@@ -52,76 +52,35 @@ Measured ourPerft(std::string_view fen, int depth) {
 }
 
 #ifndef _WIN32
-// Stockfish as a child process, talked to over pipes; timing starts once it is ready, so its
-// start-up and network loading are not counted.
+// Stockfish as a child process; timing starts once it is ready, so its start-up and network
+// loading are not counted.
 class Stockfish {
   public:
-    explicit Stockfish(const std::string& path) {
-        int toChild[2];
-        int fromChild[2];
-        if (pipe(toChild) != 0 || pipe(fromChild) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(toChild[0], 0);
-            dup2(fromChild[1], 1);
-            close(toChild[1]);
-            close(fromChild[0]);
-            execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(toChild[0]);
-        close(fromChild[1]);
-        in_ = fdopen(toChild[1], "w");
-        out_ = fdopen(fromChild[0], "r");
-    }
-    ~Stockfish() {
-        if (in_) {
-            send("quit");
-            std::fclose(in_);
-        }
-        if (out_) std::fclose(out_);
-        if (pid_ > 0) waitpid(pid_, nullptr, 0);
-    }
-    Stockfish(const Stockfish&) = delete;
-    Stockfish& operator=(const Stockfish&) = delete;
+    explicit Stockfish(const std::string& path) : pipe_(path) {}
 
     std::optional<Measured> perft(std::string_view fen, int depth) {
-        if (!in_ || !out_) return std::nullopt;
+        if (!pipe_.started()) return std::nullopt;
         if (!ready_) {
-            send("uci");
-            if (!waitFor("uciok")) return std::nullopt;
-            send("setoption name Threads value 1");
+            pipe_.send("uci");
+            if (!pipe_.waitFor("uciok")) return std::nullopt;
+            pipe_.send("setoption name Threads value 1");
             ready_ = true;
         }
-        send("position fen " + std::string(fen));
-        send("isready");
-        if (!waitFor("readyok")) return std::nullopt;
+        pipe_.send("position fen " + std::string(fen));
+        pipe_.send("isready");
+        if (!pipe_.waitFor("readyok")) return std::nullopt;
         const auto start = Clock::now();
-        send("go perft " + std::to_string(depth));
-        const auto line = waitFor("Nodes searched:");
+        pipe_.send("go perft " + std::to_string(depth));
+        // Deep perfts run for minutes on a slow machine.
+        const auto line = pipe_.waitFor("Nodes searched:", std::chrono::minutes(30));
         if (!line) return std::nullopt;
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         return Measured{std::stoull(line->substr(line->find(':') + 1)), seconds};
     }
 
   private:
-    pid_t pid_ = -1;
+    corvina::tools::UciPipe pipe_;
     bool ready_ = false;
-    FILE* in_ = nullptr;
-    FILE* out_ = nullptr;
-
-    void send(const std::string& line) {
-        std::fputs((line + "\n").c_str(), in_);
-        std::fflush(in_);
-    }
-    std::optional<std::string> waitFor(std::string_view prefix) {
-        char buffer[4096];
-        while (std::fgets(buffer, sizeof buffer, out_)) {
-            const std::string line(buffer);
-            if (line.rfind(prefix, 0) == 0) return line;
-        }
-        return std::nullopt;
-    }
 };
 #endif
 

@@ -3,11 +3,6 @@
 // and peak memory against the hash size.
 //
 //   bench_engine [seconds per position, default 2]
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -18,89 +13,21 @@
 #include <string>
 #include <vector>
 
+#include "uci_pipe.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-class Uci {
-  public:
-    explicit Uci(const std::string& path) {
-        int in[2];
-        int out[2];
-        if (access(path.c_str(), X_OK) != 0 || pipe(in) != 0 || pipe(out) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            close(in[1]);
-            close(out[0]);
-            execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        to_ = in[1];
-        from_ = out[0];
-    }
-    ~Uci() {
-        if (pid_ <= 0) return;
-        send("quit");
-        close(to_);
-        close(from_);
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-    }
-    Uci(const Uci&) = delete;
-    Uci& operator=(const Uci&) = delete;
+using Uci = corvina::tools::UciPipe;
 
-    bool ok() const { return pid_ > 0; }
-    pid_t pid() const { return pid_; }
-
-    void send(const std::string& line) {
-        const std::string text = line + "\n";
-        if (write(to_, text.data(), text.size()) < 0) perror("write");
+// Reads until an "info depth N" line with N >= depth.
+void untilDepth(Uci& e, long long depth) {
+    while (auto l = e.readLine()) {
+        if (!l->starts_with("info depth ")) continue;
+        if (std::atoll(l->c_str() + 11) >= depth) return;
     }
-    std::optional<std::string> readLine(int timeoutMs = 60000) {
-        for (;;) {
-            const auto nl = buffer_.find('\n');
-            if (nl != std::string::npos) {
-                std::string line = buffer_.substr(0, nl);
-                buffer_.erase(0, nl + 1);
-                if (!line.empty() && line.back() == '\r') line.pop_back();
-                return line;
-            }
-            pollfd p{from_, POLLIN, 0};
-            if (poll(&p, 1, timeoutMs) <= 0) return std::nullopt;
-            char chunk[8192];
-            const ssize_t n = read(from_, chunk, sizeof chunk);
-            if (n <= 0) return std::nullopt;
-            buffer_.append(chunk, static_cast<std::size_t>(n));
-        }
-    }
-    // Lines up to and including the first that starts with prefix.
-    std::vector<std::string> until(const std::string& prefix) {
-        std::vector<std::string> lines;
-        while (auto l = readLine()) {
-            lines.push_back(*l);
-            if (l->starts_with(prefix)) break;
-        }
-        return lines;
-    }
-
-    // Reads until an "info depth N" line with N >= depth.
-    void untilDepth(long long depth) {
-        while (auto l = readLine()) {
-            if (!l->starts_with("info depth ")) continue;
-            if (std::atoll(l->c_str() + 11) >= depth) return;
-        }
-    }
-
-  private:
-    pid_t pid_ = -1;
-    int to_ = -1;
-    int from_ = -1;
-    std::string buffer_;
-};
+}
 
 std::optional<long long> field(const std::string& line, const std::string& name) {
     std::istringstream in(line);
@@ -134,7 +61,7 @@ struct Speed {
 
 std::optional<Speed> measureSpeed(const std::string& path, int seconds) {
     Uci e(path);
-    if (!e.ok()) return std::nullopt;
+    if (!e.started()) return std::nullopt;
     e.send("uci");
     e.until("uciok");
     e.send("setoption name Threads value 1");
@@ -224,12 +151,12 @@ int main(int argc, char** argv) {
             e.send(std::string("position fen ") +
                    kPositions[static_cast<std::size_t>(i) % std::size(kPositions)]);
             e.send("go infinite");
-            e.untilDepth(6);
+            untilDepth(e, 6);
             auto t = Clock::now();
             e.send("isready");
             e.until("readyok");
             ready.push_back(msSince(t));
-            e.untilDepth(9);
+            untilDepth(e, 9);
             t = Clock::now();
             e.send("stop");
             e.until("bestmove");

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "infrastructure/services/pgn_service.h"
+#include "infrastructure/services/settings_json.h"
 
 // Live and peak heap bytes, counted by replacing the global allocation functions.
 namespace {
@@ -132,38 +133,6 @@ double megabytes(std::size_t bytes) {
     return static_cast<double>(bytes) / 1e6;
 }
 
-std::string jsonString(std::string_view s) {
-    std::string out = "\"";
-    for (const char c : s) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    char buffer[8];
-                    std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-                    out += buffer;
-                } else {
-                    out += c;
-                }
-        }
-    }
-    return out + "\"";
-}
-
 std::string shellQuoted(const std::string& s) {
     std::string out = "'";
     for (const char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -272,7 +241,7 @@ int main() {
         std::ofstream out(input, std::ios::binary);
         out << '[';
         for (std::size_t i = 0; i < loadable.size(); ++i)
-            out << (i ? "," : "") << jsonString(loadable[i]);
+            out << (i ? "," : "") << corvina::quoteJson(loadable[i]);
         out << ']';
     }
     if (!fs::exists(source / "bench/js/node_modules/chess.js")) {

@@ -10,69 +10,28 @@
 #include "chess/position.h"
 
 #ifndef _WIN32
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include "uci_pipe.h"
 
 namespace chess {
 namespace {
 
 constexpr const char* kStockfish = "/usr/games/stockfish";
 
-class Stockfish {
-  public:
-    Stockfish() {
-        int toChild[2];
-        int fromChild[2];
-        if (pipe(toChild) != 0 || pipe(fromChild) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(toChild[0], 0);
-            dup2(fromChild[1], 1);
-            close(toChild[1]);
-            close(fromChild[0]);
-            execl(kStockfish, kStockfish, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(toChild[0]);
-        close(fromChild[1]);
-        in_ = fdopen(toChild[1], "w");
-        out_ = fdopen(fromChild[0], "r");
+// Moves in UCI with their node counts, as the other program divides them.
+std::map<std::string, std::uint64_t> divide(corvina::tools::UciPipe& engine, const std::string& fen,
+                                            int depth) {
+    std::map<std::string, std::uint64_t> result;
+    engine.send("position fen " + fen);
+    engine.send("go perft " + std::to_string(depth));
+    for (const std::string& line : engine.until("Nodes searched")) {
+        const auto colon = line.find(": ");
+        if (colon == 4 || colon == 5)
+            result[line.substr(0, colon)] = std::stoull(line.substr(colon + 2));
     }
-    ~Stockfish() {
-        if (in_) {
-            std::fputs("quit\n", in_);
-            std::fclose(in_);
-        }
-        if (out_) std::fclose(out_);
-        if (pid_ > 0) waitpid(pid_, nullptr, 0);
-    }
-    Stockfish(const Stockfish&) = delete;
-    Stockfish& operator=(const Stockfish&) = delete;
-
-    // Moves in UCI with their node counts.
-    std::map<std::string, std::uint64_t> divide(const std::string& fen, int depth) {
-        std::map<std::string, std::uint64_t> result;
-        std::fprintf(in_, "position fen %s\ngo perft %d\n", fen.c_str(), depth);
-        std::fflush(in_);
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, out_)) {
-            const std::string line(buffer);
-            if (line.rfind("Nodes searched", 0) == 0) break;
-            const auto colon = line.find(": ");
-            if (colon == 4 || colon == 5) {
-                result[line.substr(0, colon)] = std::stoull(line.substr(colon + 2));
-            }
-        }
-        return result;
-    }
-
-  private:
-    pid_t pid_ = -1;
-    FILE* in_ = nullptr;
-    FILE* out_ = nullptr;
-};
+    return result;
+}
 
 std::map<std::string, std::uint64_t> divide(Position pos, int depth) {
     std::map<std::string, std::uint64_t> result;
@@ -89,7 +48,8 @@ std::map<std::string, std::uint64_t> divide(Position pos, int depth) {
 
 TEST(StockfishIntegration, PerftDividesAgreeAlongRandomGames) {
     if (access(kStockfish, X_OK) != 0) GTEST_SKIP() << "stockfish is not installed";
-    Stockfish engine;
+    corvina::tools::UciPipe engine(kStockfish);
+    ASSERT_TRUE(engine.started());
     const char* starts[] = {
         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
         "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
@@ -108,7 +68,7 @@ TEST(StockfishIntegration, PerftDividesAgreeAlongRandomGames) {
             if (moves.empty()) break;
             if (ply % 4 == 0) {
                 const std::string fen = pos.fen();
-                ASSERT_EQ(divide(pos, 3), engine.divide(fen, 3)) << fen;
+                ASSERT_EQ(divide(pos, 3), divide(engine, fen, 3)) << fen;
                 ++compared;
             }
             Undo undo;

@@ -1,108 +1,25 @@
 // The real corvina_engine program driven through pipes, as the application drives it.
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <optional>
 #include <string>
 
 #include "chess/game.h"
 #include "chess/notation.h"
+#include "uci_pipe.h"
 
 namespace {
 
-class EngineProcess {
+using namespace std::chrono_literals;
+
+// The limit on each read only guards against a hang.
+class EngineProcess : public corvina::tools::UciPipe {
   public:
-    EngineProcess() {
-        int in[2];
-        int out[2];
-        if (pipe(in) != 0 || pipe(out) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            close(in[1]);
-            close(out[0]);
-            const char* path = CORVINA_BIN_DIR "/corvina_engine";
-            execl(path, path, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        toEngine_ = in[1];
-        fromEngine_ = out[0];
-        signal(SIGPIPE, SIG_IGN);
+    EngineProcess() : UciPipe(CORVINA_BIN_DIR "/corvina_engine") {}
+    std::optional<std::string> waitFor(std::string_view prefix) {
+        return UciPipe::waitFor(prefix, 30s);
     }
-    ~EngineProcess() {
-        if (toEngine_ >= 0) close(toEngine_);
-        if (fromEngine_ >= 0) close(fromEngine_);
-        if (pid_ > 0 && !exited_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    EngineProcess(const EngineProcess&) = delete;
-    EngineProcess& operator=(const EngineProcess&) = delete;
-
-    bool started() const { return pid_ > 0 && toEngine_ >= 0; }
-
-    void send(const std::string& line) {
-        const std::string text = line + "\n";
-        ASSERT_EQ(write(toEngine_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    }
-    void closeInput() {
-        close(toEngine_);
-        toEngine_ = -1;
-    }
-
-    // The next line, or nullopt at the end of output. The limit only guards against a hang.
-    std::optional<std::string> readLine() {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        for (;;) {
-            const auto nl = buffer_.find('\n');
-            if (nl != std::string::npos) {
-                std::string line = buffer_.substr(0, nl);
-                buffer_.erase(0, nl + 1);
-                return line;
-            }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            pollfd p{fromEngine_, POLLIN, 0};
-            if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) {
-                ADD_FAILURE() << "engine did not answer";
-                return std::nullopt;
-            }
-            char chunk[4096];
-            const ssize_t n = read(fromEngine_, chunk, sizeof chunk);
-            if (n <= 0) return std::nullopt;
-            buffer_.append(chunk, static_cast<std::size_t>(n));
-        }
-    }
-    std::optional<std::string> waitFor(const std::string& prefix) {
-        while (auto line = readLine())
-            if (line->starts_with(prefix)) return line;
-        return std::nullopt;
-    }
-    // Reads to the end of output and reaps the process: its exit status.
-    int waitExit() {
-        while (readLine()) {
-        }
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        exited_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-  private:
-    pid_t pid_ = -1;
-    int toEngine_ = -1;
-    int fromEngine_ = -1;
-    bool exited_ = false;
-    std::string buffer_;
+    int waitExit() { return UciPipe::waitExit(30s); }
 };
 
 TEST(EngineProcess, HandshakeSearchAndQuit) {
@@ -141,7 +58,7 @@ TEST(EngineProcess, TwoInstancesPlayALegalGame) {
     EngineProcess black;
     ASSERT_TRUE(white.started() && black.started());
     for (EngineProcess* e : {&white, &black}) {
-        e->send("uci");
+        ASSERT_TRUE(e->send("uci"));
         ASSERT_TRUE(e->waitFor("uciok"));
         e->send("ucinewgame");
     }

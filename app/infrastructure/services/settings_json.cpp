@@ -340,6 +340,13 @@ std::string JsonObject::serialize() const {
     return out;
 }
 
+std::string quoteJson(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    appendQuoted(out, text);
+    return out;
+}
+
 bool isValidUtf8(std::string_view text) {
     std::size_t i = 0;
     const std::size_t n = text.size();

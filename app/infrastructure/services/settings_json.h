@@ -43,6 +43,9 @@ class JsonObject {
     std::vector<std::pair<std::string, JsonValue>> members_;
 };
 
+// The JSON string literal of a text, quotes included, as serialize writes it.
+std::string quoteJson(std::string_view text);
+
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool isValidUtf8(std::string_view text);
 
