@@ -14,8 +14,8 @@ void EngineAnalysisNotifier::toggleAnalysis() {
     if (state().isEnabled) {
         // Only our own search is stopped: stopping the engine's move in a game, or the
         // trainer's search, would leave them waiting for an answer that never comes.
-        if (currentSearch_ != 0) container_.read(cells::engine)->stop();
-        currentSearch_ = 0;
+        if (searches_.running()) container_.read(cells::engine)->stop();
+        searches_.end();
         publish(EngineAnalysisState{});
         return;
     }
@@ -30,14 +30,13 @@ void EngineAnalysisNotifier::analyze() {
 void EngineAnalysisNotifier::runAnalysis() {
     if (container_.read(cells::enginePlay).isPlaying() || state().isComputing) return;
     publish(state().copyWith({.isComputing = true}));
-    const std::uint64_t search = ++searchCounter_;
-    currentSearch_ = search;
+    const LatestSearch::Id search = searches_.begin();
     container_.read(cells::engine)
         ->calculateBestMove(container_.read(cells::gameState).fen(), EngineAnalysisState::kDepth,
                             SearchOptions{},
                             liveness_.guard([this, search](EngineResultPtr result) {
-                                if (disposed_ || search != currentSearch_) return;
-                                currentSearch_ = 0;
+                                if (disposed_ || !searches_.isCurrent(search)) return;
+                                searches_.end();
                                 if (!state().isEnabled) return;
                                 publish(state().copyWith({.isComputing = false, .result = result}));
                             }));
@@ -45,7 +44,7 @@ void EngineAnalysisNotifier::runAnalysis() {
 
 void EngineAnalysisNotifier::dispose() {
     disposed_ = true;
-    currentSearch_ = 0;
+    searches_.end();
     closePublication();
 }
 

@@ -2,10 +2,9 @@
 // while no game against the engine runs.
 #pragma once
 
-#include <cstdint>
-
 #include "application/cell.h"
 #include "application/engine_analysis_state.h"
+#include "application/latest_search.h"
 #include "application/liveness.h"
 #include "application/state_container.h"
 
@@ -26,9 +25,7 @@ class EngineAnalysisNotifier : public Notifier<EngineAnalysisState> {
 
     StateContainer& container_;
     bool disposed_ = false;
-    // Only the latest analysis search may publish.
-    std::uint64_t searchCounter_ = 0;
-    std::uint64_t currentSearch_ = 0;
+    LatestSearch searches_;
     Liveness liveness_;
 };
 

@@ -42,7 +42,7 @@ void EnginePlayNotifier::startFromPosition(bool userPlaysWhite, DifficultyLevel 
 
 void EnginePlayNotifier::resetPlay(EnginePlayMode mode, DifficultyLevel difficulty,
                                    TimeControl timeControl) {
-    currentSearch_ = 0;
+    searches_.end();
     userMoveStopwatch_.stop();
     userMoveStopwatch_.reset();
     EnginePlayState fresh;
@@ -98,8 +98,7 @@ void EnginePlayNotifier::triggerEngineIfNeeded() {
 void EnginePlayNotifier::doEngineMove(const std::string& fen) {
     if (state().isThinking) return;
     publish(state().copyWith({.isThinking = true}));
-    const std::uint64_t search = ++searchCounter_;
-    currentSearch_ = search;
+    const LatestSearch::Id search = searches_.begin();
 
     const EnginePlayState& s = state();
     SearchOptions options;
@@ -110,8 +109,8 @@ void EnginePlayNotifier::doEngineMove(const std::string& fen) {
     container_.read(cells::engine)
         ->calculateBestMove(fen, kMoveDepth, options,
                             liveness_.guard([this, search, fen](EngineResultPtr result) {
-                                if (disposed_ || search != currentSearch_) return;
-                                currentSearch_ = 0;
+                                if (disposed_ || !searches_.isCurrent(search)) return;
+                                searches_.end();
                                 // The board changed under the search (a new game or a load):
                                 // its move belongs to another position.
                                 if (container_.read(cells::gameState).fen() != fen)
@@ -205,7 +204,7 @@ void EnginePlayNotifier::resign() {
     const EnginePlayState& s = state();
     if (disposed_ || !s.isPlaying() || s.isEnded()) return;
     userMoveStopwatch_.stop();
-    currentSearch_ = 0;
+    searches_.end();
     container_.read(cells::engine)->stop();
     publish(state().copyWith({.isThinking = false, .resigned = true}));
     playSound(ChessSound::gameOver);
@@ -215,7 +214,7 @@ void EnginePlayNotifier::stopPlaying() {
     userMoveStopwatch_.stop();
     userMoveStopwatch_.reset();
     firstMoveTimer_.cancel();
-    currentSearch_ = 0;
+    searches_.end();
     publish(EnginePlayState{});
 }
 
@@ -224,7 +223,7 @@ void EnginePlayNotifier::onNavigate() {
     userMoveStopwatch_.stop();
     userMoveStopwatch_.reset();
     const bool wasThinking = state().isThinking;
-    currentSearch_ = 0;
+    searches_.end();
     container_.read(cells::engine)->stop();
     if (wasThinking) publish(state().copyWith({.isThinking = false}));
 }
@@ -233,7 +232,7 @@ void EnginePlayNotifier::dispose() {
     disposed_ = true;
     userMoveStopwatch_.stop();
     firstMoveTimer_.cancel();
-    currentSearch_ = 0;
+    searches_.end();
     closePublication();
 }
 

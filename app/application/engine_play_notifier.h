@@ -10,6 +10,7 @@
 #include "application/cell.h"
 #include "application/clock.h"
 #include "application/engine_play_state.h"
+#include "application/latest_search.h"
 #include "application/liveness.h"
 #include "application/sound_effects.h"
 #include "application/state_container.h"
@@ -62,10 +63,7 @@ class EnginePlayNotifier : public Notifier<EnginePlayState> {
     Stopwatch userMoveStopwatch_;
     Timer firstMoveTimer_;
     bool disposed_ = false;
-    // Each engine search gets a number; only the latest may change the state, so an answer
-    // for a game or position already left is dropped.
-    std::uint64_t searchCounter_ = 0;
-    std::uint64_t currentSearch_ = 0;
+    LatestSearch searches_;
     Liveness liveness_;
 };
 

@@ -62,27 +62,26 @@ void GuessNotifier::startGuessing() {
 void GuessNotifier::analyzeCurrentPosition() {
     const GameState game = container_.read(cells::gameState);
     if (game.isGameOver()) {
-        currentSearch_ = 0;
+        searches_.end();
         publish(GuessState::inactive(state().totalGuesses, state().correctGuesses));
         return;
     }
-    const std::uint64_t search = ++searchCounter_;
-    currentSearch_ = search;
+    const LatestSearch::Id search = searches_.begin();
     candidates_.reset();
     auto engine = container_.read(cells::engine);
     engine->calculateBestMove(
         game.fen(), kDepth, SearchOptions{},
         liveness_.guard([this, search, game, engine](EngineResultPtr result) {
-            if (disposed_ || search != currentSearch_) return;
+            if (disposed_ || !searches_.isCurrent(search)) return;
             if (!result) {
-                currentSearch_ = 0;
+                searches_.end();
                 publish(state().copyWith({.isCalculating = false}));
                 return;
             }
             const std::string best = result->bestMove;
             auto publishResult = [this, search, game, best](std::vector<std::string> others) {
-                if (disposed_ || search != currentSearch_) return;
-                currentSearch_ = 0;
+                if (disposed_ || !searches_.isCurrent(search)) return;
+                searches_.end();
                 std::vector<std::string> top{best};
                 top.insert(top.end(), others.begin(), others.end());
                 publish(state().copyWith({.isCalculating = false,
@@ -98,7 +97,7 @@ void GuessNotifier::analyzeCurrentPosition() {
             candidates_ = std::make_unique<CandidateSearch>(engine);
             candidates_->run(
                 game.fen(), best,
-                [this, search] { return search == currentSearch_ && state().isActive; },
+                [this, search] { return searches_.isCurrent(search) && state().isActive; },
                 publishResult);
         }));
 }
@@ -148,7 +147,7 @@ void GuessNotifier::saveStats() {
 
 void GuessNotifier::dispose() {
     disposed_ = true;
-    currentSearch_ = 0;
+    searches_.end();
     candidates_.reset();
     closePublication();
 }

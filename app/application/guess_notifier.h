@@ -2,7 +2,6 @@
 // the move they think best, the trainer grades it and keeps running statistics.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,6 +9,7 @@
 #include "application/candidate_moves.h"
 #include "application/cell.h"
 #include "application/guess_state.h"
+#include "application/latest_search.h"
 #include "application/liveness.h"
 #include "application/state_container.h"
 #include "domain/entities/game_state.h"
@@ -39,9 +39,7 @@ class GuessNotifier : public Notifier<GuessState> {
 
     StateContainer& container_;
     bool disposed_ = false;
-    // The trainer's latest search; earlier ones answer into nothing.
-    std::uint64_t searchCounter_ = 0;
-    std::uint64_t currentSearch_ = 0;
+    LatestSearch searches_;
     std::unique_ptr<CandidateSearch> candidates_;
     Liveness liveness_;
 };

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bits.h"
+#include "chess/bits.h"
 #include "chess/notation.h"
 #include "chess/position.h"
 

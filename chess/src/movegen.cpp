@@ -2,7 +2,7 @@
 //
 // One generator serves listing, counting and capture listing: it hands target sets to a sink,
 // which either writes moves or only counts them (perft's last ply never builds a list).
-#include "bits.h"
+#include "chess/bits.h"
 #include "chess/position.h"
 
 namespace chess {

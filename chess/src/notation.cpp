@@ -1,6 +1,7 @@
 // Square names, UCI and SAN.
 #include "chess/notation.h"
-#include "bits.h"
+
+#include "chess/bits.h"
 
 namespace chess {
 

@@ -1,9 +1,9 @@
 // Board state, make and undo, and the position queries.
 #include "chess/position.h"
-#include "bits.h"
 
 #include <array>
 
+#include "chess/bits.h"
 #include "zobrist.h"
 
 namespace chess {

@@ -1,6 +1,4 @@
 // A short game against our engine program through the real client, clock and persistence.
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -10,6 +8,7 @@
 #include "application/engine_play_notifier.h"
 #include "application/guess_notifier.h"
 #include "application/qt_clock.h"
+#include "event_loop.h"
 #include "fakes.h"
 #include "infrastructure/engine/chess_engine.h"
 #include "infrastructure/engine/engine_process.h"
@@ -18,23 +17,8 @@
 namespace corvina {
 namespace {
 
-void ensureApplication() {
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "application_tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-}
-
-// Runs the event loop until the condition holds; false when it has not after the time given.
-bool runUntil(const std::function<bool()>& condition, int timeoutMs) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
-}
+using testing::ensureApplication;
+using testing::runUntil;
 
 class EngineGameIntegrationTest : public ::testing::Test {
   protected:

@@ -2,29 +2,17 @@
 #include "application/qt_clock.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 
 #include <gtest/gtest.h>
 
 #include "application/qt_watch.h"
+#include "event_loop.h"
 
 namespace corvina {
 namespace {
 
-void ensureApplication() {
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "application_tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-}
-
-bool runUntil(const std::function<bool()>& condition) {
-    QDeadlineTimer deadline(10000);
-    while (!condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    return condition();
-}
+using testing::ensureApplication;
+using testing::runUntil;
 
 TEST(QtClockTest, PostRunsAfterTheCurrentEventAndTimersFireUntilCancelled) {
     ensureApplication();

@@ -2,26 +2,17 @@
 #pragma once
 
 #include <algorithm>
-#include <bit>
 
+#include "chess/bits.h"
 #include "chess/types.h"
 
 namespace engine {
 
 using chess::Bitboard;
+using chess::lsb;
+using chess::popcount;
+using chess::popLsb;
 using chess::Square;
-
-inline int popcount(Bitboard b) {
-    return std::popcount(b);
-}
-inline Square lsb(Bitboard b) {
-    return static_cast<Square>(std::countr_zero(b));
-}
-inline Square popLsb(Bitboard& b) {
-    const Square s = lsb(b);
-    b &= b - 1;
-    return s;
-}
 
 inline constexpr Bitboard kFileA = 0x0101010101010101ULL;
 inline constexpr Bitboard kRank1 = 0xFFULL;

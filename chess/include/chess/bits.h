@@ -1,4 +1,4 @@
-// Bit helpers inside the library (the engine keeps its own, so they stay out of the interface).
+// Bit helpers for bitboards, used by the library and the engine.
 #pragma once
 
 #include <bit>
