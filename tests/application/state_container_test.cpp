@@ -94,8 +94,9 @@ TEST_F(StateContainerTest, SubscriptionOutlivingTheContainerIsHarmless) {
         StateContainer c;
         sub = c.watch(counterKey, [](int) {});
     }
+    // Cancelling must not touch the freed container: the sanitizer build fails on it.
     sub.reset();
-    SUCCEED();
+    EXPECT_FALSE(sub.isActive());
 }
 
 TEST_F(StateContainerTest, ControllersAreStatefulAndDisposedOnRelease) {
