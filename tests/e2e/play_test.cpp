@@ -1,134 +1,11 @@
 // Starts the real program with the real engine in an X server, enters a game against the engine
 // from the welcome screen, plays 1.e4 by dragging with real mouse events, and waits for the
 // engine's reply in the autosaved game. Screenshots go to <build>/artifacts/.
-#include <gtest/gtest.h>
-
-#include <QDeadlineTimer>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QGuiApplication>
-#include <QImage>
-#include <QPixmap>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QScreen>
-#include <QTemporaryDir>
-#include <QThread>
-#include <functional>
-#include <optional>
-
-#include "presentation/pages/game_page.h"
+#include "e2e_support.h"
 
 namespace {
 
-constexpr QRgb kAccent = 0xFFE94560;
-constexpr QRgb kCloseRed = 0xFFE81123;
-
-int argc = 1;
-char arg0[] = "e2e_tests";
-char* argv[] = {arg0, nullptr};
-
-bool near(QRgb a, QRgb b, int tolerance) {
-    return std::abs(qRed(a) - qRed(b)) <= tolerance &&
-           std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
-           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
-}
-
-// Polls until `ready` answers, or the deadline passes; events keep running meanwhile.
-template <class F>
-auto waitFor(int timeoutMs, F ready) -> decltype(ready()) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!deadline.hasExpired()) {
-        if (auto answer = ready()) return answer;
-        QThread::msleep(100);
-        QCoreApplication::processEvents();
-    }
-    return ready();
-}
-
-QString run(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(XDOTOOL), args);
-    p.waitForFinished(10000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-void xdo(const QStringList& args) {
-    run(args);
-}
-
-// The centre of the first block of `size` x `size` pixels all close to `colour`.
-std::optional<QPoint> findBlock(const QImage& image, QRgb colour, int size, int tolerance = 6) {
-    for (int y = 0; y + size < image.height(); y += 2) {
-        for (int x = 0; x + size < image.width(); x += 2) {
-            if (!near(image.pixel(x, y), colour, tolerance)) continue;
-            bool all = true;
-            for (int dy = 0; dy < size && all; dy += 3)
-                for (int dx = 0; dx < size && all; dx += 3)
-                    all = near(image.pixel(x + dx, y + dy), colour, tolerance);
-            if (all) return QPoint(x + size / 2, y + size / 2);
-        }
-    }
-    return std::nullopt;
-}
-
-QRgb blend(QRgb top, QRgb bottom, double alpha) {
-    const auto mix = [alpha](int a, int b) {
-        return static_cast<int>(a * alpha + b * (1 - alpha) + 0.5);
-    };
-    return qRgb(mix(qRed(top), qRed(bottom)), mix(qGreen(top), qGreen(bottom)),
-                mix(qBlue(top), qBlue(bottom)));
-}
-
-class EndToEnd : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "no X display";
-        app_ = std::make_unique<QGuiApplication>(argc, argv);
-        ASSERT_TRUE(home_.isValid());
-        QDir().mkpath(QStringLiteral(CORVINA_ARTIFACTS_DIR));
-    }
-    void TearDown() override {
-        if (program_.state() != QProcess::NotRunning) {
-            program_.kill();
-            program_.waitForFinished(5000);
-        }
-    }
-
-    QImage screen() const { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
-    void save(const QString& name) const {
-        screen().copy(window_).save(QStringLiteral(CORVINA_ARTIFACTS_DIR "/") + name);
-    }
-    void click(QPoint p) {
-        xdo({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
-        xdo({QStringLiteral("click"), QStringLiteral("1")});
-    }
-    QString savedGame() const {
-        QFile file(home_.path() + QStringLiteral("/data/corvina_data/current_game.pgn"));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
-    // The window's rectangle on the screen, from the X server.
-    std::optional<QRect> findWindow() {
-        const QString id = run({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                QStringLiteral("--name"), QStringLiteral("^Corvina Chess$")})
-                               .section(QLatin1Char('\n'), 0, 0);
-        if (id.isEmpty()) return std::nullopt;
-        const QString shell =
-            run({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id});
-        const auto value = [&shell](const char* key) {
-            const QRegularExpression re(QStringLiteral("%1=(\\d+)").arg(QLatin1String(key)));
-            return re.match(shell).captured(1).toInt();
-        };
-        const QRect r(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
-        return r.width() >= 1000 ? std::optional<QRect>(r) : std::nullopt;
-    }
-
-    std::unique_ptr<QGuiApplication> app_;
-    QTemporaryDir home_;
-    QProcess program_;
-    QRect window_;
-};
+using namespace e2e;
 
 TEST_F(EndToEnd, PlayAMoveAgainstTheEngine) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -211,10 +88,6 @@ TEST_F(EndToEnd, PlayAMoveAgainstTheEngine) {
     EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program_.exitCode(), 0);
 }
-
-}  // namespace
-
-namespace {
 
 // A host that finds no module beside it says so and ends with exit code 1, showing nothing.
 TEST(Host, WithoutItsModuleExitsWithOne) {
