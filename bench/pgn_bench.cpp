@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "infrastructure/services/pgn_service.h"
+#include "domain/pgn/pgn_service.h"
 #include "infrastructure/services/settings_json.h"
 
 // Live and peak heap bytes, counted by replacing the global allocation functions.

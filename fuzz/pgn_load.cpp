@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "infrastructure/services/pgn_service.h"
+#include "domain/pgn/pgn_service.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using corvina::PgnService;

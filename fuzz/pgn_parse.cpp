@@ -1,10 +1,26 @@
-// parse on any bytes: no crash, no hang, and tokens are never empty.
+// parse on any bytes: no crash, no hang, tokens are never empty, and on short ASCII texts the
+// result is the one the regular expressions of the reading rules give.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
-#include "infrastructure/services/pgn_service.h"
+#include "domain/pgn/pgn_service.h"
+#include "pgn_reference.h"
+
+namespace {
+
+// std::regex recurses per character, so the reference only sees short texts; beyond ASCII the
+// regular expressions' white space differs from the scanners' (which read UTF-8).
+bool comparable(std::string_view text) {
+    if (text.size() > 256) return false;
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80 || c == '\0') return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -14,6 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const auto& [name, value] : result.headers) {
         if (name.empty()) std::abort();
+    }
+    if (comparable(text) && !(result == corvina::test::referenceParse(std::string(text)))) {
+        std::abort();
     }
     return 0;
 }

@@ -6,7 +6,7 @@
 #include "application/engine_analysis_notifier.h"
 #include "application/engine_play_notifier.h"
 #include "application/guess_notifier.h"
-#include "infrastructure/services/pgn_service.h"
+#include "domain/pgn/pgn_service.h"
 
 namespace corvina {
 

@@ -7,7 +7,7 @@
 
 #include "application/cell.h"
 #include "application/state_container.h"
-#include "infrastructure/services/pgn_service.h"
+#include "domain/pgn/pgn_service.h"
 
 namespace corvina {
 

@@ -4,15 +4,12 @@
 #include <charconv>
 
 #include "chess/notation.h"
+#include "chess/text.h"
 #include "engine/score.h"
 
 namespace engine {
 
 namespace {
-
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
-}
 
 std::optional<std::int64_t> readInt(std::string_view text) {
     std::int64_t v = 0;
@@ -40,22 +37,10 @@ bool isGoKeyword(std::string_view t) {
 
 }  // namespace
 
-std::vector<std::string_view> splitTokens(std::string_view text) {
-    std::vector<std::string_view> out;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && isSpace(text[i])) ++i;
-        const std::size_t start = i;
-        while (i < text.size() && !isSpace(text[i])) ++i;
-        if (i > start) out.push_back(text.substr(start, i - start));
-    }
-    return out;
-}
-
 GoCommand parseGo(std::string_view args, const chess::Position& pos) {
     GoCommand go;
     SearchLimits& l = go.limits;
-    const auto t = splitTokens(args);
+    const auto t = chess::splitWhitespace(args);
     for (std::size_t i = 0; i < t.size(); ++i) {
         const std::string_view key = t[i];
         if (key == "infinite") {
@@ -101,7 +86,7 @@ GoCommand parseGo(std::string_view args, const chess::Position& pos) {
 }
 
 std::optional<PositionCommand> parsePosition(std::string_view args) {
-    const auto t = splitTokens(args);
+    const auto t = chess::splitWhitespace(args);
     if (t.empty()) return std::nullopt;
     PositionCommand cmd;
     std::size_t i = 1;
@@ -139,25 +124,26 @@ std::optional<PositionCommand> parsePosition(std::string_view args) {
 std::optional<SetOptionCommand> parseSetOption(std::string_view args) {
     // "name <id> [value <x>]": the id may contain spaces, and so may the value.
     std::size_t p = 0;
-    while (p < args.size() && isSpace(args[p])) ++p;
+    while (p < args.size() && chess::isBlank(args[p])) ++p;
     args.remove_prefix(p);
-    if (!args.starts_with("name") || (args.size() > 4 && !isSpace(args[4]))) return std::nullopt;
+    if (!args.starts_with("name") || (args.size() > 4 && !chess::isBlank(args[4])))
+        return std::nullopt;
     args.remove_prefix(4);
     SetOptionCommand cmd;
     std::string_view name = args;
     std::string_view value;
     bool hasValue = false;
     for (std::size_t at = 0; at + 5 <= args.size(); ++at) {
-        if (args.substr(at, 5) == "value" && (at == 0 || isSpace(args[at - 1])) &&
-            (at + 5 == args.size() || isSpace(args[at + 5]))) {
+        if (args.substr(at, 5) == "value" && (at == 0 || chess::isBlank(args[at - 1])) &&
+            (at + 5 == args.size() || chess::isBlank(args[at + 5]))) {
             name = args.substr(0, at);
             value = at + 6 <= args.size() ? args.substr(at + 6) : std::string_view{};
             hasValue = true;
             break;
         }
     }
-    while (!name.empty() && isSpace(name.front())) name.remove_prefix(1);
-    while (!name.empty() && isSpace(name.back())) name.remove_suffix(1);
+    while (!name.empty() && chess::isBlank(name.front())) name.remove_prefix(1);
+    while (!name.empty() && chess::isBlank(name.back())) name.remove_suffix(1);
     if (name.empty()) return std::nullopt;
     while (!value.empty() && (value.back() == '\r' || value.back() == '\n')) value.remove_suffix(1);
     cmd.name = std::string(name);

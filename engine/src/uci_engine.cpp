@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "chess/notation.h"
+#include "chess/text.h"
 #include "engine/perft.h"
 #include "engine/uci_command.h"
 
@@ -14,12 +15,7 @@ namespace engine {
 
 namespace {
 
-std::string_view trim(std::string_view s) {
-    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!s.empty() && space(s.front())) s.remove_prefix(1);
-    while (!s.empty() && space(s.back())) s.remove_suffix(1);
-    return s;
-}
+using chess::trim;
 
 // Splits "command rest" into the command word and its arguments.
 std::pair<std::string_view, std::string_view> splitCommand(std::string_view line) {

@@ -8,11 +8,11 @@
 #include "application/engine_play_notifier.h"
 #include "application/guess_notifier.h"
 #include "application/qt_clock.h"
+#include "domain/pgn/pgn_service.h"
 #include "event_loop.h"
 #include "fakes.h"
 #include "infrastructure/engine/chess_engine.h"
 #include "infrastructure/engine/engine_process.h"
-#include "infrastructure/services/pgn_service.h"
 
 namespace corvina {
 namespace {

@@ -5,8 +5,8 @@
 #include "application/engine_analysis_notifier.h"
 #include "application/engine_play_notifier.h"
 #include "application/guess_notifier.h"
+#include "domain/pgn/pgn_service.h"
 #include "fakes.h"
-#include "infrastructure/services/pgn_service.h"
 
 namespace corvina {
 namespace {

@@ -20,12 +20,12 @@
 #include <thread>
 #include <vector>
 
+#include "chess/text.h"
+
 namespace {
 
 std::string trim(const std::string& s) {
-    const auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+    return std::string(chess::trim(s));
 }
 
 std::vector<std::string> splitActions(const std::string& text) {

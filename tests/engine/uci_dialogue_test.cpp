@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "chess/notation.h"
+#include "chess/text.h"
 #include "engine/uci_command.h"
 #include "uci_harness.h"
 
@@ -113,12 +114,12 @@ TEST(UciDialogue, InfoLinesCarryTheStandardFields) {
     uci.waitFor("bestmove");
     for (const auto& l : uci.lines()) {
         if (!l.starts_with("info depth")) continue;
-        const auto t = splitTokens(l);
+        const auto t = chess::splitWhitespace(l);
         for (const char* field : {"seldepth", "score", "nodes", "nps", "time", "pv"})
             EXPECT_NE(std::find(t.begin(), t.end(), field), t.end()) << field << " in " << l;
     }
     const auto all = uci.lines();
-    const auto sharp = splitTokens(all[all.size() - 2]);
+    const auto sharp = chess::splitWhitespace(all[all.size() - 2]);
     ASSERT_EQ(sharp.size(), 4u);
     const double value = std::stod(std::string(sharp[3]));
     EXPECT_GE(value, 0.0);
@@ -134,7 +135,7 @@ TEST(UciDialogue, MultiPvReportsDistinctLines) {
     std::vector<std::string> firstMoves;
     for (const auto& l : uci.lines()) {
         if (!l.starts_with("info depth 4 ")) continue;
-        const auto t = splitTokens(l);
+        const auto t = chess::splitWhitespace(l);
         const auto mpv = std::find(t.begin(), t.end(), "multipv");
         const auto pv = std::find(t.begin(), t.end(), "pv");
         ASSERT_NE(mpv, t.end());
@@ -154,7 +155,7 @@ TEST(UciDialogue, SearchMovesAndNodeLimit) {
     const std::string best = bestMoveOf(uci.waitFor("bestmove"));
     EXPECT_TRUE(best == "h2h3" || best == "a2a3") << best;
     for (const auto& l : uci.lines()) {
-        const auto t = splitTokens(l);
+        const auto t = chess::splitWhitespace(l);
         const auto nodes = std::find(t.begin(), t.end(), "nodes");
         if (nodes != t.end()) {
             EXPECT_LE(std::stoll(std::string(*(nodes + 1))), 3000 + 64) << l;

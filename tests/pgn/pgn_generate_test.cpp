@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "infrastructure/services/pgn_service.h"
+#include "domain/pgn/pgn_service.h"
 
 namespace corvina {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "chess/notation.h"
-#include "infrastructure/services/pgn_service.h"
+#include "domain/pgn/pgn_service.h"
 
 namespace corvina {
 namespace {

@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <regex>
 #include <string>
 #include <vector>
 
-#include "infrastructure/services/pgn_service.h"
+#include "domain/pgn/pgn_service.h"
+#include "pgn_reference.h"
 
 namespace corvina {
 namespace {
@@ -105,59 +105,6 @@ TEST(PgnParse, HugeCommentsAndNestsAreHandled) {
     EXPECT_EQ(tokens(longText).size(), 400000u);
 }
 
-// The reading rules written with std::regex, as a reference for short ASCII texts.
-PgnParseResult referenceParse(const std::string& text) {
-    static const std::regex tag(R"re(\[(\w+)\s+"([^"]*)"\])re");
-    static const std::regex brace(R"re(\{[^}]*\})re");
-    static const std::regex variation(R"re(\([^()]*\))re");
-    static const std::regex paren(R"re([()])re");
-    static const std::regex nag(R"re(\$\d+)re");
-    static const std::regex result(R"re((1-0|0-1|1/2-1/2|\*)\s*$)re");
-    static const std::regex blanks(R"re(\s+)re");
-    static const std::regex move(
-        R"re((?:\d+\.+\s*)?([KQRBN]?[a-h]?[1-8]?x?[a-h][1-8](?:=[QRBN])?[+#]?|(?:O-O-O|O-O|0-0-0|0-0)[+#]?))re",
-        std::regex::ECMAScript | std::regex::icase);
-    const auto trimmed = [](std::string s) {
-        const auto first = s.find_first_not_of(" \t\n\v\f\r");
-        if (first == std::string::npos) return std::string();
-        return s.substr(first, s.find_last_not_of(" \t\n\v\f\r") - first + 1);
-    };
-
-    PgnParseResult r;
-    std::string moveText;
-    std::size_t start = 0;
-    for (;;) {
-        const auto nl = text.find('\n', start);
-        const std::string line =
-            trimmed(text.substr(start, nl == std::string::npos ? nl : nl - start));
-        if (!line.empty() && line.front() == '[' && line.back() == ']') {
-            std::smatch m;
-            if (std::regex_search(line, m, tag)) r.headers.set(m[1], m[2]);
-        } else if (!line.empty() && line.front() != '%') {
-            moveText += " " + line;
-        }
-        if (nl == std::string::npos) break;
-        start = nl + 1;
-    }
-    moveText = std::regex_replace(moveText, brace, " ");
-    for (int pass = 0; pass < 64; ++pass) {
-        std::string next = std::regex_replace(moveText, variation, " ");
-        if (next == moveText) break;
-        moveText = next;
-    }
-    moveText = std::regex_replace(moveText, paren, " ");
-    moveText = std::regex_replace(moveText, nag, "");
-    moveText = std::regex_replace(moveText, result, "");
-    moveText = trimmed(std::regex_replace(moveText, blanks, " "));
-    for (std::sregex_iterator it(moveText.begin(), moveText.end(), move), end; it != end; ++it) {
-        std::string token = (*it)[1];
-        token = std::regex_replace(std::regex_replace(token, std::regex("0-0-0"), "O-O-O"),
-                                   std::regex("0-0"), "O-O");
-        r.moves.push_back(token);
-    }
-    return r;
-}
-
 TEST(PgnParse, AgreesWithTheRegularExpressionsOnRandomTexts) {
     const std::vector<std::string> pieces{"1.",
                                           "12...",
@@ -216,7 +163,7 @@ TEST(PgnParse, AgreesWithTheRegularExpressionsOnRandomTexts) {
         const int count = static_cast<int>(random() % 30);
         for (int i = 0; i < count; ++i) text += pieces[random() % pieces.size()];
         SCOPED_TRACE(text);
-        const PgnParseResult expected = referenceParse(text);
+        const PgnParseResult expected = test::referenceParse(text);
         const PgnParseResult actual = PgnService::parse(text);
         ASSERT_EQ(actual.moves, expected.moves);
         ASSERT_EQ(actual.headers, expected.headers);
@@ -231,14 +178,14 @@ TEST(PgnParse, AgreesWithTheRegularExpressionsOnTheCases) {
     for (const std::string& text :
          {nest(62), nest(63), nest(64), nest(70), std::string("((e4) (d4 (c4) d5")}) {
         SCOPED_TRACE(text);
-        EXPECT_EQ(PgnService::parse(text), referenceParse(text));
+        EXPECT_EQ(PgnService::parse(text), test::referenceParse(text));
     }
     for (const std::string text : {"1.e4 e5 2.Nf3 {best} Nc6 (2...d6 3.d4) 3.Bb5 a6 $1 *",
                                    "1.e4 (1.d4 (1.c4) d5) e5", "1. 0-0 0-0-0", "0-0+ 0-0-0#",
                                    "e8=Q+ Nxe5!?", "[White \"A\"] [Black \"B\"]\n[C \"x\"y\"]",
                                    "1. e4 ; Nf3\n2. d4", "((((e4)))) (d4 ((c4) Nf3)"}) {
         SCOPED_TRACE(text);
-        EXPECT_EQ(PgnService::parse(text), referenceParse(text));
+        EXPECT_EQ(PgnService::parse(text), test::referenceParse(text));
     }
 }
 

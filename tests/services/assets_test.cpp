@@ -13,8 +13,8 @@
 #include <QTemporaryDir>
 #include <cstring>
 
+#include "domain/pgn/pgn_service.h"
 #include "infrastructure/services/eco_service.h"
-#include "infrastructure/services/pgn_service.h"
 #include "infrastructure/services/sound_service.h"
 
 namespace corvina {

@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "infrastructure/services/pgn_service.h"
+#include "domain/pgn/pgn_service.h"
 
 namespace corvina {
 namespace {

@@ -1,18 +1,16 @@
 #include "domain/entities/eco_opening.h"
 
+#include <algorithm>
 #include <string_view>
+
+#include "chess/text.h"
 
 namespace corvina {
 
 namespace {
 
-constexpr std::string_view kBlanks = " \t\r\n\f\v";
-
 std::string trimmed(std::string_view s) {
-    const auto first = s.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos) return {};
-    const auto last = s.find_last_not_of(kBlanks);
-    return std::string(s.substr(first, last - first + 1));
+    return std::string(chess::trim(s));
 }
 
 // Position of the colon that splits the name, or npos.
@@ -35,17 +33,10 @@ std::string EcoOpening::variationName() const {
 }
 
 int EcoOpening::plyCount() const {
-    int count = 0;
-    std::size_t i = 0;
-    while (i < pgn.size()) {
-        i = pgn.find_first_not_of(kBlanks, i);
-        if (i == std::string::npos) break;
-        auto end = pgn.find_first_of(kBlanks, i);
-        if (end == std::string::npos) end = pgn.size();
-        if (std::string_view(pgn).substr(i, end - i).find('.') == std::string_view::npos) ++count;
-        i = end;
-    }
-    return count;
+    const auto words = chess::splitWhitespace(pgn);
+    return static_cast<int>(std::count_if(words.begin(), words.end(), [](std::string_view w) {
+        return w.find('.') == std::string_view::npos;
+    }));
 }
 
 }  // namespace corvina

@@ -9,10 +9,6 @@ namespace {
 
 constexpr std::string_view kSharpnessPrefix = "info string sharpness ";
 
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
 double clamp01(double v) {
     return std::clamp(v, 0.0, 1.0);
 }
@@ -34,24 +30,6 @@ double magnitude(std::int64_t v) {
 }
 
 }  // namespace
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-std::vector<std::string_view> splitWhitespace(std::string_view text) {
-    std::vector<std::string_view> tokens;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && isSpace(text[i])) ++i;
-        const std::size_t start = i;
-        while (i < text.size() && !isSpace(text[i])) ++i;
-        if (i > start) tokens.push_back(text.substr(start, i - start));
-    }
-    return tokens;
-}
 
 std::optional<std::int64_t> parseInteger(std::string_view token) {
     if (token.size() > 1 && token.front() == '+' && token[1] != '-') token.remove_prefix(1);

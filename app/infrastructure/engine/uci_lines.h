@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "chess/text.h"
+
 namespace corvina::uci {
 
 // What one search has collected so far. The score is from the side to move's point of view,
@@ -40,10 +42,7 @@ std::string parseBestMove(std::string_view line);
 // True when the FEN's side-to-move field (its second token) is "b".
 bool isBlackToMove(std::string_view fen);
 
-// Surrounding ASCII white space removed.
-std::string_view trim(std::string_view text);
-
-// Split on runs of ASCII white space.
-std::vector<std::string_view> splitWhitespace(std::string_view text);
+using chess::splitWhitespace;
+using chess::trim;
 
 }  // namespace corvina::uci

@@ -2,18 +2,13 @@
 
 #include <unordered_map>
 
+#include "chess/text.h"
+
 namespace corvina {
 
 namespace {
 
-// What trimming removes from a line or field.
-constexpr std::string_view kBlanks = " \t\r\n\f\v";
-
-std::string_view trimmed(std::string_view s) {
-    const auto first = s.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos) return {};
-    return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
-}
+using chess::trim;
 
 }  // namespace
 
@@ -29,7 +24,7 @@ std::vector<EcoOpening> EcoService::parseTable(std::string_view text) {
     while (start <= text.size()) {
         auto end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
-        const std::string_view line = trimmed(text.substr(start, end - start));
+        const std::string_view line = trim(text.substr(start, end - start));
         start = end + 1;
         if (header) {
             header = false;
@@ -46,8 +41,8 @@ std::vector<EcoOpening> EcoService::parseTable(std::string_view text) {
             from = tab + 1;
         }
         if (count < 3) continue;
-        lines.push_back({std::string(trimmed(fields[0])), std::string(trimmed(fields[1])),
-                         std::string(trimmed(fields[2]))});
+        lines.push_back({std::string(trim(fields[0])), std::string(trim(fields[1])),
+                         std::string(trim(fields[2]))});
     }
     return lines;
 }

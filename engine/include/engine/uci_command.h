@@ -12,8 +12,6 @@
 
 namespace engine {
 
-std::vector<std::string_view> splitTokens(std::string_view text);
-
 struct GoCommand {
     SearchLimits limits;
     std::optional<int> perftDepth;

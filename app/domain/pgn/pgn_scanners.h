@@ -1,31 +1,29 @@
-#include "infrastructure/services/pgn_service.h"
+// The byte-level scanners of the PGN reader. Each reproduces one regular expression of the
+// reading rules (ECMAScript meaning, quoted beside it) without a backtracking engine, which
+// recurses per character and runs out of stack on a long comment or move text.
+#pragma once
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <ctime>
+#include <string>
+#include <string_view>
 #include <type_traits>
-#include <utility>
+#include <vector>
 
-// The reader is defined by a handful of regular expressions (ECMAScript meaning, quoted beside
-// each scanner). They are written out as scanners: a backtracking regex engine recurses per
-// character and runs out of stack on a long comment or move text, and is slow besides.
-
-namespace corvina {
-
-namespace {
+namespace corvina::pgn {
 
 using std::string_view;
 constexpr std::size_t npos = string_view::npos;
 
-bool isAsciiSpace(unsigned char c) {
+inline bool isAsciiSpace(unsigned char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 // Bytes of the non-ASCII white-space character at i, or 0.
-std::size_t wideSpaceAt(string_view s, std::size_t i) {
+inline std::size_t wideSpaceAt(string_view s, std::size_t i) {
     const auto at = [&](std::size_t k) {
         return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : 0;
     };
@@ -59,7 +57,7 @@ inline std::size_t spaceAt(string_view s, std::size_t i) {
 
 // Bytes of a white-space character that ends at j (exclusive), or 0. Trimming also drops
 // U+0085, as a Unicode trim does.
-std::size_t spaceBefore(string_view s, std::size_t j, bool withNel) {
+inline std::size_t spaceBefore(string_view s, std::size_t j, bool withNel) {
     const auto c = static_cast<unsigned char>(s[j - 1]);
     if (c < 0x80) return isAsciiSpace(c) ? 1 : 0;
     if (withNel && j >= 2 && c == 0x85 && static_cast<unsigned char>(s[j - 2]) == 0xC2) return 2;
@@ -69,7 +67,7 @@ std::size_t spaceBefore(string_view s, std::size_t j, bool withNel) {
     return 0;
 }
 
-std::size_t trimSpaceAt(string_view s, std::size_t i) {
+inline std::size_t trimSpaceAt(string_view s, std::size_t i) {
     if (static_cast<unsigned char>(s[i]) == 0xC2 && i + 1 < s.size() &&
         static_cast<unsigned char>(s[i + 1]) == 0x85) {
         return 2;
@@ -77,7 +75,7 @@ std::size_t trimSpaceAt(string_view s, std::size_t i) {
     return spaceAt(s, i);
 }
 
-string_view trim(string_view s) {
+inline string_view trim(string_view s) {
     if (s.empty()) return s;
     const auto first = static_cast<unsigned char>(s.front());
     const auto last = static_cast<unsigned char>(s.back());
@@ -100,7 +98,7 @@ string_view trim(string_view s) {
 // The first of the bytes Cs at or after p, or end. Eight bytes at a time: most lines are short,
 // and a library search per line costs more than it saves.
 template <char... Cs>
-const char* findAnyOf(const char* p, const char* end) {
+inline const char* findAnyOf(const char* p, const char* end) {
     if constexpr (std::endian::native == std::endian::little) {
         constexpr std::uint64_t kOnes = 0x0101010101010101u;
         constexpr std::uint64_t kHighs = 0x8080808080808080u;
@@ -123,7 +121,7 @@ const char* findAnyOf(const char* p, const char* end) {
 
 // Calls f(line, offset) for every line of the text split at line feeds (the last may be empty).
 template <class F>
-void forEachLine(string_view text, F&& f) {
+inline void forEachLine(string_view text, F&& f) {
     const char* const begin = text.data();
     const char* const end = begin + text.size();
     const char* start = begin;
@@ -136,7 +134,7 @@ void forEachLine(string_view text, F&& f) {
     }
 }
 
-bool isTagLine(string_view t) {
+inline bool isTagLine(string_view t) {
     return !t.empty() && t.front() == '[' && t.back() == ']';
 }
 
@@ -149,12 +147,12 @@ constexpr std::array<bool, 256> kWordChars = [] {
     return table;
 }();
 
-bool isWordChar(char c) {
+inline bool isWordChar(char c) {
     return kWordChars[static_cast<unsigned char>(c)];
 }
 
 // The first match of \[(\w+)\s+"([^"]*)"\] in the line.
-bool findTagPair(string_view line, string_view& name, string_view& value) {
+inline bool findTagPair(string_view line, string_view& name, string_view& value) {
     const std::size_t n = line.size();
     for (std::size_t open = 0; open < n; ++open) {
         if (line[open] != '[') continue;
@@ -179,7 +177,7 @@ bool findTagPair(string_view line, string_view& name, string_view& value) {
 }
 
 // \{[^}]*\} -> " ", in place.
-void removeBraceComments(std::string& s) {
+inline void removeBraceComments(std::string& s) {
     std::size_t w = s.find('{');
     if (w == npos) return;
     std::size_t r = w;
@@ -204,7 +202,7 @@ void removeBraceComments(std::string& s) {
 // Up to 64 passes of \([^()]*\) -> " ", then every parenthesis left -> " ". A pass removes the
 // innermost pairs, so a pair goes when no more than 64 levels of pairs sit inside it and
 // including it; one pass with a stack gives the same text.
-void removeVariations(std::string& s) {
+inline void removeVariations(std::string& s) {
     constexpr int kMaxPasses = 64;
     if (s.find('(') == npos && s.find(')') == npos) return;
     struct Open {
@@ -242,12 +240,12 @@ void removeVariations(std::string& s) {
     s.resize(w);
 }
 
-bool isDigit(char c) {
+inline bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
 // \$\d+ -> "", in place.
-void removeNags(std::string& s) {
+inline void removeNags(std::string& s) {
     std::size_t w = s.find('$');
     if (w == npos) return;
     for (std::size_t r = w; r < s.size();) {
@@ -262,7 +260,7 @@ void removeNags(std::string& s) {
 }
 
 // (1-0|0-1|1/2-1/2|\*)\s*$ -> "".
-void removeFinalResult(std::string& s) {
+inline void removeFinalResult(std::string& s) {
     std::size_t end = s.size();
     while (end > 0) {
         const std::size_t len = spaceBefore(s, end, false);
@@ -279,7 +277,7 @@ void removeFinalResult(std::string& s) {
 }
 
 // \s+ -> " " and trimmed, in place.
-void collapseSpaces(std::string& s) {
+inline void collapseSpaces(std::string& s) {
     // Most move text already has single blanks between words: skip what needs no change.
     const std::size_t n = s.size();
     std::size_t r = 0;
@@ -342,7 +340,7 @@ constexpr std::array<std::uint8_t, 256> kClasses = [] {
     return table;
 }();
 
-bool has(char c, std::uint8_t bits) {
+inline bool has(char c, std::uint8_t bits) {
     return (kClasses[static_cast<unsigned char>(c)] & bits) != 0;
 }
 
@@ -354,13 +352,13 @@ constexpr std::array<bool, 256> kOrdinary = [] {
     return table;
 }();
 
-bool ordinary(char c) {
+inline bool ordinary(char c) {
     return kOrdinary[static_cast<unsigned char>(c)];
 }
 
 // Ordinary characters with single blanks between them: no comment, variation, NAG, or white
 // space to collapse.
-bool isPlainMoveText(string_view s) {
+inline bool isPlainMoveText(string_view s) {
     if (s.empty()) return true;
     if (!ordinary(s.front()) || !ordinary(s.back())) return false;
     for (std::size_t i = 1; i + 1 < s.size(); ++i) {
@@ -377,7 +375,7 @@ constexpr std::size_t kPadding = 8;
 
 // End of [KQRBN]?[a-h]?[1-8]?x?[a-h][1-8](?:=[QRBN])?[+#]? at s, with the regex's order of
 // trying the optional parts (taken before skipped), or nullptr.
-const char* matchSanAt(const char* s) {
+inline const char* matchSanAt(const char* s) {
     std::array<std::uint8_t, 6> c{};
     for (std::size_t k = 0; k < c.size(); ++k) c[k] = kClasses[static_cast<unsigned char>(s[k])];
     const char* end = nullptr;
@@ -418,7 +416,7 @@ const char* matchSanAt(const char* s) {
 
 // End of (?:O-O-O|O-O|0-0-0|0-0)[+#]? at s, or nullptr. The check sign is part of the
 // library's SAN, so castling that gives check or mate must keep it to be played.
-const char* matchCastleAt(const char* s) {
+inline const char* matchCastleAt(const char* s) {
     const char* end = nullptr;
     if (has(s[0], kOh) && s[1] == '-' && has(s[2], kOh)) {
         end = s[3] == '-' && has(s[4], kOh) ? s + 5 : s + 3;
@@ -431,7 +429,7 @@ const char* matchCastleAt(const char* s) {
     return end;
 }
 
-const char* matchMoveAt(const char* s) {
+inline const char* matchMoveAt(const char* s) {
     const char* end = matchSanAt(s);
     return end ? end : matchCastleAt(s);
 }
@@ -439,7 +437,7 @@ const char* matchMoveAt(const char* s) {
 // Every successive match of (?:\d+\.+\s*)?(move) in text[0, n): f(group). The text must be
 // followed by kPadding NUL bytes.
 template <class F>
-void forEachMoveToken(const char* text, std::size_t n, F&& f) {
+inline void forEachMoveToken(const char* text, std::size_t n, F&& f) {
     const string_view padded(text, n + kPadding);
     const char* const stop = text + n;
     const char* p = text;
@@ -482,7 +480,7 @@ void forEachMoveToken(const char* text, std::size_t n, F&& f) {
 // comments removed; s is left changed. Collapsing white space is left out: no token holds or
 // is ended differently by a blank (ASCII or wide, one or many), and a number prefix only
 // skips digits, points and blanks that no token starts at.
-int countMoveTokens(std::string& s) {
+inline int countMoveTokens(std::string& s) {
     removeVariations(s);
     removeNags(s);
     removeFinalResult(s);
@@ -493,7 +491,7 @@ int countMoveTokens(std::string& s) {
     return count;
 }
 
-std::string castlingWithOhs(string_view token) {
+inline std::string castlingWithOhs(string_view token) {
     std::string out(token);
     if (out.starts_with("0-0-0")) {
         out.replace(0, 5, "O-O-O");
@@ -567,7 +565,7 @@ class MoveTextBuilder {
 // One line of a game, trimmed: a tag line gives its first tag pair, a line of move text goes
 // to the move text, and empty lines and "%" lines are skipped.
 template <class Sink>
-void readLine(string_view t, MoveTextBuilder& moveText, Sink& sink) {
+inline void readLine(string_view t, MoveTextBuilder& moveText, Sink& sink) {
     if (isTagLine(t)) {
         string_view name, value;
         if (findTagPair(t, name, value)) sink.tag(name, value);
@@ -585,7 +583,7 @@ struct UsualTagLine {
     const char* next = nullptr;
 };
 
-bool readUsualTagLine(const char* p, const char* end, UsualTagLine& out) {
+inline bool readUsualTagLine(const char* p, const char* end, UsualTagLine& out) {
     if (*p != '[') return false;
     const char* i = p + 1;
     if (end - i >= 8) {
@@ -618,7 +616,8 @@ bool readUsualTagLine(const char* p, const char* end, UsualTagLine& out) {
 // onTag, a tag line in the usual form goes to onTag(line, name, value) instead, its tag pair
 // read on the way.
 template <class OnLine, class OnGame, class OnTag = std::nullptr_t>
-void forEachGame(string_view text, OnLine&& onLine, OnGame&& onGame, OnTag&& onTag = nullptr) {
+inline void forEachGame(string_view text, OnLine&& onLine, OnGame&& onGame,
+                        OnTag&& onTag = nullptr) {
     constexpr bool kReadsTags = !std::is_same_v<std::decay_t<OnTag>, std::nullptr_t>;
     const char* const begin = text.data();
     const char* const end = begin + text.size();
@@ -660,283 +659,11 @@ void forEachGame(string_view text, OnLine&& onLine, OnGame&& onGame, OnTag&& onT
 
 // No more games than lines that start with "[Event ", plus one. A capital E is rare in PGN
 // text, so looking for it first is fast.
-std::size_t gamesAtMost(string_view text) {
+inline std::size_t gamesAtMost(string_view text) {
     std::size_t count = 1;
     for (std::size_t at = text.find('E', 1); at != npos; at = text.find('E', at + 1)) {
         if (text[at - 1] == '[' && text.substr(at, 6) == "Event ") ++count;
     }
     return count;
 }
-
-std::string twoDigits(unsigned value) {
-    return std::string{static_cast<char>('0' + value / 10 % 10),
-                       static_cast<char>('0' + value % 10)};
-}
-
-std::chrono::year_month_day localToday() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
-    return std::chrono::year_month_day{std::chrono::year{local.tm_year + 1900},
-                                       std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)},
-                                       std::chrono::day{static_cast<unsigned>(local.tm_mday)}};
-}
-
-constexpr std::array<string_view, 7> kRoster{"Event", "Site",  "Date",  "Round",
-                                             "White", "Black", "Result"};
-
-// The move text laid out in lines of at most 80 characters, broken between blank-separated
-// tokens; a longer token keeps a line of its own.
-void appendLaidOut(std::string& out, string_view moveText) {
-    constexpr std::size_t kWidth = 80;
-    std::string line;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t blank = moveText.find(' ', start);
-        const string_view token = moveText.substr(start, blank == npos ? npos : blank - start);
-        if (!line.empty() && line.size() + 1 + token.size() > kWidth) {
-            out += line;
-            out += '\n';
-            line.assign(token);
-        } else {
-            if (!line.empty()) line += ' ';
-            line += token;
-        }
-        if (blank == npos) break;
-        start = blank + 1;
-    }
-    out += line;
-}
-
-struct ResultSink {
-    PgnParseResult& result;
-    void tag(string_view name, string_view value) {
-        result.headers.set(std::string(name), std::string(value));
-    }
-    void token(string_view t) { result.moves.push_back(castlingWithOhs(t)); }
-};
-
-// What a list entry needs: five tags (last value wins) and the number of tokens.
-struct InfoSink {
-    std::optional<string_view> event, white, black, date, result;
-    int tokens = 0;
-    void tag(string_view name, string_view value) {
-        // Most tags are none of these; the length rules them out first.
-        switch (name.size()) {
-            case 4:
-                if (name == "Date") date = value;
-                break;
-            case 5:
-                if (name == "Event") {
-                    event = value;
-                } else if (name == "White") {
-                    white = value;
-                } else if (name == "Black") {
-                    black = value;
-                }
-                break;
-            case 6:
-                if (name == "Result") result = value;
-                break;
-            default:
-                break;
-        }
-    }
-};
-
-}  // namespace
-
-std::string PgnGameInfo::displayTitle() const {
-    return white + " vs " + black;
-}
-
-std::string PgnGameInfo::displaySubtitle() const {
-    return event + " (" + date + ") - " + result;
-}
-
-std::string PgnService::removeComments(std::string text) {
-    if (isPlainMoveText(text)) {
-        // Nothing for the other steps to do but the end that the marker leaves.
-        removeFinalResult(text);
-        while (!text.empty() && text.back() == ' ') text.pop_back();
-        return text;
-    }
-    removeBraceComments(text);
-    removeVariations(text);
-    removeNags(text);
-    removeFinalResult(text);
-    collapseSpaces(text);
-    return text;
-}
-
-template <class Sink>
-void PgnService::finishGame(std::string& moveText, Sink& sink) {
-    moveText = removeComments(std::move(moveText));
-    const std::size_t n = moveText.size();
-    moveText.append(kPadding, '\0');
-    forEachMoveToken(moveText.data(), n, [&](string_view token) { sink.token(token); });
-    moveText.clear();
-}
-
-PgnParseResult PgnService::parse(string_view text) {
-    PgnParseResult result;
-    ResultSink sink{result};
-    MoveTextBuilder moveText;
-    forEachLine(text, [&](string_view line, std::size_t) { readLine(trim(line), moveText, sink); });
-    moveText.finish();
-    finishGame(moveText.text(), sink);
-    return result;
-}
-
-std::optional<PieceType> PgnService::pieceTypeFromChar(char letter) {
-    const char lower =
-        letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter - 'A' + 'a') : letter;
-    const auto type = pieceTypeFromLetter(lower);
-    if (type == PieceType::king || type == PieceType::pawn) return std::nullopt;
-    return type;
-}
-
-PieceType PgnService::pieceTypeFromChessType(char type) {
-    return pieceTypeFromLetter(type).value_or(PieceType::pawn);
-}
-
-Piece PgnService::pieceFromChessData(chess::Game::PieceInfo piece) {
-    return Piece{pieceTypeFromChessType(piece.type),
-                 piece.color == chess::White ? PieceColor::white : PieceColor::black};
-}
-
-// The library has just made `made` from `before`: that is the one legal move whose result
-// is the position after, so the record is built from it directly.
-Move PgnService::createMoveFromSan(const chess::Position& before, const chess::VerboseMove& made,
-                                   std::string san, const chess::Game& after) {
-    Move move;
-    move.from = Square(static_cast<int>(made.move.from()));
-    move.to = Square(static_cast<int>(made.move.to()));
-    const chess::Piece onTarget = before.pieceOn(made.move.to());
-    if (onTarget != chess::NoPiece) {
-        move.captured = pieceFromChessData(
-            {chess::pieceTypeLetter(chess::typeOf(onTarget)), chess::colorOf(onTarget)});
-    }
-    if (made.promotion) move.promotion = pieceTypeFromChar(*made.promotion);
-    move.isEnPassant = made.flags.find('e') != std::string::npos;
-    move.isKingsideCastle = made.flags.find('k') != std::string::npos;
-    move.isQueensideCastle = made.flags.find('q') != std::string::npos;
-    move.isCheck = after.kingAttacked(after.turn());
-    move.san = std::move(san);
-    return move;
-}
-
-std::optional<GameState> PgnService::loadFromPgn(string_view text) {
-    try {
-        PgnParseResult parsed = parse(text);
-        std::string startingFen = parsed.headers.valueOr("FEN", std::string(kStandardStart));
-        chess::Game game(startingFen);
-        std::vector<Move> moves;
-        moves.reserve(parsed.moves.size());
-        for (std::string& token : parsed.moves) {
-            const chess::Position before = game.position();
-            const auto made = game.moveSan(token);
-            if (!made) break;
-            moves.push_back(createMoveFromSan(before, *made, std::move(token), game));
-        }
-        if (!parsed.moves.empty() && moves.empty()) return std::nullopt;
-        return GameState::fromPgnParsed(std::move(startingFen), std::move(parsed.headers),
-                                        std::move(moves), game.fen());
-    } catch (...) {
-        // Whatever went wrong, the caller reports "no game".
-        return std::nullopt;
-    }
-}
-
-std::string PgnService::generate(const GameState& game) {
-    return generate(game, localToday());
-}
-
-std::string PgnService::generate(const GameState& game, std::chrono::year_month_day today) {
-    HeaderMap headers = game.headers();
-    const std::string* date = headers.find("Date");
-    if (!date || *date == "????.??.??") {
-        headers.set("Date", std::to_string(static_cast<int>(today.year())) + "." +
-                                twoDigits(static_cast<unsigned>(today.month())) + "." +
-                                twoDigits(static_cast<unsigned>(today.day())));
-    }
-
-    std::string out;
-    const auto writeTag = [&out](string_view name, string_view value) {
-        out += '[';
-        out += name;
-        out += " \"";
-        out += value;
-        out += "\"]\n";
-    };
-    for (const string_view name : kRoster) {
-        if (const std::string* value = headers.find(name)) writeTag(name, *value);
-    }
-    for (const auto& [name, value] : headers) {
-        if (std::find(kRoster.begin(), kRoster.end(), name) == kRoster.end()) writeTag(name, value);
-    }
-    out += '\n';
-
-    std::string moveText;
-    const auto& moves = game.moves();
-    for (std::size_t i = 0; i < moves.size(); ++i) {
-        if (i % 2 == 0) {
-            moveText += std::to_string(i / 2 + 1);
-            moveText += ". ";
-        }
-        moveText += moves[i].san;
-        moveText += ' ';
-    }
-    if (game.isCheckmate()) {
-        moveText += game.isWhiteTurn() ? "0-1" : "1-0";
-    } else {
-        moveText += game.isDraw() ? "1/2-1/2" : "*";
-    }
-    appendLaidOut(out, moveText);
-    return out;
-}
-
-std::vector<std::string> PgnService::splitMultipleGames(string_view text) {
-    std::vector<std::string> games;
-    forEachGame(
-        text, [](string_view) {},
-        [&games](string_view game) {
-            if (!game.empty()) games.emplace_back(game);
-        });
-    return games;
-}
-
-// One pass: each game's lines are read as the split passes them.
-std::vector<PgnGameInfo> PgnService::parseMultiple(string_view text) {
-    std::vector<PgnGameInfo> infos;
-    infos.reserve(gamesAtMost(text));
-    MoveTextBuilder moveText;
-    InfoSink sink;
-    forEachGame(
-        text, [&](string_view line) { readLine(line, moveText, sink); },
-        [&](string_view game) {
-            if (!game.empty()) {
-                moveText.finish();
-                sink.tokens = countMoveTokens(moveText.text());
-                PgnGameInfo& info = infos.emplace_back();
-                info.index = static_cast<int>(infos.size()) - 1;
-                info.pgn.assign(game);
-                info.event.assign(sink.event.value_or("Unknown Event"));
-                info.white.assign(sink.white.value_or("Unknown"));
-                info.black.assign(sink.black.value_or("Unknown"));
-                info.date.assign(sink.date.value_or("?"));
-                info.result.assign(sink.result.value_or("*"));
-                info.moveCount = sink.tokens;
-            }
-            sink = InfoSink{};
-            moveText.clear();
-        },
-        [&](string_view, string_view name, string_view value) { sink.tag(name, value); });
-    return infos;
-}
-
-}  // namespace corvina
+}  // namespace corvina::pgn

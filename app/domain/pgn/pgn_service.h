@@ -1,0 +1,73 @@
+// Reading and writing games as PGN text. Reading is lenient: tag pairs and move tokens are
+// picked out of the text and the rules library decides what the tokens mean.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "domain/entities/game_state.h"
+#include "domain/entities/move.h"
+#include "domain/entities/ordered_map.h"
+#include "domain/entities/piece.h"
+
+namespace corvina {
+
+// The raw content of one game's text.
+struct PgnParseResult {
+    HeaderMap headers;               // a tag read twice keeps its first place and its last value
+    std::vector<std::string> moves;  // move tokens as written, "0-0" read as "O-O"
+
+    friend bool operator==(const PgnParseResult&, const PgnParseResult&) = default;
+};
+
+// One game of a multi-game text, as listed to the user.
+struct PgnGameInfo {
+    int index = 0;
+    std::string pgn;  // the game's own text
+    std::string event;
+    std::string white;
+    std::string black;
+    std::string date;
+    std::string result;
+    int moveCount = 0;  // move tokens, legal or not
+
+    std::string displayTitle() const;     // "White vs Black"
+    std::string displaySubtitle() const;  // "Event (Date) - Result"
+
+    friend bool operator==(const PgnGameInfo&, const PgnGameInfo&) = default;
+};
+
+class PgnService {
+  public:
+    static constexpr std::string_view kStandardStart =
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+    // Never fails; what cannot be read is skipped.
+    static PgnParseResult parse(std::string_view text);
+    // The game with its moves played and the last position shown; none when not even the first
+    // of its move tokens can be played. A token that cannot be played ends the game there.
+    static std::optional<GameState> loadFromPgn(std::string_view text);
+    // An unset "Date" is written as today's local date.
+    static std::string generate(const GameState& game);
+    static std::string generate(const GameState& game, std::chrono::year_month_day today);
+    // A new game starts at an "[Event " line that follows move text.
+    static std::vector<std::string> splitMultipleGames(std::string_view text);
+    // Tags and token counts only: nothing is played.
+    static std::vector<PgnGameInfo> parseMultiple(std::string_view text);
+
+  private:
+    static std::string removeComments(std::string text);
+    static Move createMoveFromSan(const chess::Position& before, const chess::VerboseMove& made,
+                                  std::string san, const chess::Game& after);
+    static Piece pieceFromChessData(chess::Game::PieceInfo piece);
+    static PieceType pieceTypeFromChessType(char type);
+    static std::optional<PieceType> pieceTypeFromChar(char letter);
+
+    template <class Sink>
+    static void finishGame(std::string& moveText, Sink& sink);
+};
+
+}  // namespace corvina
