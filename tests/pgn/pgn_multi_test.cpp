@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -131,6 +132,30 @@ TEST(PgnMultiple, AgreesWithParseOnRandomTexts) {
             EXPECT_EQ(infos[i].result, parsed.headers.valueOr("Result", "*"));
         }
     }
+}
+
+TEST(PgnListing, ReportsProgressAndCanBeStopped) {
+    std::string text;
+    for (int i = 0; i < 20000; ++i) {
+        text += "[Event \"" + std::to_string(i) + "\"]\n[White \"A\"]\n\n1. e4 e5 2. Nf3 *\n\n";
+    }
+    std::vector<std::size_t> seen;
+    const auto listed = PgnService::parseMultiple(text, [&](std::size_t done, std::size_t total) {
+        EXPECT_EQ(total, text.size());
+        seen.push_back(done);
+        return true;
+    });
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(*listed, PgnService::parseMultiple(text));
+    ASSERT_GE(seen.size(), text.size() / PgnService::kProgressStep);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_EQ(seen.back(), text.size());
+
+    int calls = 0;
+    const auto stopped =
+        PgnService::parseMultiple(text, [&](std::size_t, std::size_t) { return ++calls < 2; });
+    EXPECT_FALSE(stopped);
+    EXPECT_EQ(calls, 2);  // nothing read after the stop
 }
 
 }  // namespace

@@ -614,19 +614,27 @@ inline bool readUsualTagLine(const char* p, const char* end, UsualTagLine& out) 
 // Splits a multi-game text: onLine(trimmed line) for every line as it passes, and
 // onGame(trimmed text of the game) when a game ends, before the first line of the next. With
 // onTag, a tag line in the usual form goes to onTag(line, name, value) instead, its tag pair
-// read on the way.
+// read on the way. An onGame that returns false stops the split there.
 template <class OnLine, class OnGame, class OnTag = std::nullptr_t>
-inline void forEachGame(string_view text, OnLine&& onLine, OnGame&& onGame,
-                        OnTag&& onTag = nullptr) {
+void forEachGame(string_view text, OnLine&& onLine, OnGame&& onGame, OnTag&& onTag = nullptr) {
     constexpr bool kReadsTags = !std::is_same_v<std::decay_t<OnTag>, std::nullptr_t>;
+    constexpr bool kCanStop = std::is_same_v<decltype(onGame(string_view())), bool>;
     const char* const begin = text.data();
     const char* const end = begin + text.size();
     std::size_t gameStart = 0;
     bool inMoveText = false;
+    bool stopped = false;
+    const auto emit = [&](string_view game) {
+        if constexpr (kCanStop) {
+            stopped = !onGame(game);
+        } else {
+            onGame(game);
+        }
+    };
     const auto atTagLine = [&](string_view t, const char* start) {
         if (inMoveText && t.starts_with("[Event ")) {
             const auto lineStart = static_cast<std::size_t>(start - begin);
-            onGame(trim(text.substr(gameStart, lineStart - gameStart)));
+            emit(trim(text.substr(gameStart, lineStart - gameStart)));
             gameStart = lineStart;
             inMoveText = false;
         }
@@ -637,6 +645,7 @@ inline void forEachGame(string_view text, OnLine&& onLine, OnGame&& onGame,
             UsualTagLine tag;
             if (start < end && readUsualTagLine(start, end, tag)) {
                 atTagLine(tag.line, start);
+                if (stopped) return;
                 onTag(tag.line, tag.name, tag.value);
                 if (!tag.next) break;
                 start = tag.next;
@@ -647,6 +656,7 @@ inline void forEachGame(string_view text, OnLine&& onLine, OnGame&& onGame,
         const string_view t = trim(string_view(start, static_cast<std::size_t>(nl - start)));
         if (isTagLine(t)) {
             atTagLine(t, start);
+            if (stopped) return;
         } else if (!t.empty()) {
             inMoveText = true;
         }
@@ -654,7 +664,7 @@ inline void forEachGame(string_view text, OnLine&& onLine, OnGame&& onGame,
         if (nl == end) break;
         start = nl + 1;
     }
-    onGame(trim(text.substr(gameStart)));
+    emit(trim(text.substr(gameStart)));
 }
 
 // No more games than lines that start with "[Event ", plus one. A capital E is rare in PGN

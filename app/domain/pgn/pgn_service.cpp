@@ -255,12 +255,24 @@ std::vector<std::string> PgnService::splitMultipleGames(string_view text) {
     return games;
 }
 
-// One pass: each game's lines are read as the split passes them.
 std::vector<PgnGameInfo> PgnService::parseMultiple(string_view text) {
+    return *parseMultiple(text, nullptr);
+}
+
+// One pass: each game's lines are read as the split passes them.
+std::optional<std::vector<PgnGameInfo>> PgnService::parseMultiple(string_view text,
+                                                                  const ListProgress& progress) {
     std::vector<PgnGameInfo> infos;
     infos.reserve(gamesAtMost(text));
     MoveTextBuilder moveText;
     InfoSink sink;
+    std::size_t reported = 0;
+    bool stopped = false;
+    const auto report = [&](std::size_t done) {
+        reported = done;
+        stopped = !progress(done, text.size());
+        return !stopped;
+    };
     forEachGame(
         text, [&](string_view line) { readLine(line, moveText, sink); },
         [&](string_view game) {
@@ -279,8 +291,13 @@ std::vector<PgnGameInfo> PgnService::parseMultiple(string_view text) {
             }
             sink = InfoSink{};
             moveText.clear();
+            if (!progress) return true;
+            const auto done = static_cast<std::size_t>(game.data() + game.size() - text.data());
+            return done - reported < kProgressStep || report(done);
         },
         [&](string_view, string_view name, string_view value) { sink.tag(name, value); });
+    if (progress && !stopped) report(text.size());
+    if (stopped) return std::nullopt;
     return infos;
 }
 

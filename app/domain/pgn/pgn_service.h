@@ -3,6 +3,8 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,6 +59,15 @@ class PgnService {
     static std::vector<std::string> splitMultipleGames(std::string_view text);
     // Tags and token counts only: nothing is played.
     static std::vector<PgnGameInfo> parseMultiple(std::string_view text);
+
+    // Told now and then while listing (about every kProgressStep bytes, and at the end): the
+    // bytes read so far and in all. Returning false stops the listing.
+    using ListProgress = std::function<bool(std::size_t done, std::size_t total)>;
+    static constexpr std::size_t kProgressStep = 256 * 1024;
+    // parseMultiple for large files, on any thread (it touches no shared state): the same
+    // list, or none when progress asked to stop.
+    static std::optional<std::vector<PgnGameInfo>> parseMultiple(std::string_view text,
+                                                                 const ListProgress& progress);
 
   private:
     static std::string removeComments(std::string text);
