@@ -1,0 +1,672 @@
+#include "presentation/views/eco_browser_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include "application/engine_play_notifier.h"
+#include "application/game_state_notifier.h"
+#include "infrastructure/services/eco_service.h"
+#include "infrastructure/services/eco_volume_loader.h"
+#include "presentation/theme/app_theme.h"
+#include "presentation/views/hover_button.h"
+#include "presentation/views/icons.h"
+#include "presentation/views/modal_overlay.h"
+#include "presentation/views/setup_widgets.h"
+
+namespace corvina {
+
+namespace {
+
+QString qs(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QColor accentColour(int alpha = 255) {
+    QColor c = QColor::fromRgba(colors::kAccent);
+    c.setAlpha(alpha);
+    return c;
+}
+
+QLabel* label(const QString& text, int px, int weight, const QString& style, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setPixelSize(px);
+    f.setWeight(static_cast<QFont::Weight>(weight));
+    l->setFont(f);
+    l->setStyleSheet(style);
+    return l;
+}
+
+// An open book, the dialog's emblem.
+void drawBook(QPainter& p, const QRectF& box, const QColor& colour) {
+    const double w = box.width();
+    const double h = box.height();
+    const QPointF o = box.topLeft();
+    p.setPen(QPen(colour, w * 0.08, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath left;
+    left.moveTo(o + QPointF(w * 0.5, h * 0.28));
+    left.cubicTo(o + QPointF(w * 0.38, h * 0.18), o + QPointF(w * 0.2, h * 0.18),
+                 o + QPointF(w * 0.08, h * 0.24));
+    left.lineTo(o + QPointF(w * 0.08, h * 0.82));
+    left.cubicTo(o + QPointF(w * 0.2, h * 0.76), o + QPointF(w * 0.38, h * 0.76),
+                 o + QPointF(w * 0.5, h * 0.86));
+    left.closeSubpath();
+    p.drawPath(left);
+    QTransform mirror;
+    mirror.translate(o.x() * 2 + w, 0);
+    mirror.scale(-1, 1);
+    p.drawPath(mirror.map(left));
+}
+
+void drawMagnifier(QPainter& p, const QRectF& box, const QColor& colour) {
+    const double s = box.width();
+    p.setPen(QPen(colour, s * 0.1, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    const QRectF lens(box.left() + s * 0.15, box.top() + s * 0.15, s * 0.52, s * 0.52);
+    p.drawEllipse(lens);
+    p.drawLine(QPointF(lens.right() - s * 0.06, lens.bottom() - s * 0.06),
+               QPointF(box.left() + s * 0.86, box.top() + s * 0.86));
+}
+
+void drawEye(QPainter& p, const QRectF& box, const QColor& colour) {
+    const double s = box.width();
+    const QPointF c = box.center();
+    p.setPen(QPen(colour, s * 0.09, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath eye;
+    eye.moveTo(c.x() - s * 0.45, c.y());
+    eye.quadTo(c.x(), c.y() - s * 0.5, c.x() + s * 0.45, c.y());
+    eye.quadTo(c.x(), c.y() + s * 0.5, c.x() - s * 0.45, c.y());
+    p.drawPath(eye);
+    p.setBrush(colour);
+    p.drawEllipse(c, s * 0.12, s * 0.12);
+}
+
+QIcon searchIcon() {
+    QPixmap pixmap(QSize(36, 36));
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    drawMagnifier(p, QRectF(1, 1, 16, 16), QColor(0x90, 0x90, 0x90));
+    return QIcon(pixmap);
+}
+
+// _VolumeTab: a letter on a rounded square, accent-filled when selected, dark grey when
+// hovered; both changes run over 120 ms.
+class VolumeTab final : public HoverButton {
+  public:
+    VolumeTab(const QString& letter, QWidget* parent) : HoverButton(parent, 120), letter_(letter) {
+        setFixedSize(38, 32);
+        setObjectName(letter);
+        selection_.setDuration(120);
+        connect(&selection_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            selectedProgress_ = v.toDouble();
+            update();
+        });
+    }
+    void setSelected(bool selected) {
+        if (selected == selected_) return;
+        selected_ = selected;
+        selection_.stop();
+        if (!isVisible()) {  // the first look is drawn at once
+            selectedProgress_ = selected ? 1.0 : 0.0;
+            return;
+        }
+        selection_.setStartValue(selectedProgress_);
+        selection_.setEndValue(selected ? 1.0 : 0.0);
+        selection_.start();
+    }
+    bool isSelected() const { return selected_; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        QPainterPath shape;
+        shape.addRoundedRect(r, 8, 8);
+        const auto mix = [](QColor a, QColor b, double t) {
+            return QColor::fromRgbF(static_cast<float>(a.redF() + (b.redF() - a.redF()) * t),
+                                    static_cast<float>(a.greenF() + (b.greenF() - a.greenF()) * t),
+                                    static_cast<float>(a.blueF() + (b.blueF() - a.blueF()) * t),
+                                    static_cast<float>(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+        };
+        const QColor idle =
+            mix(QColor(0x3A, 0x3A, 0x3A, 0), QColor(0x3A, 0x3A, 0x3A), hoverProgress());
+        p.fillPath(shape, mix(idle, accentColour(), selectedProgress_));
+        if (selectedProgress_ < 1.0) {
+            p.setPen(
+                QPen(QColor(255, 255, 255, static_cast<int>(30 * (1 - selectedProgress_))), 1));
+            p.drawPath(shape);
+        }
+        QFont f = font();
+        f.setPixelSize(14);
+        f.setBold(selected_);
+        p.setFont(f);
+        p.setPen(selected_ ? QColor(Qt::white) : QColor(0xC8, 0xC8, 0xC8));
+        p.drawText(rect(), Qt::AlignCenter, letter_);
+    }
+
+  private:
+    QString letter_;
+    bool selected_ = false;
+    double selectedProgress_ = 0.0;
+    QVariantAnimation selection_;
+};
+
+// The cross that closes the dialog.
+class CloseButton final : public HoverButton {
+  public:
+    explicit CloseButton(QWidget* parent) : HoverButton(parent) {
+        setFixedSize(32, 32);
+        setObjectName(QStringLiteral("Close"));
+        setToolTip(QStringLiteral("Close"));
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (hoverProgress() > 0) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(255, 255, 255, static_cast<int>(24 * hoverProgress())));
+            p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+        }
+        drawIcon(p, Icon::close, QRectF(8, 8, 16, 16), QColor(0xC0, 0xC0, 0xC0));
+    }
+};
+
+// The panel's buttons: filled or outlined, with an icon before the text.
+class PanelButton final : public HoverButton {
+  public:
+    enum class Glyph { eye, play };
+    PanelButton(const QString& text, Glyph glyph, std::optional<QColor> fill, QColor ink,
+                QWidget* parent)
+        : HoverButton(parent), text_(text), glyph_(glyph), fill_(fill), ink_(ink) {
+        setObjectName(text);
+        setFixedHeight(38);
+        setMinimumWidth(60);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+        QPainterPath shape;
+        shape.addRoundedRect(r, 8, 8);
+        if (fill_) {
+            p.fillPath(shape, fill_->lighter(100 + static_cast<int>(12 * hoverProgress())));
+        } else {
+            p.fillPath(shape, accentColour(static_cast<int>(28 * hoverProgress())));
+            p.setPen(QPen(accentColour(), 1.5));
+            p.drawPath(shape);
+        }
+        QFont f = font();
+        f.setPixelSize(14);
+        f.setWeight(QFont::DemiBold);
+        p.setFont(f);
+        const double textWidth = QFontMetricsF(f).horizontalAdvance(text_);
+        const double iconSize = 16;
+        const double start = r.center().x() - (iconSize + 6 + textWidth) / 2;
+        const QRectF icon(start, r.center().y() - iconSize / 2, iconSize, iconSize);
+        if (glyph_ == Glyph::eye) {
+            drawEye(p, icon, ink_);
+        } else {
+            drawIcon(p, Icon::play, icon, ink_);
+        }
+        p.setPen(ink_);
+        p.drawText(QRectF(icon.right() + 6, r.top(), textWidth + 2, r.height()),
+                   Qt::AlignVCenter | Qt::AlignLeft, text_);
+    }
+
+  private:
+    QString text_;
+    Glyph glyph_;
+    std::optional<QColor> fill_;
+    QColor ink_;
+};
+
+// A turning arc while a volume loads; it runs only while shown.
+class Spinner final : public QWidget {
+  public:
+    explicit Spinner(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("Progress"));
+        timer_.setInterval(16);
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            angle_ = (angle_ + 6) % 360;
+            update();
+        });
+    }
+
+  protected:
+    void showEvent(QShowEvent*) override { timer_.start(); }
+    void hideEvent(QHideEvent*) override { timer_.stop(); }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF ring(width() / 2.0 - 16, height() / 2.0 - 16, 32, 32);
+        p.setPen(QPen(accentColour(), 3.5, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(ring, -angle_ * 16, 270 * 16);
+    }
+
+  private:
+    QTimer timer_;
+    int angle_ = 0;
+};
+
+class Header final : public QWidget {
+  public:
+    explicit Header(QWidget* parent) : QWidget(parent) { setFixedHeight(32); }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        drawBook(p, QRectF(0, 4, 26, 24), accentColour());
+        QFont f = font();
+        f.setPixelSize(20);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(36, 0, width() - 80, height()), Qt::AlignVCenter | Qt::AlignLeft,
+                   QStringLiteral("Opening Encyclopedia"));
+    }
+};
+
+}  // namespace
+
+// A one-line label that cuts its text with an ellipsis instead of growing.
+class EcoBrowserDialog::ElidedLabel final : public QWidget {
+  public:
+    explicit ElidedLabel(QWidget* parent) : QWidget(parent) {
+        QFont f = font();
+        f.setPixelSize(12);
+        setFont(f);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setMinimumHeight(20);
+    }
+    void setText(const QString& text) {
+        text_ = text;
+        update();
+    }
+    const QString& text() const { return text_; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setPen(QColor(0x9A, 0x9A, 0x9A));
+        p.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft,
+                   fontMetrics().elidedText(text_, Qt::ElideRight, width()));
+    }
+
+  private:
+    QString text_;
+};
+
+ModalOverlay* EcoBrowserDialog::show(QWidget* anchor, StateContainer& container) {
+    return show(anchor, container, ThreadedEcoLoader::shared());
+}
+
+ModalOverlay* EcoBrowserDialog::show(QWidget* anchor, StateContainer& container,
+                                     EcoVolumeLoader& loader) {
+    auto* overlay = new ModalOverlay(anchor, /*dismissible=*/true);
+    overlay->setObjectName(QStringLiteral("EcoBrowserDialog"));
+    auto* card = new DialogCard;
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* dialog = new EcoBrowserDialog(
+        container, loader, [overlay] { overlay->finish(); }, card);
+    column->addWidget(dialog);
+    card->setMinimumSize(480, 360);
+    overlay->setCard(card);
+    overlay->open();
+    dialog->search_->setFocus();
+    return overlay;
+}
+
+EcoBrowserDialog::EcoBrowserDialog(StateContainer& container, EcoVolumeLoader& loader,
+                                   std::function<void()> close, QWidget* parent)
+    : QWidget(parent), container_(container), loader_(loader), close_(std::move(close)) {
+    setObjectName(QStringLiteral("EcoBrowser"));
+    const EnginePlayState play = container_.read(cells::enginePlay);
+    difficulty_ = play.difficulty;
+    timeControl_ = play.timeControl;
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(22, 18, 22, 18);
+    column->setSpacing(12);
+
+    auto* header = new Header(this);
+    auto* closeButton = new CloseButton(header);
+    closeButton->setOnClick([this] {
+        if (close_) close_();
+    });
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(0, 0, 0, 0);
+    headerRow->addStretch();
+    headerRow->addWidget(closeButton);
+    column->addWidget(header);
+
+    auto* volumes = new QHBoxLayout;
+    volumes->setSpacing(6);
+    for (const std::string& letter : EcoService::volumes()) {
+        auto* tab = new VolumeTab(qs(letter), this);
+        tab->setOnClick([this, letter] { loadVolume(letter); });
+        tabs_.emplace_back(letter, tab);
+        volumes->addWidget(tab);
+    }
+    volumes->addSpacing(8);
+    description_ = new ElidedLabel(this);
+    volumes->addWidget(description_, 1);
+    column->addLayout(volumes);
+
+    search_ = new QLineEdit(this);
+    search_->setObjectName(QStringLiteral("Search"));
+    search_->setPlaceholderText(QStringLiteral("Search by name or ECO code..."));
+    search_->addAction(searchIcon(), QLineEdit::LeadingPosition);
+    search_->setFixedHeight(38);
+    search_->setStyleSheet(
+        QStringLiteral("QLineEdit { background: #1E1E1E; color: white; border: 1px solid #3A3A3A;"
+                       " border-radius: 8px; padding: 0 8px; font-size: 14px; }"
+                       "QLineEdit:focus { border: 1px solid #E94560; }"));
+    connect(search_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { onSearch(text); });
+    column->addWidget(search_);
+
+    auto* main = new QHBoxLayout;
+    main->setSpacing(14);
+    main->addWidget(buildOpeningList(), 1);
+    main->addWidget(buildActionPanel());
+    column->addLayout(main, 1);
+
+    loadVolume(selectedVolume_);
+}
+
+QWidget* EcoBrowserDialog::buildOpeningList() {
+    listStack_ = new QStackedWidget(this);
+    progress_ = new Spinner(listStack_);
+    noOpenings_ = label(QStringLiteral("No openings found"), 14, QFont::Normal,
+                        QStringLiteral("color: #8A8A8A;"), listStack_);
+    noOpenings_->setAlignment(Qt::AlignCenter);
+    list_ = new QListView(listStack_);
+    list_->setObjectName(QStringLiteral("OpeningList"));
+    list_->setModel(&model_);
+    list_->setItemDelegate(new OpeningTileDelegate(model_, list_));
+    list_->setFrameShape(QFrame::NoFrame);
+    list_->setMouseTracking(true);
+    list_->viewport()->setAttribute(Qt::WA_Hover);
+    list_->setSelectionMode(QAbstractItemView::NoSelection);
+    list_->setFocusPolicy(Qt::NoFocus);
+    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setCursor(Qt::PointingHandCursor);
+    list_->setStyleSheet(QStringLiteral("QListView { background: transparent; }") +
+                         AppTheme::scrollBarStyleSheet());
+    connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) {
+        if (index.isValid()) tapRow(index.row());
+    });
+    listStack_->addWidget(progress_);
+    listStack_->addWidget(noOpenings_);
+    listStack_->addWidget(list_);
+    return listStack_;
+}
+
+QWidget* EcoBrowserDialog::buildActionPanel() {
+    panelScroll_ = new QScrollArea(this);
+    panelScroll_->setObjectName(QStringLiteral("ActionPanel"));
+    panelScroll_->setFixedWidth(230);
+    panelScroll_->setFrameShape(QFrame::NoFrame);
+    panelScroll_->setWidgetResizable(true);
+    panelScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    panelScroll_->setStyleSheet(
+        QStringLiteral(
+            "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }") +
+        AppTheme::scrollBarStyleSheet());
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 6, 0);
+    column->setSpacing(10);
+
+    auto* top = new QHBoxLayout;
+    panelEco_ = label({}, 13, QFont::Bold,
+                      QStringLiteral("color: #E94560; background: rgba(233,69,96,0.16);"
+                                     " border-radius: 5px; padding: 3px 8px;"
+                                     " font-family: monospace;"),
+                      content);
+    panelPlies_ = label({}, 12, QFont::Normal, QStringLiteral("color: #9A9A9A;"), content);
+    top->addWidget(panelEco_);
+    top->addStretch();
+    top->addWidget(panelPlies_);
+    column->addLayout(top);
+
+    panelMain_ = label({}, 16, QFont::Bold, QStringLiteral("color: white;"), content);
+    panelMain_->setWordWrap(true);
+    panelVariation_ = label({}, 13, QFont::Normal, QStringLiteral("color: #C0C0C0;"), content);
+    panelVariation_->setWordWrap(true);
+    panelPgn_ = label({}, 12, QFont::Normal,
+                      QStringLiteral("color: #D8D8D8; background: #1E1E1E; border: 1px solid "
+                                     "#3A3A3A; border-radius: 6px; padding: 8px;"
+                                     " font-family: monospace;"),
+                      content);
+    panelPgn_->setWordWrap(true);
+    panelPgn_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(panelMain_);
+    column->addWidget(panelVariation_);
+    column->addWidget(panelPgn_);
+
+    const QString caption = QStringLiteral("color: #9A9A9A;");
+    column->addSpacing(4);
+    column->addWidget(label(QStringLiteral("Engine Level"), 12, QFont::DemiBold, caption, content));
+    difficultySelector_ = new CompactDifficultySelector(
+        difficulty_,
+        [this](DifficultyLevel level) {
+            difficulty_ = level;
+            for (const DifficultyLevel l : kAllDifficultyLevels)
+                difficultySelector_->chip(l)->setSelected(l == difficulty_);
+        },
+        content);
+    column->addWidget(difficultySelector_);
+    column->addWidget(label(QStringLiteral("Time Control"), 12, QFont::DemiBold, caption, content));
+    timeSelector_ = new CompactTimeSelector(
+        timeControl_,
+        [this](TimeControl tc) {
+            timeControl_ = tc;
+            for (const TimeControl& t : kCompactTimeControls)
+                timeSelector_->chip(t)->setSelected(t == timeControl_);
+        },
+        content);
+    column->addWidget(timeSelector_);
+
+    column->addSpacing(4);
+    study_ = new PanelButton(QStringLiteral("Study"), PanelButton::Glyph::eye, std::nullopt,
+                             accentColour(), content);
+    study_->setOnClick([this] { loadAndStudy(); });
+    column->addWidget(study_);
+    auto* play = new QHBoxLayout;
+    play->setSpacing(8);
+    white_ = new PanelButton(QStringLiteral("White"), PanelButton::Glyph::play, QColor(Qt::white),
+                             QColor(Qt::black), content);
+    white_->setOnClick([this] { loadAndPlay(true); });
+    black_ = new PanelButton(QStringLiteral("Black"), PanelButton::Glyph::play,
+                             QColor(0x3C, 0x3C, 0x3C), QColor(Qt::white), content);
+    black_->setOnClick([this] { loadAndPlay(false); });
+    play->addWidget(white_);
+    play->addWidget(black_);
+    column->addLayout(play);
+    column->addStretch();
+
+    panelScroll_->setWidget(content);
+    panelScroll_->hide();
+    return panelScroll_;
+}
+
+void EcoBrowserDialog::loadVolume(const std::string& letter) {
+    isLoading_ = true;
+    selectedVolume_ = letter;
+    expandedGroup_.reset();
+    selectedOpening_.reset();
+    selection_.reset();
+    {
+        const QSignalBlocker quiet(search_);  // emptied without a search
+        search_->clear();
+    }
+    showVolumeTabs();
+    showList();
+    showActionPanel();
+    const int ticket = ++loadTicket_;
+    loader_.byVolume(letter, this, [this, ticket](std::vector<EcoOpeningGroup> groups) {
+        if (ticket != loadTicket_) return;
+        allGroups_ = std::move(groups);
+        searchIndex_.emplace(*allGroups_);
+        // What was typed while the volume loaded still applies.
+        filteredGroups_ = searchIndex_->filter(search_->text());
+        isLoading_ = false;
+        model_.setGroups(&*allGroups_, *filteredGroups_);
+        list_->scrollToTop();
+        showList();
+    });
+}
+
+void EcoBrowserDialog::onSearch(const QString& text) {
+    if (!allGroups_ || !searchIndex_) {
+        filteredGroups_.reset();
+    } else {
+        filteredGroups_ = searchIndex_->filter(text);
+    }
+    if (!isLoading_) {
+        model_.setShown(filteredGroups_.value_or(std::vector<int>{}));
+        showList();
+    }
+}
+
+void EcoBrowserDialog::tapRow(int row) {
+    if (row < 0 || row >= model_.rowCount()) return;
+    const OpeningListModel::Row tapped = model_.rowAt(row);
+    if (tapped.line >= 0) {
+        selectOpening(tapped.group, tapped.line);
+        return;
+    }
+    const EcoOpeningGroup& group = model_.group(tapped.group);
+    if (group.openings.size() > 1) {
+        if (expandedGroup_ == tapped.group) {
+            expandedGroup_.reset();
+            model_.setExpanded(std::nullopt);
+            return;
+        }
+        expandedGroup_ = tapped.group;
+        model_.setExpanded(expandedGroup_);
+    }
+    selectOpening(tapped.group, 0);
+}
+
+void EcoBrowserDialog::selectOpening(int group, int line) {
+    selection_ = OpeningListModel::Selection{group, line};
+    selectedOpening_ = model_.group(group).openings[static_cast<std::size_t>(line)];
+    model_.setSelection(selection_);
+    showActionPanel();
+}
+
+void EcoBrowserDialog::loadAndStudy() {
+    if (!selectedOpening_) return;
+    const std::string pgn = selectedOpening_->pgn + " *";
+    container_.get(cells::enginePlay).stopPlaying();
+    container_.get(cells::gameState).loadPgn(pgn);
+    if (close_) close_();
+}
+
+void EcoBrowserDialog::loadAndPlay(bool userPlaysWhite) {
+    if (!selectedOpening_) return;
+    const std::string pgn = selectedOpening_->pgn + " *";
+    GameStateNotifier& game = container_.get(cells::gameState);
+    game.loadPgn(pgn);
+    game.goToEnd();
+    container_.get(cells::enginePlay).startFromPosition(userPlaysWhite, difficulty_, timeControl_);
+    if (close_) close_();
+}
+
+void EcoBrowserDialog::showVolumeTabs() {
+    for (const auto& [letter, tab] : tabs_)
+        static_cast<VolumeTab*>(tab)->setSelected(letter == selectedVolume_);
+    description_->setText(qs(EcoService::volumeDescription(selectedVolume_)));
+}
+
+void EcoBrowserDialog::showList() {
+    if (isLoading_) {
+        listStack_->setCurrentWidget(progress_);
+    } else if (!filteredGroups_ || filteredGroups_->empty()) {
+        listStack_->setCurrentWidget(noOpenings_);
+    } else {
+        listStack_->setCurrentWidget(list_);
+    }
+}
+
+void EcoBrowserDialog::showActionPanel() {
+    if (!selectedOpening_) {
+        panelScroll_->hide();
+        return;
+    }
+    const EcoOpening& line = *selectedOpening_;
+    panelEco_->setText(qs(line.eco));
+    panelPlies_->setText(QString::number(line.plyCount()) + QStringLiteral(" plies"));
+    panelMain_->setText(qs(line.mainName()));
+    const std::string variation = line.variationName();
+    panelVariation_->setText(qs(variation));
+    panelVariation_->setVisible(!variation.empty());
+    panelPgn_->setText(qs(line.pgn));
+    panelScroll_->show();
+}
+
+std::vector<const EcoOpeningGroup*> EcoBrowserDialog::filteredGroups() const {
+    std::vector<const EcoOpeningGroup*> groups;
+    if (!allGroups_ || !filteredGroups_) return groups;
+    for (const int i : *filteredGroups_)
+        groups.push_back(&(*allGroups_)[static_cast<std::size_t>(i)]);
+    return groups;
+}
+
+const EcoOpeningGroup* EcoBrowserDialog::expandedGroup() const {
+    if (!allGroups_ || !expandedGroup_) return nullptr;
+    return &(*allGroups_)[static_cast<std::size_t>(*expandedGroup_)];
+}
+
+QString EcoBrowserDialog::description() const {
+    return description_->text();
+}
+
+bool EcoBrowserDialog::showsNoOpeningsFound() const {
+    return listStack_->currentWidget() == noOpenings_;
+}
+
+bool EcoBrowserDialog::showsProgress() const {
+    return listStack_->currentWidget() == progress_;
+}
+
+bool EcoBrowserDialog::showsActionPanel() const {
+    return !panelScroll_->isHidden();
+}
+
+QWidget* EcoBrowserDialog::actionPanel() const {
+    return panelScroll_;
+}
+
+HoverButton* EcoBrowserDialog::volumeTab(const std::string& letter) const {
+    for (const auto& [l, tab] : tabs_) {
+        if (l == letter) return tab;
+    }
+    return nullptr;
+}
+
+}  // namespace corvina
