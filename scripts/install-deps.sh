@@ -24,6 +24,7 @@ PACKAGES=(
   libgmock-dev           # mocks in unit tests
   libbenchmark-dev       # benchmarks
   fonts-dejavu-core      # a text font where no desktop is installed (tests, screenshots)
+  fonts-material-design-icons-iconfont # the icons' glyphs, copied into the assets by the build
   xvfb                   # end-to-end tests in a real X server
   xauth                  # xvfb-run
   xdotool                # real mouse events in end-to-end tests

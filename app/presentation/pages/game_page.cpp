@@ -2,10 +2,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPainter>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <algorithm>
 
 #include "application/cells.h"
@@ -14,11 +12,12 @@
 #include "application/qt_watch.h"
 #include "presentation/theme/app_theme.h"
 #include "presentation/views/chess_board.h"
+#include "presentation/views/confirm_dialog.h"
+#include "presentation/views/game_controls.h"
 #include "presentation/views/game_over_dialog.h"
 #include "presentation/views/modal_overlay.h"
 #include "presentation/views/move_list_panel.h"
 #include "presentation/views/player_info_bar.h"
-#include "presentation/views/text_button.h"
 #include "presentation/views/title_bar.h"
 
 namespace corvina {
@@ -63,17 +62,6 @@ class ProgressLine final : public QWidget {
     int phase_ = 0;
 };
 
-QLabel* dialogText(const QString& text, int px, bool bold, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setPixelSize(px);
-    font.setBold(bold);
-    label->setFont(font);
-    label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: white;"));
-    return label;
-}
-
 }  // namespace
 
 int wideBoardSize(int width, int height) {
@@ -99,6 +87,7 @@ GamePage::GamePage(StateContainer& container, WindowControl& window, QWidget* pa
       topBar_(new PlayerInfoBar(container, false, this)),
       bottomBar_(new PlayerInfoBar(container, true, this)),
       moveList_(new MoveListPanel(container, this)),
+      controls_(new GameControls(container, this)),
       progress_(new ProgressLine(this)) {
     setFocusPolicy(Qt::StrongFocus);
     const auto changed = [this](const auto&) { refresh(); };
@@ -118,6 +107,16 @@ GamePage::GamePage(StateContainer& container, WindowControl& window, QWidget* pa
 GamePage::~GamePage() {
     qApp->removeEventFilter(this);
     if (listeningToWindow_) window_.setCloseListener({});
+}
+
+void GamePage::setOnOpenPgnDialog(std::function<void()> open) {
+    openPgnDialog_ = open;
+    controls_->setOpenPgnDialog(std::move(open));
+}
+
+void GamePage::setOnOpenShortcuts(std::function<void()> open) {
+    openShortcuts_ = open;
+    controls_->setOpenShortcuts(std::move(open));
 }
 
 bool GamePage::isEngineGameRunning() const {
@@ -169,7 +168,7 @@ void GamePage::relayout() {
     wide_ = isWideLayout(w);
     const bool running = isEngineGameRunning();
     for (QWidget* panel : {static_cast<QWidget*>(topBar_), static_cast<QWidget*>(bottomBar_),
-                           static_cast<QWidget*>(moveList_)}) {
+                           static_cast<QWidget*>(moveList_), static_cast<QWidget*>(controls_)}) {
         panel->setVisible(!glass);
     }
     if (wide_) {
@@ -187,9 +186,13 @@ void GamePage::relayout() {
         bottomBar_->setGeometry(centre, y, b, PlayerInfoBar::kHeight);
         y += PlayerInfoBar::kHeight + 4;
         progress_->setGeometry(centre, y, b, 3);
-        // The game controls and the engine panel will stand above the move list.
+        // The game controls and the engine panel above the move list.
         const int side = centre + b + kGap;
-        moveList_->setGeometry(side, top, kSidePanel, std::max(120, height() - top - kGap));
+        int sideY = top;
+        const int controlsHeight = controls_->heightForWidth(kSidePanel);
+        controls_->setGeometry(side, sideY, kSidePanel, controlsHeight);
+        sideY += controlsHeight + kBarGap;
+        moveList_->setGeometry(side, sideY, kSidePanel, std::max(120, height() - sideY - kGap));
         moveList_->show();
         moveList_->setVisible(!glass);
     } else {
@@ -197,6 +200,9 @@ void GamePage::relayout() {
         const int evalWidth = running ? 0 : kEvalBarNarrow + kBarGap;
         const int left = std::max(0, (w - (evalWidth + b)) / 2);
         int y = top;
+        const int controlsHeight = controls_->heightForWidth(evalWidth + b);
+        controls_->setGeometry(left, y, evalWidth + b, controlsHeight);
+        y += controlsHeight + kBarGap;
         topBar_->setGeometry(left + evalWidth, y, b, PlayerInfoBar::kHeight);
         y += PlayerInfoBar::kHeight + kBarGap;
         board_->setBoardSize(b);
@@ -244,42 +250,21 @@ void GamePage::onCloseRequested() {
 
 void GamePage::showQuitConfirmation() {
     closeDialogOpen_ = true;
-    auto* overlay = new ModalOverlay(this, /*dismissible=*/false);
-    overlay->setObjectName(QStringLiteral("QuitDialog"));
-    quitDialog_ = overlay;
-    auto* card = new DialogCard;
-    card->setFixedWidth(420);
-    auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(24, 22, 24, 18);
-    column->setSpacing(12);
-    column->addWidget(dialogText(QStringLiteral("Quit Corvina?"), 20, true, card));
-    column->addWidget(dialogText(QStringLiteral("A game is in progress. Are you sure you want to "
-                                                "quit? Your current game will be lost."),
-                                 14, false, card));
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    auto* cancel = new TextButton(QStringLiteral("Cancel"), std::nullopt, Qt::white, card);
-    auto* quit = new TextButton(QStringLiteral("Quit"), QColor::fromRgba(colors::kCloseHover),
-                                Qt::white, card);
-    row->addWidget(cancel);
-    row->addWidget(quit);
-    column->addLayout(row);
     QPointer<GamePage> self(this);
-    const auto closed = [self] {
-        if (self != nullptr) self->closeDialogOpen_ = false;
-    };
-    overlay->setOnDismissed(closed);
-    cancel->setOnClick([overlay, closed] {
-        overlay->finish();
-        closed();
-    });
-    quit->setOnClick([overlay, closed, self] {
-        overlay->finish();
-        closed();
-        if (self != nullptr) self->window_.destroy();
-    });
-    overlay->setCard(card);
-    overlay->open();
+    quitDialog_ = ConfirmDialog::show(
+        this,
+        {QStringLiteral("Quit Corvina?"),
+         QStringLiteral("A game is in progress. Are you sure you want to quit? Your current game "
+                        "will be lost."),
+         QStringLiteral("Quit"), QColor::fromRgba(colors::kCloseHover)},
+        /*dismissible=*/false,
+        [self] {
+            if (self != nullptr) self->window_.destroy();
+        },
+        [self] {
+            if (self != nullptr) self->closeDialogOpen_ = false;
+        });
+    quitDialog_->setObjectName(QStringLiteral("QuitDialog"));
 }
 
 bool GamePage::handleKey(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat) {

@@ -15,6 +15,7 @@
 namespace corvina {
 
 class ChessBoard;
+class GameControls;
 class MoveListPanel;
 class PlayerInfoBar;
 class TitleBar;
@@ -34,9 +35,10 @@ class GamePage final : public QWidget {
     GamePage(StateContainer& container, WindowControl& window, QWidget* parent = nullptr);
     ~GamePage() override;
 
-    // Dialogs of other parts, opened by keys; a key without its dialog is not handled.
-    void setOnOpenPgnDialog(std::function<void()> open) { openPgnDialog_ = std::move(open); }
-    void setOnOpenShortcuts(std::function<void()> open) { openShortcuts_ = std::move(open); }
+    // Dialogs of other parts, opened by keys and by their toolbar buttons; a key without its
+    // dialog is not handled, and its button is not shown.
+    void setOnOpenPgnDialog(std::function<void()> open);
+    void setOnOpenShortcuts(std::function<void()> open);
 
     // The quit confirmation's entry, as a close request reaches it.
     void onCloseRequested();
@@ -46,6 +48,7 @@ class GamePage final : public QWidget {
     bool isEngineGameRunning() const;
     bool isWide() const { return wide_; }
     ChessBoard* board() const { return board_; }
+    GameControls* controls() const { return controls_; }
     PlayerInfoBar* topBar() const { return topBar_; }
     PlayerInfoBar* bottomBar() const { return bottomBar_; }
     TitleBar* titleBar() const { return titleBar_; }
@@ -71,6 +74,7 @@ class GamePage final : public QWidget {
     PlayerInfoBar* topBar_;
     PlayerInfoBar* bottomBar_;
     MoveListPanel* moveList_;
+    GameControls* controls_;
     QWidget* progress_;
     bool wide_ = true;
     bool listeningToWindow_ = false;

@@ -35,21 +35,42 @@ QSize FlowLayout::minimumSize() const {
 }
 
 int FlowLayout::arrange(const QRect& rect, bool apply) const {
-    int x = rect.x();
-    int y = rect.y();
-    int lineHeight = 0;
-    for (QLayoutItem* item : items_) {
-        const QSize hint = item->sizeHint();
-        if (x > rect.x() && x + hint.width() > rect.right() + 1) {
-            x = rect.x();
-            y += lineHeight + gap_;
-            lineHeight = 0;
+    // Lines first, so that each can be centred once its width is known.
+    struct Line {
+        std::size_t first;
+        std::size_t end;
+        int width;
+        int height;
+    };
+    std::vector<Line> lines;
+    int x = 0;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        if (items_[i]->isEmpty()) continue;
+        const QSize hint = items_[i]->sizeHint();
+        if (lines.empty() || (x > 0 && x + hint.width() > rect.width())) {
+            lines.push_back({i, i, 0, 0});
+            x = 0;
         }
-        if (apply) item->setGeometry(QRect(QPoint(x, y), hint));
+        Line& line = lines.back();
+        line.end = i + 1;
+        line.width = x + hint.width();
+        line.height = std::max(line.height, hint.height());
         x += hint.width() + gap_;
-        lineHeight = std::max(lineHeight, hint.height());
     }
-    return y + lineHeight - rect.y();
+    int y = rect.y();
+    for (const Line& line : lines) {
+        if (apply) {
+            int left = rect.x() + (centered_ ? std::max(0, (rect.width() - line.width) / 2) : 0);
+            for (std::size_t i = line.first; i < line.end; ++i) {
+                if (items_[i]->isEmpty()) continue;
+                const QSize hint = items_[i]->sizeHint();
+                items_[i]->setGeometry(QRect(QPoint(left, y), hint));
+                left += hint.width() + gap_;
+            }
+        }
+        y += line.height + gap_;
+    }
+    return lines.empty() ? 0 : y - gap_ - rect.y();
 }
 
 }  // namespace corvina

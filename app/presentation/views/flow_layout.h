@@ -1,4 +1,5 @@
-// Lays its widgets out left to right, wrapping to a new line when the width runs out.
+// Lays its widgets out left to right, wrapping to a new line when the width runs out; hidden
+// widgets take no room. Lines start at the left, or are centred.
 #pragma once
 
 #include <QLayout>
@@ -19,6 +20,7 @@ class FlowLayout final : public QLayout {
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
     void setGeometry(const QRect& rect) override;
+    void setCentered(bool centered) { centered_ = centered; }
     QSize sizeHint() const override { return minimumSize(); }
     QSize minimumSize() const override;
 
@@ -27,6 +29,7 @@ class FlowLayout final : public QLayout {
 
     std::vector<QLayoutItem*> items_;
     int gap_;
+    bool centered_ = false;
 };
 
 }  // namespace corvina

@@ -1,193 +1,205 @@
 #include "presentation/views/icons.h"
 
-#include <QPainterPath>
-#include <cmath>
+#include <QIconEngine>
+#include <QRawFont>
+#include <array>
+#include <memory>
+
+#include "infrastructure/services/asset_loader.h"
 
 namespace corvina {
 namespace {
 
-QPointF at(const QRectF& b, double x, double y) {
-    return {b.left() + x * b.width(), b.top() + y * b.height()};
+struct Glyph {
+    Icon icon;
+    std::string_view name;
+    char16_t codepoint;
+};
+
+// In the order of the enum: the table is indexed by it.
+constexpr std::array kGlyphs{
+    Glyph{Icon::grid, "grid_on", 0xe3ec},
+    Glyph{Icon::minimize, "remove", 0xe15b},
+    Glyph{Icon::maximize, "crop_square", 0xe3c6},
+    Glyph{Icon::restore, "filter_none", 0xe3e0},
+    Glyph{Icon::close, "close", 0xe5cd},
+    Glyph{Icon::robot, "smart_toy", 0xf06c},
+    Glyph{Icon::play, "play_arrow", 0xe037},
+    Glyph{Icon::history, "history", 0xe889},
+    Glyph{Icon::lightning, "flash_on", 0xe3e7},
+    Glyph{Icon::bolt, "bolt", 0xea0b},
+    Glyph{Icon::timer, "timer", 0xe425},
+    Glyph{Icon::hourglass, "hourglass_empty", 0xe88b},
+    Glyph{Icon::gamepad, "sports_esports", 0xea28},
+    Glyph{Icon::school, "school", 0xe80c},
+    Glyph{Icon::person, "person", 0xe7fd},
+    Glyph{Icon::psychology, "psychology", 0xea4a},
+    Glyph{Icon::trophy, "emoji_events", 0xea23},
+    Glyph{Icon::stars, "stars", 0xe8d0},
+    Glyph{Icon::checkCircle, "check_circle", 0xe86c},
+    Glyph{Icon::circle, "radio_button_unchecked", 0xe836},
+    Glyph{Icon::circleFilled, "circle", 0xef4a},
+    Glyph{Icon::check, "check", 0xe5ca},
+    Glyph{Icon::arrowForward, "arrow_forward_ios", 0xe5e1},
+    Glyph{Icon::arrowBack, "arrow_back", 0xe5c4},
+    Glyph{Icon::replay, "replay", 0xe042},
+    Glyph{Icon::undo, "undo", 0xe166},
+    Glyph{Icon::redo, "redo", 0xe15a},
+    Glyph{Icon::add, "add", 0xe145},
+    Glyph{Icon::menuBook, "menu_book", 0xea19},
+    Glyph{Icon::flag, "flag", 0xe153},
+    Glyph{Icon::handshake, "handshake", 0xebcb},
+    Glyph{Icon::swapVert, "swap_vert", 0xe8d5},
+    Glyph{Icon::style, "style", 0xe41d},
+    Glyph{Icon::dashboard, "dashboard", 0xe871},
+    Glyph{Icon::importExport, "import_export", 0xe0c3},
+    Glyph{Icon::quiz, "quiz", 0xf04c},
+    Glyph{Icon::compare, "compare", 0xe3b9},
+    Glyph{Icon::volumeUp, "volume_up", 0xe050},
+    Glyph{Icon::volumeOff, "volume_off", 0xe04f},
+    Glyph{Icon::layers, "layers", 0xe53b},
+    Glyph{Icon::layersClear, "layers_clear", 0xe53c},
+    Glyph{Icon::help, "help_outline", 0xe8fd},
+    Glyph{Icon::skipPrevious, "skip_previous", 0xe045},
+    Glyph{Icon::skipNext, "skip_next", 0xe044},
+    Glyph{Icon::chevronLeft, "chevron_left", 0xe5cb},
+    Glyph{Icon::chevronRight, "chevron_right", 0xe5cc},
+    Glyph{Icon::visibility, "visibility", 0xe8f4},
+    Glyph{Icon::visibilityOff, "visibility_off", 0xe8f5},
+    Glyph{Icon::memory, "memory", 0xe322},
+    Glyph{Icon::stop, "stop_circle", 0xef71},
+    Glyph{Icon::fire, "local_fire_department", 0xef55},
+    Glyph{Icon::search, "search", 0xe8b6},
+    Glyph{Icon::contentCopy, "content_copy", 0xe14d},
+    Glyph{Icon::contentPaste, "content_paste", 0xe14f},
+    Glyph{Icon::folderOpen, "folder_open", 0xe2c8},
+    Glyph{Icon::save, "save", 0xe161},
+    Glyph{Icon::lightbulb, "lightbulb", 0xe0f0},
+    Glyph{Icon::keyboard, "keyboard", 0xe312},
+    Glyph{Icon::info, "info", 0xe88e},
+    Glyph{Icon::refresh, "refresh", 0xe5d5},
+    Glyph{Icon::deleteIcon, "delete", 0xe872},
+    Glyph{Icon::opacity, "opacity", 0xe91c},
+    Glyph{Icon::pushPin, "push_pin", 0xf10d},
+};
+
+constexpr bool tableFollowsEnum() {
+    for (std::size_t i = 0; i < kGlyphs.size(); ++i)
+        if (static_cast<std::size_t>(kGlyphs[i].icon) != i) return false;
+    return true;
+}
+static_assert(tableFollowsEnum(), "kGlyphs must list the icons in the enum's order");
+static_assert(kGlyphs.size() == static_cast<std::size_t>(Icon::pushPin) + 1);
+
+// Outlines taken once at this size and scaled: the glyphs are drawn on a 24-unit grid.
+constexpr qreal kOutlinePixels = 48;
+
+class GlyphCache {
+  public:
+    void setRoot(QString root) {
+        root_ = std::move(root);
+        loaded_ = false;
+        for (auto& p : paths_) p.reset();
+    }
+
+    const QPainterPath& path(Icon icon) {
+        auto& slot = paths_[static_cast<std::size_t>(icon)];
+        if (!slot)
+            slot = std::make_unique<QPainterPath>(outline(kGlyphs[static_cast<std::size_t>(icon)]));
+        return *slot;
+    }
+
+  private:
+    QPainterPath outline(const Glyph& glyph) {
+        if (!loaded_) {
+            loaded_ = true;
+            const QString root = root_.isEmpty() ? AssetLoader::defaultRoot() : root_;
+            if (auto bytes = AssetLoader(root).load(QString::fromLatin1(kIconFontAsset))) {
+                font_.loadFromData(*bytes, kOutlinePixels, QFont::PreferNoHinting);
+            }
+        }
+        if (!font_.isValid()) return {};
+        const QList<quint32> ids = font_.glyphIndexesForString(QString(QChar(glyph.codepoint)));
+        if (ids.isEmpty() || ids.front() == 0) return {};
+        // The em square runs from the ascent above the baseline to the descent below it.
+        const qreal top = -font_.ascent();
+        const qreal height = font_.ascent() + font_.descent();
+        QPainterPath path = font_.pathForGlyph(ids.front());
+        QTransform toUnit;
+        toUnit.scale(1.0 / kOutlinePixels, 1.0 / height);
+        toUnit.translate(0, -top);
+        return toUnit.map(path);
+    }
+
+    QString root_;
+    bool loaded_ = false;
+    QRawFont font_;
+    std::array<std::unique_ptr<QPainterPath>, kGlyphs.size()> paths_{};
+};
+
+GlyphCache& cache() {
+    static GlyphCache instance;
+    return instance;
 }
 
-QPainterPath star(const QRectF& b, double cx, double cy, double r) {
-    QPainterPath path;
-    for (int i = 0; i < 10; ++i) {
-        const double angle = -M_PI / 2 + i * M_PI / 5;
-        const double radius = (i % 2 == 0) ? r : r * 0.45;
-        const QPointF p = at(b, cx + radius * std::cos(angle), cy + radius * std::sin(angle));
-        if (i == 0) {
-            path.moveTo(p);
-        } else {
-            path.lineTo(p);
-        }
+class PaintedIconEngine final : public QIconEngine {
+  public:
+    explicit PaintedIconEngine(std::function<void(QPainter&, const QRectF&)> paint)
+        : paint_(std::move(paint)) {}
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
+        paint_(*painter, QRectF(rect));
     }
-    path.closeSubpath();
-    return path;
-}
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
+                         qreal scale) override {
+        QPixmap image(size * scale);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        paint(&p, QRect(QPoint(), size), mode, state);
+        return image;
+    }
+    QIconEngine* clone() const override { return new PaintedIconEngine(paint_); }
+
+  private:
+    std::function<void(QPainter&, const QRectF&)> paint_;
+};
 
 }  // namespace
 
+QIcon paintedIcon(std::function<void(QPainter&, const QRectF&)> paint) {
+    return QIcon(new PaintedIconEngine(std::move(paint)));  // QIcon owns its engine
+}
+
+QIcon iconImage(Icon icon, const QColor& color) {
+    return paintedIcon(
+        [icon, color](QPainter& p, const QRectF& box) { drawIcon(p, icon, box, color); });
+}
+
+void setIconAssetRoot(const QString& root) {
+    cache().setRoot(root);
+}
+
+const QPainterPath& iconPath(Icon icon) {
+    return cache().path(icon);
+}
+
 Icon iconNamed(std::string_view name) {
-    if (name == "school") return Icon::school;
-    if (name == "person") return Icon::person;
-    if (name == "bolt") return Icon::bolt;
-    if (name == "psychology") return Icon::psychology;
-    if (name == "emoji_events") return Icon::trophy;
-    if (name == "stars") return Icon::stars;
+    for (const Glyph& g : kGlyphs)
+        if (g.name == name) return g.icon;
     return Icon::circle;
 }
 
-void drawIcon(QPainter& p, Icon icon, const QRectF& b, const QColor& color) {
+void drawIcon(QPainter& p, Icon icon, const QRectF& box, const QColor& color) {
+    const QPainterPath& unit = iconPath(icon);
+    if (unit.isEmpty()) return;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    const double w = b.width();
-    QPen pen(color, std::max(1.2, w / 12.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    switch (icon) {
-        case Icon::grid: {
-            p.setPen(Qt::NoPen);
-            p.setBrush(color);
-            const double cell = w * 0.36;
-            const double gap = w * 0.12;
-            for (int i = 0; i < 2; ++i)
-                for (int j = 0; j < 2; ++j)
-                    p.drawRoundedRect(QRectF(b.left() + gap + i * (cell + gap * 0.5),
-                                             b.top() + gap + j * (cell + gap * 0.5), cell, cell),
-                                      w * 0.06, w * 0.06);
-            break;
-        }
-        case Icon::minimize:
-            p.drawLine(at(b, 0.22, 0.55), at(b, 0.78, 0.55));
-            break;
-        case Icon::maximize:
-            p.drawRect(QRectF(at(b, 0.24, 0.24), at(b, 0.76, 0.76)));
-            break;
-        case Icon::close:
-            p.drawLine(at(b, 0.25, 0.25), at(b, 0.75, 0.75));
-            p.drawLine(at(b, 0.75, 0.25), at(b, 0.25, 0.75));
-            break;
-        case Icon::robot:
-            p.drawRoundedRect(QRectF(at(b, 0.18, 0.32), at(b, 0.82, 0.86)), w * 0.12, w * 0.12);
-            p.drawLine(at(b, 0.5, 0.32), at(b, 0.5, 0.16));
-            p.setBrush(color);
-            p.drawEllipse(at(b, 0.5, 0.13), w * 0.05, w * 0.05);
-            p.drawEllipse(at(b, 0.37, 0.54), w * 0.06, w * 0.06);
-            p.drawEllipse(at(b, 0.63, 0.54), w * 0.06, w * 0.06);
-            p.setBrush(Qt::NoBrush);
-            p.drawLine(at(b, 0.38, 0.72), at(b, 0.62, 0.72));
-            break;
-        case Icon::play: {
-            QPainterPath path;
-            path.moveTo(at(b, 0.3, 0.18));
-            path.lineTo(at(b, 0.82, 0.5));
-            path.lineTo(at(b, 0.3, 0.82));
-            path.closeSubpath();
-            p.setBrush(color);
-            p.drawPath(path);
-            break;
-        }
-        case Icon::history:
-        case Icon::replay:
-        case Icon::timer: {
-            const QRectF ring(at(b, 0.16, 0.18), at(b, 0.84, 0.86));
-            p.drawArc(ring, icon == Icon::timer ? 0 : 120 * 16,
-                      icon == Icon::timer ? 360 * 16 : 300 * 16);
-            if (icon == Icon::replay || icon == Icon::history) {
-                p.drawLine(at(b, 0.16, 0.30), at(b, 0.24, 0.46));
-                p.drawLine(at(b, 0.24, 0.46), at(b, 0.40, 0.40));
-            }
-            if (icon != Icon::replay) {
-                p.drawLine(at(b, 0.5, 0.52), at(b, 0.5, 0.34));
-                p.drawLine(at(b, 0.5, 0.52), at(b, 0.64, 0.60));
-            }
-            if (icon == Icon::timer) p.drawLine(at(b, 0.42, 0.08), at(b, 0.58, 0.08));
-            break;
-        }
-        case Icon::lightning:
-        case Icon::bolt: {
-            QPainterPath path;
-            path.moveTo(at(b, 0.58, 0.08));
-            path.lineTo(at(b, 0.24, 0.56));
-            path.lineTo(at(b, 0.48, 0.56));
-            path.lineTo(at(b, 0.40, 0.92));
-            path.lineTo(at(b, 0.76, 0.42));
-            path.lineTo(at(b, 0.52, 0.42));
-            path.closeSubpath();
-            if (icon == Icon::bolt) {
-                p.setBrush(color);
-            }
-            p.drawPath(path);
-            break;
-        }
-        case Icon::hourglass:
-            p.drawLine(at(b, 0.25, 0.12), at(b, 0.75, 0.12));
-            p.drawLine(at(b, 0.25, 0.88), at(b, 0.75, 0.88));
-            p.drawLine(at(b, 0.30, 0.12), at(b, 0.70, 0.88));
-            p.drawLine(at(b, 0.70, 0.12), at(b, 0.30, 0.88));
-            break;
-        case Icon::gamepad:
-            p.drawRoundedRect(QRectF(at(b, 0.08, 0.30), at(b, 0.92, 0.74)), w * 0.2, w * 0.2);
-            p.drawLine(at(b, 0.22, 0.52), at(b, 0.40, 0.52));
-            p.drawLine(at(b, 0.31, 0.43), at(b, 0.31, 0.61));
-            p.setBrush(color);
-            p.drawEllipse(at(b, 0.66, 0.46), w * 0.04, w * 0.04);
-            p.drawEllipse(at(b, 0.76, 0.56), w * 0.04, w * 0.04);
-            break;
-        case Icon::school: {
-            QPainterPath cap;
-            cap.moveTo(at(b, 0.5, 0.2));
-            cap.lineTo(at(b, 0.95, 0.42));
-            cap.lineTo(at(b, 0.5, 0.64));
-            cap.lineTo(at(b, 0.05, 0.42));
-            cap.closeSubpath();
-            p.drawPath(cap);
-            p.drawLine(at(b, 0.24, 0.52), at(b, 0.24, 0.74));
-            p.drawArc(QRectF(at(b, 0.24, 0.6), at(b, 0.76, 0.86)), 180 * 16, 180 * 16);
-            break;
-        }
-        case Icon::person:
-            p.drawEllipse(at(b, 0.5, 0.32), w * 0.16, w * 0.16);
-            p.drawArc(QRectF(at(b, 0.18, 0.56), at(b, 0.82, 1.1)), 0, 180 * 16);
-            break;
-        case Icon::psychology:
-            p.drawArc(QRectF(at(b, 0.16, 0.12), at(b, 0.84, 0.74)), 0, 200 * 16);
-            p.drawLine(at(b, 0.84, 0.43), at(b, 0.74, 0.88));
-            p.drawLine(at(b, 0.22, 0.58), at(b, 0.34, 0.88));
-            p.drawEllipse(at(b, 0.5, 0.42), w * 0.1, w * 0.1);
-            break;
-        case Icon::trophy:
-            p.drawLine(at(b, 0.28, 0.14), at(b, 0.72, 0.14));
-            p.drawArc(QRectF(at(b, 0.28, -0.12), at(b, 0.72, 0.62)), 180 * 16, 180 * 16);
-            p.drawLine(at(b, 0.5, 0.62), at(b, 0.5, 0.78));
-            p.drawLine(at(b, 0.32, 0.86), at(b, 0.68, 0.86));
-            p.drawArc(QRectF(at(b, 0.12, 0.18), at(b, 0.32, 0.42)), 90 * 16, 180 * 16);
-            p.drawArc(QRectF(at(b, 0.68, 0.18), at(b, 0.88, 0.42)), 270 * 16, 180 * 16);
-            break;
-        case Icon::stars:
-            p.drawEllipse(QRectF(at(b, 0.08, 0.08), at(b, 0.92, 0.92)));
-            p.setBrush(color);
-            p.setPen(Qt::NoPen);
-            p.drawPath(star(b, 0.5, 0.52, 0.28));
-            break;
-        case Icon::checkCircle:
-            p.setBrush(color);
-            p.setPen(Qt::NoPen);
-            p.drawEllipse(QRectF(at(b, 0.08, 0.08), at(b, 0.92, 0.92)));
-            p.setPen(QPen(Qt::white, std::max(1.5, w / 9.0), Qt::SolidLine, Qt::RoundCap,
-                          Qt::RoundJoin));
-            p.drawLine(at(b, 0.30, 0.52), at(b, 0.44, 0.66));
-            p.drawLine(at(b, 0.44, 0.66), at(b, 0.70, 0.38));
-            break;
-        case Icon::circle:
-            p.drawEllipse(QRectF(at(b, 0.1, 0.1), at(b, 0.9, 0.9)));
-            break;
-        case Icon::arrowForward:
-            p.drawLine(at(b, 0.38, 0.22), at(b, 0.66, 0.5));
-            p.drawLine(at(b, 0.66, 0.5), at(b, 0.38, 0.78));
-            break;
-    }
+    p.translate(box.topLeft());
+    p.scale(box.width(), box.height());
+    p.fillPath(unit, color);
     p.restore();
 }
 
