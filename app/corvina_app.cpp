@@ -115,13 +115,33 @@ void CorvinaApp::loadOpeningBook() {
     const auto size = bytes->size();
     QPointer<CorvinaApp> self(this);
     engine->loadBook(std::vector<char>(bytes->begin(), bytes->end()),
-                     [self, size, missing](bool ok) {
-                         if (!ok) {
-                             missing();
-                             return;
+                     [self, size, missing](BookOutcome outcome) {
+                         switch (outcome) {
+                             case BookOutcome::loaded:
+                                 if (self != nullptr)
+                                     self->container_->replace(cells::bookLoaded, true);
+                                 std::cout << "Opening book loaded (" << size << " bytes)"
+                                           << std::endl;
+                                 return;
+                             case BookOutcome::nothingToLoad:
+                                 missing();
+                                 return;
+                             case BookOutcome::engineUnavailable:
+                                 std::cout << "Opening book not loaded: the engine could not be "
+                                              "started"
+                                           << std::endl;
+                                 return;
+                             case BookOutcome::noFolder:
+                                 std::cout << "Opening book not loaded: no private temporary "
+                                              "folder for its copy"
+                                           << std::endl;
+                                 return;
+                             case BookOutcome::notWritten:
+                                 std::cout << "Opening book not loaded: its copy could not be "
+                                              "written"
+                                           << std::endl;
+                                 return;
                          }
-                         if (self != nullptr) self->container_->replace(cells::bookLoaded, true);
-                         std::cout << "Opening book loaded (" << size << " bytes)" << std::endl;
                      });
 }
 

@@ -1,12 +1,14 @@
 #include "application/cells.h"
 
-#include "application/qt_clock.h"
 #include "infrastructure/engine/chess_engine.h"
+#include "infrastructure/time/qt_clock.h"
 
 namespace corvina {
 
-std::shared_ptr<EngineClient> makeDefaultEngine() {
-    return std::make_shared<ChessEngine>();
+std::shared_ptr<EngineClient> makeDefaultEngine(std::shared_ptr<Clock> clock) {
+    ChessEngineConfig config;
+    config.clock = std::move(clock);
+    return std::make_shared<ChessEngine>(std::move(config));
 }
 
 std::shared_ptr<Persistence> makeDefaultPersistence() {

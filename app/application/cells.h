@@ -5,16 +5,16 @@
 #include <memory>
 #include <optional>
 
-#include "application/clock.h"
 #include "application/persistence.h"
 #include "application/sound_effects.h"
 #include "application/state_container.h"
 #include "domain/entities/square.h"
 #include "infrastructure/engine/engine_client.h"
+#include "infrastructure/time/clock.h"
 
 namespace corvina {
 
-std::shared_ptr<EngineClient> makeDefaultEngine();
+std::shared_ptr<EngineClient> makeDefaultEngine(std::shared_ptr<Clock> clock);
 std::shared_ptr<Persistence> makeDefaultPersistence();
 std::shared_ptr<SoundEffects> makeDefaultSound();
 std::shared_ptr<Clock> makeDefaultClock();
@@ -34,9 +34,11 @@ inline const StateKey<double> windowOpacity{"windowOpacity", [](StateContainer&)
 inline const StateKey<bool> bookLoaded{"bookLoaded", [](StateContainer&) { return false; }};
 inline const StateKey<bool> showWelcome{"showWelcome", [](StateContainer&) { return true; }};
 
+inline const StateKey<std::shared_ptr<Clock>> clock{
+    "clock", [](StateContainer&) { return makeDefaultClock(); }};
 // The one engine client, not started until first needed; disposed when the container goes.
 inline const StateKey<std::shared_ptr<EngineClient>> engine{
-    "engine", [](StateContainer&) { return makeDefaultEngine(); },
+    "engine", [](StateContainer& c) { return makeDefaultEngine(c.read(clock)); },
     [](const std::shared_ptr<EngineClient>& client) {
         if (client) client->dispose();
     }};
@@ -44,8 +46,6 @@ inline const StateKey<std::shared_ptr<Persistence>> persistence{
     "persistence", [](StateContainer&) { return makeDefaultPersistence(); }};
 inline const StateKey<std::shared_ptr<SoundEffects>> sound{
     "sound", [](StateContainer&) { return makeDefaultSound(); }};
-inline const StateKey<std::shared_ptr<Clock>> clock{
-    "clock", [](StateContainer&) { return makeDefaultClock(); }};
 
 }  // namespace cells
 }  // namespace corvina

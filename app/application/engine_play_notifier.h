@@ -8,12 +8,12 @@
 #include <string>
 
 #include "application/cell.h"
-#include "application/clock.h"
 #include "application/engine_play_state.h"
 #include "application/latest_search.h"
 #include "application/liveness.h"
 #include "application/sound_effects.h"
 #include "application/state_container.h"
+#include "infrastructure/time/clock.h"
 
 namespace corvina {
 

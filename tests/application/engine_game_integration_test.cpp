@@ -7,12 +7,12 @@
 
 #include "application/engine_play_notifier.h"
 #include "application/guess_notifier.h"
-#include "application/qt_clock.h"
 #include "domain/pgn/pgn_service.h"
 #include "event_loop.h"
 #include "fakes.h"
 #include "infrastructure/engine/chess_engine.h"
 #include "infrastructure/engine/engine_process.h"
+#include "infrastructure/time/qt_clock.h"
 
 namespace corvina {
 namespace {

@@ -14,8 +14,8 @@
 
 #include "application/cells.h"
 #include "application/game_state_notifier.h"
-#include "application/manual_clock.h"
 #include "application/state_container.h"
+#include "infrastructure/time/manual_clock.h"
 
 namespace corvina::testing {
 
@@ -52,8 +52,8 @@ class FakeEngine final : public EngineClient {
         ++newGames;
         later([done] { done(true); });
     }
-    void loadBook(std::vector<char>, DoneCallback done) override {
-        later([done] { done(true); });
+    void loadBook(std::vector<char>, BookCallback done) override {
+        later([done] { done(BookOutcome::loaded); });
     }
     void dispose() override {
         disposed = true;

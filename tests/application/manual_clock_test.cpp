@@ -1,4 +1,4 @@
-#include "application/manual_clock.h"
+#include "infrastructure/time/manual_clock.h"
 
 #include <gtest/gtest.h>
 

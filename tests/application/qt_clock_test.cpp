@@ -1,5 +1,5 @@
 // The program's clock and the QObject-tied watch, on a real event loop.
-#include "application/qt_clock.h"
+#include "infrastructure/time/qt_clock.h"
 
 #include <QCoreApplication>
 

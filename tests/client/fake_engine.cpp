@@ -8,7 +8,9 @@
 // apply only in the r-th run that shares the log; "start" fires when the program starts. Without
 // a rule, "uci" answers "uciok", "isready" answers "readyok" and "quit" exits. Actions are lines
 // to print, or: @silent (nothing), @exit N, @abort (crash), @raw HEX (bytes as given),
-// @flood N TEXT (TEXT printed N times), @hang (stop reading and wait forever).
+// @flood N TEXT (TEXT printed N times), @bytes N C (the character C N times, no line break),
+// @hang (stop reading and wait forever).
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -59,6 +61,17 @@ void act(const std::string& action) {
         for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
             std::cout.put(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
         }
+        std::cout.flush();
+        return;
+    }
+    if (action.rfind("@bytes ", 0) == 0) {
+        std::istringstream in(action.substr(7));
+        long count = 0;
+        char c = 'x';
+        in >> count >> c;
+        const std::string chunk(4096, c);
+        for (; count > 0; count -= static_cast<long>(chunk.size()))
+            std::cout.write(chunk.data(), std::min<long>(count, static_cast<long>(chunk.size())));
         std::cout.flush();
         return;
     }

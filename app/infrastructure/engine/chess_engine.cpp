@@ -1,58 +1,64 @@
 #include "infrastructure/engine/chess_engine.h"
 
 #include <algorithm>
+#include <cassert>
+#include <cctype>
 #include <limits>
 #include <utility>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QSaveFile>
-#include <QTimer>
 
 #include "chess/notation.h"
 #include "infrastructure/engine/engine_process.h"
 #include "infrastructure/engine/time_control.h"
 #include "infrastructure/platform/private_temp_dir.h"
+#include "infrastructure/time/qt_clock.h"
 
 namespace corvina {
 namespace {
 
-// Runs f on the event loop once the current event has been handled, even if the engine is gone
-// by then: a caller's answer never arrives inside the call that caused it. Without an
-// application (its very end) there is no loop left to wait on, and nobody to answer.
-void post(std::function<void()> f) {
-    if (QCoreApplication* app = QCoreApplication::instance()) {
-        QMetaObject::invokeMethod(app, std::move(f), Qt::QueuedConnection);
-    }
-}
+constexpr std::string_view kLimitStrength = "uci_limitstrength";
+constexpr std::string_view kElo = "uci_elo";
 
 // A caller's callback wrapped so that it runs exactly once, from the event loop; dropped
-// unanswered (an abandoned continuation, the engine destroyed), it answers `fallback`.
+// unanswered (an abandoned request, the engine destroyed), it answers `fallback`.
 template <typename Arg>
-std::function<void(Arg)> answerOnce(std::function<void(Arg)> callback, Arg fallback) {
+std::function<void(Arg)> answerOnce(const std::shared_ptr<Clock>& clock,
+                                    std::function<void(Arg)> callback, Arg fallback) {
     struct State {
-        State(std::function<void(Arg)> f, Arg otherwise)
-            : callback(std::move(f)), fallback(std::move(otherwise)) {}
+        State(std::weak_ptr<Clock> c, std::function<void(Arg)> f, Arg otherwise)
+            : clock(std::move(c)), callback(std::move(f)), fallback(std::move(otherwise)) {}
         State(const State&) = delete;
         State& operator=(const State&) = delete;
+        std::weak_ptr<Clock> clock;
         std::function<void(Arg)> callback;
         Arg fallback;
         bool answered = false;
         void answer(Arg value) {
             if (answered) return;
             answered = true;
-            post([f = std::move(callback), value = std::move(value)] {
-                if (f) f(value);
-            });
+            // Without its clock there is no loop left to answer on, and nobody to answer.
+            if (auto c = clock.lock()) {
+                c->post([f = std::move(callback), value = std::move(value)] {
+                    if (f) f(value);
+                });
+            }
         }
         ~State() { answer(fallback); }
     };
-    auto state = std::make_shared<State>(std::move(callback), std::move(fallback));
+    auto state = std::make_shared<State>(clock, std::move(callback), std::move(fallback));
     return [state](Arg value) { state->answer(std::move(value)); };
 }
 
 bool hasLineBreak(std::string_view text) {
     return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
+std::string lowered(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
 }
 
 std::int64_t negated(std::int64_t v) {
@@ -73,40 +79,133 @@ std::vector<std::string> legalPrefix(chess::Position position, const std::vector
     return legal;
 }
 
+bool isBestmoveLine(std::string_view text) {
+    return text.starts_with("bestmove ") || text == "bestmove";
+}
+
 }  // namespace
 
-ChessEngine::ChessEngine(ChessEngineConfig config, QObject* parent)
-    : QObject(parent), config_(std::move(config)) {
-    firstLineTimer_.setSingleShot(true);
-    // An engine that prints nothing while it searches gets its "stop" after a short grace.
-    connect(&firstLineTimer_, &QTimer::timeout, this, [this] { releaseDeferredStop(true); });
-}
+ChessEngine::ChessEngine(ChessEngineConfig config)
+    : config_(std::move(config)),
+      clock_(config_.clock ? config_.clock : std::make_shared<QtClock>()) {}
 
 ChessEngine::~ChessEngine() {
     dispose();
 }
 
-// --- Starting -------------------------------------------------------------------------------
+bool ChessEngine::isReady() const {
+    return phase_ == Phase::idle || phase_ == Phase::searching || phase_ == Phase::settling;
+}
+
+void ChessEngine::later(std::function<void()> f) {
+    clock_->post([alive = std::weak_ptr<const char>(alive_), f = std::move(f)] {
+        if (alive.lock()) f();
+    });
+}
+
+void ChessEngine::enter(Phase phase) {
+    assert(phase_ != Phase::disposed);
+    phase_ = phase;
+}
+
+// --- Requests -------------------------------------------------------------------------------
 
 void ChessEngine::init(DoneCallback done) {
-    ensureStarted(answerOnce<bool>(std::move(done), false));
+    const DoneCallback reply = answerOnce<bool>(clock_, std::move(done), false);
+    switch (phase_) {
+        case Phase::disposed:
+            reply(false);
+            return;
+        case Phase::stopped:
+            startWaiters_.push_back(reply);
+            start();
+            return;
+        case Phase::starting:
+            startWaiters_.push_back(reply);
+            return;
+        default:
+            reply(true);
+    }
 }
 
-void ChessEngine::ensureStarted(std::function<void(bool ok)> then) {
-    if (disposed_) {
-        then(false);
+void ChessEngine::calculateBestMove(const std::string& fen, int depth, const SearchOptions& options,
+                                    ResultCallback done) {
+    const ResultCallback reply = answerOnce<EngineResultPtr>(clock_, std::move(done), nullptr);
+    if (phase_ == Phase::disposed) {
+        reply(nullptr);
         return;
     }
-    if (isReady()) {
-        then(true);
-        return;
-    }
-    startWaiters_.push_back(std::move(then));
-    if (!starting_) startProcess();
+    // The newest request wins: searches still waiting answer null before it begins.
+    std::erase_if(queue_, [](Request& r) {
+        if (r.kind != Request::Kind::search) return false;
+        r.searchDone(nullptr);
+        return true;
+    });
+    queue_.push_back({.kind = Request::Kind::search,
+                      .fen = fen,
+                      .depth = depth,
+                      .options = options,
+                      .searchDone = reply});
+    if (phase_ == Phase::searching) stopActiveSearch();
+    if (phase_ == Phase::stopped) start();
+    pump();
 }
 
-void ChessEngine::startProcess() {
-    starting_ = true;
+void ChessEngine::stop() {
+    std::erase_if(queue_, [](Request& r) {
+        if (r.kind != Request::Kind::search) return false;
+        r.searchDone(nullptr);
+        return true;
+    });
+    if (phase_ == Phase::searching) {
+        stopActiveSearch();
+    } else if (!stopDeferred_) {
+        send("stop");
+    }
+}
+
+void ChessEngine::newGame(DoneCallback done) {
+    const DoneCallback reply = answerOnce<bool>(clock_, std::move(done), false);
+    if (phase_ == Phase::disposed) {
+        reply(false);
+        return;
+    }
+    queue_.push_back({.kind = Request::Kind::newGame, .done = reply});
+    if (phase_ == Phase::searching) stopActiveSearch();
+    if (phase_ == Phase::stopped) start();
+    pump();
+}
+
+void ChessEngine::loadBook(std::vector<char> bytes, BookCallback done) {
+    const BookCallback reply =
+        answerOnce<BookOutcome>(clock_, std::move(done), BookOutcome::engineUnavailable);
+    if (phase_ == Phase::disposed) {
+        reply(BookOutcome::engineUnavailable);
+        return;
+    }
+    queue_.push_back({.kind = Request::Kind::book, .book = std::move(bytes), .bookDone = reply});
+    if (phase_ == Phase::stopped) start();
+    pump();
+}
+
+void ChessEngine::dispose() {
+    if (phase_ == Phase::disposed) return;
+    if (activeSearch_) std::exchange(activeSearch_, std::nullopt)->done(nullptr);
+    send("stop");
+    send("quit");
+    retireTransport();
+    phase_ = Phase::disposed;
+    answerEverything(false);
+}
+
+// --- Starting -------------------------------------------------------------------------------
+
+void ChessEngine::start() {
+    assert(phase_ == Phase::stopped);
+    enter(Phase::starting);
+    offered_.clear();
+    sentLimit_ = false;
+    sentElo_.reset();
     std::unique_ptr<EngineTransport> transport;
     if (config_.transportFactory) {
         transport = config_.transportFactory();
@@ -114,224 +213,332 @@ void ChessEngine::startProcess() {
         transport = std::make_unique<EngineProcess>(std::move(*command));
     }
     if (!transport) {
-        finishStart(false);
+        // Answered from the loop like every other outcome.
+        later([this] {
+            if (phase_ == Phase::starting && !transport_) fail();
+        });
         return;
     }
     transport_ = std::move(transport);
+    awaiting_ = Awaiting::launch;
     transport_->start({
-        .started =
-            [this] {
-                launched_ = true;
-                sendCommand("uci");
-                addWait(uciWaits_, config_.uciTimeout, [this] { afterUci(); });
-            },
-        .failedToStart =
-            [this] {
-                retireTransport();
-                finishStart(false);
-            },
-        .line = [this](std::string_view line) { onEngineStdoutLine(line); },
-        .ended = [this] { handleProcessExit(); },
+        .started = [this] { onLaunched(); },
+        .failedToStart = [this] { fail(); },
+        .line = [this](std::string_view line) { onLine(line); },
+        .ended = [this] { onEnded(); },
     });
 }
 
-void ChessEngine::afterUci() {
-    // No "uciok" in time is not an error: go on as if it had come.
-    if (disposed_ || !transport_) {
-        finishStart(false);
-        return;
-    }
-    waitReady([this] { finishStart(!disposed_ && transport_ != nullptr); });
+void ChessEngine::onLaunched() {
+    if (phase_ != Phase::starting || awaiting_ != Awaiting::launch) return;
+    launched_ = true;
+    send("uci");
+    awaitReply(Awaiting::uciok, config_.uciTimeout);
 }
 
-void ChessEngine::finishStart(bool ok) {
-    if (!starting_) return;
-    starting_ = false;
-    ready_ = ok;
-    auto waiters = std::move(startWaiters_);
-    startWaiters_.clear();
-    for (auto& waiter : waiters) waiter(ok);
+void ChessEngine::afterUciok() {
+    // A restarted engine gets the book it had.
+    if (bookPath_) send("setoption name BookFile value " + *bookPath_);
+    send("isready");
+    awaitReply(Awaiting::readyok, config_.readyTimeout);
+}
+
+void ChessEngine::onReady() {
+    enter(Phase::idle);
+    for (auto& waiter : std::exchange(startWaiters_, {})) waiter(true);
+    pump();
+}
+
+// --- Running requests -----------------------------------------------------------------------
+
+void ChessEngine::pump() {
+    while (phase_ == Phase::idle && !queue_.empty()) {
+        if (!beginRequest(queue_.front())) return;  // the request goes on once settled
+        queue_.pop_front();
+    }
+}
+
+// false: the request stays at the head of the queue until the engine has settled.
+bool ChessEngine::beginRequest(Request& request) {
+    switch (request.kind) {
+        case Request::Kind::search: {
+            // The FEN becomes part of a command line; a line break in it would smuggle in
+            // others.
+            auto position = hasLineBreak(request.fen)
+                                ? std::nullopt
+                                : chess::Position::fromFen(uci::trim(request.fen));
+            if (!position) {
+                request.searchDone(nullptr);
+                return true;
+            }
+            if (syncStrength(request.options)) {
+                settle({});
+                return false;
+            }
+            beginSearch(request, *position);
+            return true;
+        }
+        case Request::Kind::newGame:
+            send("ucinewgame");
+            settle(request.done);
+            return true;
+        case Request::Kind::book: {
+            if (const auto failed = writeBook(request.book)) {
+                request.bookDone(*failed);
+                return true;
+            }
+            send("setoption name BookFile value " + *bookPath_);
+            settle([done = request.bookDone](bool) { done(BookOutcome::loaded); });
+            return true;
+        }
+    }
+    return true;
+}
+
+void ChessEngine::beginSearch(Request& request, chess::Position position) {
+    activeSearch_ = ActiveSearch{
+        request.searchDone, uci::isBlackToMove(request.fen), position, {}, clock_->nowMs()};
+    const SearchOptions& o = request.options;
+    const std::int64_t moveTime =
+        moveTimeMs(o.difficulty, o.incrementMs, o.moveNumber, o.remainingMs);
+    send("position fen " + request.fen);
+    send("go depth " + std::to_string(request.depth) + " movetime " + std::to_string(moveTime));
+    heardSinceGo_ = false;
+    enter(Phase::searching);
+    awaiting_ = Awaiting::bestmove;  // no time limit: the engine's move time bounds it
+    replyTimer_.cancel();
+}
+
+// True when options had to be sent; the search then waits for "readyok".
+bool ChessEngine::syncStrength(const SearchOptions& options) {
+    const auto limit = offered_.find(std::string(kLimitStrength));
+    const auto elo = offered_.find(std::string(kElo));
+    // An engine that does not offer both is played by move time alone.
+    if (limit == offered_.end() || elo == offered_.end()) return false;
+    bool sent = false;
+    const bool wantLimit = options.limitElo.has_value();
+    if (wantLimit) {
+        std::int64_t value = *options.limitElo;
+        if (elo->second) value = std::clamp(value, elo->second->min, elo->second->max);
+        if (sentElo_ != value) {
+            send("setoption name UCI_Elo value " + std::to_string(value));
+            sentElo_ = value;
+            sent = true;
+        }
+    }
+    if (sentLimit_ != wantLimit) {
+        send(std::string("setoption name UCI_LimitStrength value ") +
+             (wantLimit ? "true" : "false"));
+        sentLimit_ = wantLimit;
+        sent = true;
+    }
+    return sent;
+}
+
+std::optional<BookOutcome> ChessEngine::writeBook(const std::vector<char>& bytes) {
+    if (bytes.empty()) return BookOutcome::nothingToLoad;
+    const std::optional<QString> folder =
+        config_.bookFolder ? config_.bookFolder() : privateTempDir();
+    if (!folder) return BookOutcome::noFolder;
+    const QString path = QDir(*folder).absoluteFilePath(QString::fromLatin1(kBookFileName));
+    QSaveFile file(path);  // replaced whole or not at all
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
+            static_cast<qint64>(bytes.size()) ||
+        !file.commit()) {
+        return BookOutcome::notWritten;
+    }
+    const QByteArray nativePath = QDir::toNativeSeparators(path).toUtf8();
+    std::string text(nativePath.constData(), static_cast<std::size_t>(nativePath.size()));
+    if (hasLineBreak(text)) return BookOutcome::noFolder;
+    bookPath_ = std::move(text);
+    return std::nullopt;
+}
+
+// --- Stopping and settling ------------------------------------------------------------------
+
+void ChessEngine::stopActiveSearch() {
+    assert(phase_ == Phase::searching && activeSearch_);
+    std::exchange(activeSearch_, std::nullopt)->done(nullptr);
+    ++owedBestmoves_;
+    enter(Phase::settling);
+    awaitReply(Awaiting::bestmove, config_.readyTimeout);
+    // Some engines lose a "stop" that follows "go" before their search has started, and then
+    // read nothing until it ends by itself; such a "stop" waits for the search's first line.
+    if (heardSinceGo_) {
+        send("stop");
+    } else {
+        stopDeferred_ = true;
+        stopGraceTimer_ = clock_->singleShot(
+            config_.stopGrace.count(), [this] { later([this] { releaseDeferredStop(true); }); });
+    }
+    // A "stop" can still be lost: it is sent again until the owed "bestmove" comes.
+    stopRepeatTimer_ =
+        clock_->periodic(config_.stopRepeat.count(), [this] { later([this] { onStopRepeat(); }); });
+}
+
+void ChessEngine::releaseDeferredStop(bool sendIt) {
+    stopGraceTimer_.cancel();
+    if (std::exchange(stopDeferred_, false) && sendIt) send("stop");
+}
+
+void ChessEngine::onStopRepeat() {
+    if (phase_ != Phase::settling || owedBestmoves_ == 0) {
+        stopRepeatTimer_.cancel();
+        return;
+    }
+    releaseDeferredStop(false);
+    send("stop");
+}
+
+void ChessEngine::onSettledBestmove() {
+    assert(owedBestmoves_ > 0);
+    if (--owedBestmoves_ > 0) return;
+    stopRepeatTimer_.cancel();
+    releaseDeferredStop(false);
+    settle({});
+}
+
+// Sends "isready" and goes on once "readyok" came (or its time ran out).
+void ChessEngine::settle(std::function<void(bool ok)> then) {
+    afterSettled_ = std::move(then);
+    enter(Phase::settling);
+    send("isready");
+    awaitReply(Awaiting::readyok, config_.readyTimeout);
+}
+
+void ChessEngine::onSettled() {
+    enter(Phase::idle);
+    if (auto then = std::exchange(afterSettled_, {})) then(true);
+    pump();
 }
 
 // --- Waiting for replies --------------------------------------------------------------------
 
-void ChessEngine::addWait(std::vector<Wait>& waits, std::chrono::milliseconds timeout,
-                          std::function<void()> then, std::function<void()> onTimeout) {
-    Wait wait{++nextWaitId_, new QTimer(this), std::move(then)};
-    wait.timer->setSingleShot(true);
-    connect(wait.timer, &QTimer::timeout, this,
-            [this, &waits, id = wait.id, onTimeout = std::move(onTimeout)] {
-                const auto it = std::find_if(waits.begin(), waits.end(),
-                                             [id](const Wait& w) { return w.id == id; });
-                if (it == waits.end()) return;
-                Wait expired = std::move(*it);
-                waits.erase(it);
-                expired.timer->deleteLater();
-                // Running out of time is not an error: the waiter goes on.
-                if (onTimeout) onTimeout();
-                expired.then();
-            });
-    wait.timer->start(timeout);
-    waits.push_back(std::move(wait));
-}
-
-void ChessEngine::completeWaits(std::vector<Wait>& waits) {
-    auto done = std::move(waits);
-    waits.clear();
-    for (Wait& wait : done) {
-        wait.timer->stop();
-        wait.timer->deleteLater();
-    }
-    for (Wait& wait : done) wait.then();
-}
-
-void ChessEngine::completeAllWaits() {
-    // A completed wait's continuation may wait again; with the engine gone that ends at once.
-    while (!uciWaits_.empty() || !readyWaits_.empty() || !settleWaits_.empty()) {
-        completeWaits(uciWaits_);
-        completeWaits(readyWaits_);
-        completeWaits(settleWaits_);
-    }
-}
-
-void ChessEngine::waitReady(std::function<void()> then) {
-    if (!transport_ || disposed_) {
-        then();
-        return;
-    }
-    sendCommand("isready");
-    addWait(readyWaits_, config_.readyTimeout, std::move(then));
-}
-
-void ChessEngine::waitForStaleBestmoves(std::function<void()> then) {
-    if (staleBestmoves_ == 0 || !transport_ || disposed_) {
-        then();
-        return;
-    }
-    // An engine that never sends the owed "bestmove" is given up on after the readiness time.
-    addWait(settleWaits_, config_.readyTimeout, std::move(then), [this] { staleBestmoves_ = 0; });
-}
-
-void ChessEngine::waitSettled(std::function<void()> then) {
-    // First the stopped searches' "bestmove" lines, then "isready": an engine may hold back
-    // "readyok", and read nothing more, until its search is over.
-    waitForStaleBestmoves([this, then = std::move(then)]() mutable { waitReady(std::move(then)); });
-}
-
-// --- Searching ------------------------------------------------------------------------------
-
-void ChessEngine::calculateBestMove(const std::string& fen, int depth, const SearchOptions& options,
-                                    ResultCallback done) {
-    const ResultCallback reply = answerOnce<EngineResultPtr>(std::move(done), nullptr);
-    const std::uint64_t request = ++requestGeneration_;
-    ensureStarted([this, reply, request, fen, depth, options](bool ok) {
-        if (!ok || !transport_ || request != requestGeneration_) {
-            reply(nullptr);
-            return;
-        }
-        if (activeSearch_ || staleBestmoves_ > 0) {
-            // The stopped search's "bestmove" must come while no search is collecting.
-            if (activeSearch_) stopSearch();
-            waitSettled([this, reply, request, fen, depth, options] {
-                beginSearch(request, fen, depth, options, reply);
-            });
-        } else {
-            beginSearch(request, fen, depth, options, reply);
-        }
+void ChessEngine::awaitReply(Awaiting what, std::chrono::milliseconds timeout) {
+    awaiting_ = what;
+    replyTimer_ = clock_->singleShot(timeout.count(), [this, what] {
+        // Not handled inside the timer's own callback: the handling starts other timers.
+        later([this, what] { onReplyTimeout(what); });
     });
 }
 
-void ChessEngine::beginSearch(std::uint64_t request, const std::string& fen, int depth,
-                              const SearchOptions& options, const ResultCallback& done) {
-    if (disposed_ || !transport_ || request != requestGeneration_) {
-        done(nullptr);
-        return;
+void ChessEngine::onReplyTimeout(Awaiting what) {
+    if (awaiting_ != what) return;
+    awaiting_ = Awaiting::nothing;
+    // Running out of time is not an error: the dialogue goes on as if the reply had come.
+    switch (what) {
+        case Awaiting::uciok:
+            if (phase_ == Phase::starting) afterUciok();
+            return;
+        case Awaiting::readyok:
+            if (phase_ == Phase::starting) onReady();
+            if (phase_ == Phase::settling) onSettled();
+            return;
+        case Awaiting::bestmove:
+            // An engine that never sends the owed "bestmove" is given up on.
+            if (phase_ == Phase::settling && owedBestmoves_ > 0) {
+                owedBestmoves_ = 1;
+                onSettledBestmove();
+            }
+            return;
+        case Awaiting::launch:
+        case Awaiting::nothing:
+            return;
     }
-    // The FEN becomes part of a command line; a line break in it would smuggle in others.
-    auto position = hasLineBreak(fen) ? std::nullopt : chess::Position::fromFen(uci::trim(fen));
-    if (!position) {
-        done(nullptr);
-        return;
-    }
-    if (activeSearch_) stopSearch();
-    activeSearch_ = ActiveSearch{done, uci::isBlackToMove(fen), *position, {}};
-    const std::int64_t moveTime = moveTimeMs(options.difficulty, options.incrementMs,
-                                             options.moveNumber, options.remainingMs);
-    sendCommand("position fen " + fen);
-    sendCommand("go depth " + std::to_string(depth) + " movetime " + std::to_string(moveTime));
-    awaitingFirstLine_ = true;
-    stopDeferred_ = false;
-    firstLineTimer_.start(config_.stopGrace);
-}
-
-void ChessEngine::cancelSearch() {
-    if (!activeSearch_) return;
-    const ResultCallback done = std::move(activeSearch_->done);
-    activeSearch_.reset();
-    ++staleBestmoves_;
-    done(nullptr);
-}
-
-void ChessEngine::stopSearch() {
-    cancelSearch();
-    // Some engines lose a "stop" that follows "go" before their search has started, and then
-    // read nothing until it ends by itself; such a "stop" waits for the search's first line.
-    if (awaitingFirstLine_) {
-        stopDeferred_ = true;
-    } else {
-        sendCommand("stop");
-    }
-}
-
-void ChessEngine::releaseDeferredStop(bool send) {
-    awaitingFirstLine_ = false;
-    firstLineTimer_.stop();
-    if (std::exchange(stopDeferred_, false) && send) sendCommand("stop");
-}
-
-void ChessEngine::stop() {
-    ++requestGeneration_;
-    stopSearch();
 }
 
 // --- Reading the engine ---------------------------------------------------------------------
 
-void ChessEngine::onEngineStdoutLine(std::string_view line) {
+void ChessEngine::onLine(std::string_view line) {
     const std::string_view text = uci::trim(line);
     if (text.empty()) return;
-    if (text == "uciok") {
-        completeWaits(uciWaits_);
-        return;
+    switch (phase_) {
+        case Phase::starting:
+            if (awaiting_ == Awaiting::uciok && text.starts_with("option ")) readOption(text);
+            if (awaiting_ == Awaiting::uciok && text == "uciok") {
+                replyTimer_.cancel();
+                afterUciok();
+            } else if (awaiting_ == Awaiting::readyok && text == "readyok") {
+                replyTimer_.cancel();
+                awaiting_ = Awaiting::nothing;
+                onReady();
+            }
+            return;
+        case Phase::searching:
+            heardSinceGo_ = true;
+            if (text.starts_with("info ")) {
+                uci::parseInfoLine(text, activeSearch_->progress);
+            } else if (isBestmoveLine(text)) {
+                finishSearch(text);
+            }
+            return;
+        case Phase::settling:
+            if (owedBestmoves_ > 0) {
+                const bool bestmove = isBestmoveLine(text);
+                // The stopped search has visibly begun: its held-back "stop" may go.
+                if (!heardSinceGo_) {
+                    heardSinceGo_ = true;
+                    releaseDeferredStop(!bestmove);
+                }
+                if (bestmove) onSettledBestmove();
+            } else if (awaiting_ == Awaiting::readyok && text == "readyok") {
+                replyTimer_.cancel();
+                awaiting_ = Awaiting::nothing;
+                onSettled();
+            }
+            return;
+        case Phase::idle:
+        case Phase::stopped:
+        case Phase::disposed:
+            return;  // a late "readyok" or "bestmove" belongs to no one
     }
-    if (text == "readyok") {
-        // The current wait and any it replaced: all of them wait for the engine to be ready.
-        completeWaits(readyWaits_);
-        return;
+}
+
+void ChessEngine::readOption(std::string_view line) {
+    // option name <name words> type <type> [default x] [min a] [max b] [var ...]
+    const auto tokens = uci::splitWhitespace(line);
+    std::string name;
+    std::size_t i = 1;
+    if (i < tokens.size() && tokens[i] == "name") ++i;
+    for (; i < tokens.size() && tokens[i] != "type"; ++i) {
+        if (!name.empty()) name += ' ';
+        name += std::string(tokens[i]);
     }
-    const bool isBestMove = text.starts_with("bestmove ") || text == "bestmove";
-    if (awaitingFirstLine_) releaseDeferredStop(!isBestMove);  // the search has visibly begun
-    if (staleBestmoves_ > 0) {
-        if (isBestMove && --staleBestmoves_ == 0) completeWaits(settleWaits_);
-        return;
+    if (name.empty()) return;
+    std::optional<SpinOption> spin;
+    if (i + 1 < tokens.size() && tokens[i + 1] == "spin") {
+        SpinOption range{std::numeric_limits<std::int64_t>::min(),
+                         std::numeric_limits<std::int64_t>::max()};
+        for (std::size_t j = i + 2; j + 1 < tokens.size(); ++j) {
+            const auto value = uci::parseInteger(tokens[j + 1]);
+            if (!value) continue;
+            if (tokens[j] == "min") range.min = *value;
+            if (tokens[j] == "max") range.max = *value;
+        }
+        if (range.min <= range.max) spin = range;
     }
-    if (!activeSearch_) return;
-    if (text.starts_with("info ")) {
-        uci::parseInfoLine(text, activeSearch_->progress);
-    } else if (isBestMove) {
-        finishSearch(text);
-    }
+    offered_[lowered(name)] = spin;
 }
 
 void ChessEngine::finishSearch(std::string_view line) {
     ActiveSearch search = std::move(*activeSearch_);
     activeSearch_.reset();
+    awaiting_ = Awaiting::nothing;
     const std::string text = uci::parseBestMove(line);
-    // Some engines answer an impossible move (a1a1, a stale one) when they have none: only a
-    // move legal in the searched position is handed on.
-    const auto move = (text == "0000" || text == "(none)") ? std::nullopt
-                                                           : chess::parseUci(search.position, text);
-    if (!move) {
+    if (text == "0000" || text == "(none)") {
+        // No legal move: a real answer, not a fault.
+        enter(Phase::idle);
         search.done(nullptr);
+        pump();
+        return;
+    }
+    const auto move = chess::parseUci(search.position, text);
+    if (!move) {
+        // An impossible move (a1a1, one of another position) is a faulty engine: it is
+        // restarted on next use.
+        search.done(nullptr);
+        fail();
         return;
     }
     auto result = std::make_shared<EngineResult>();
@@ -341,15 +548,58 @@ void ChessEngine::finishSearch(std::string_view line) {
     result->depth = progress.depth;
     result->nodes = progress.nodes;
     result->timeMs = progress.timeMs;
+    result->elapsedMs = clock_->nowMs() - search.goSentAtMs;
     result->sharpness = progress.sharpness;
     result->pv = legalPrefix(search.position, progress.pv);
     if (result->pv.empty()) result->pv = {result->bestMove};
+    enter(Phase::idle);
     search.done(std::move(result));
+    pump();
 }
 
-// --- Commands, exit, disposal ---------------------------------------------------------------
+// --- Failures, exit, commands ---------------------------------------------------------------
 
-void ChessEngine::sendCommand(std::string_view text) {
+void ChessEngine::onEnded() {
+    if (phase_ == Phase::stopped || phase_ == Phase::disposed) return;
+    fail();
+}
+
+// The engine is gone or not to be trusted: everyone waiting is answered, and the next
+// request starts a new process.
+void ChessEngine::fail() {
+    ++failures_;
+    retireTransport();
+    if (activeSearch_) std::exchange(activeSearch_, std::nullopt)->done(nullptr);
+    enter(Phase::stopped);
+    answerEverything(true);
+}
+
+void ChessEngine::answerEverything(bool engineWent) {
+    awaiting_ = Awaiting::nothing;
+    replyTimer_.cancel();
+    stopGraceTimer_.cancel();
+    stopRepeatTimer_.cancel();
+    stopDeferred_ = false;
+    owedBestmoves_ = 0;
+    // A new game or a book that was already sent holds for the next process too.
+    if (auto then = std::exchange(afterSettled_, {})) then(engineWent);
+    for (auto& waiter : std::exchange(startWaiters_, {})) waiter(false);
+    for (Request& request : std::exchange(queue_, {})) {
+        switch (request.kind) {
+            case Request::Kind::search:
+                request.searchDone(nullptr);
+                break;
+            case Request::Kind::newGame:
+                request.done(false);
+                break;
+            case Request::Kind::book:
+                request.bookDone(BookOutcome::engineUnavailable);
+                break;
+        }
+    }
+}
+
+void ChessEngine::send(std::string_view text) {
     // Nothing goes ahead of "uci".
     if (!transport_ || !launched_) return;
     std::string line(text);
@@ -358,95 +608,11 @@ void ChessEngine::sendCommand(std::string_view text) {
 }
 
 void ChessEngine::retireTransport() {
-    if (!transport_) return;
     launched_ = false;
+    if (!transport_) return;
     transport_->kill();
     // Not destroyed here: this may run inside one of the transport's own handlers.
-    post([retired = std::shared_ptr<EngineTransport>(std::move(transport_))] {});
-}
-
-void ChessEngine::handleProcessExit() {
-    retireTransport();
-    ready_ = false;
-    staleBestmoves_ = 0;
-    releaseDeferredStop(false);
-    if (activeSearch_) {
-        const ResultCallback done = std::move(activeSearch_->done);
-        activeSearch_.reset();
-        done(nullptr);
-    }
-    completeAllWaits();
-    finishStart(false);  // a start still waiting for the program to come up
-}
-
-void ChessEngine::newGame(DoneCallback done) {
-    const DoneCallback reply = answerOnce<bool>(std::move(done), false);
-    ensureStarted([this, reply](bool ok) {
-        if (!ok || !transport_) {
-            reply(false);
-            return;
-        }
-        stopSearch();
-        waitForStaleBestmoves([this, reply] {
-            sendCommand("ucinewgame");
-            waitReady([reply] { reply(true); });
-        });
-    });
-}
-
-void ChessEngine::loadBook(std::vector<char> bytes, DoneCallback done) {
-    const DoneCallback reply = answerOnce<bool>(std::move(done), false);
-    ensureStarted([this, reply, bytes = std::move(bytes)](bool ok) {
-        if (!ok) {
-            reply(false);
-            return;
-        }
-        writeBookAndLoad(bytes, reply);
-    });
-}
-
-void ChessEngine::writeBookAndLoad(const std::vector<char>& bytes, const DoneCallback& done) {
-    // Failures from here on are ignored: the engine simply plays without the book.
-    if (!transport_ || bytes.empty()) {
-        done(true);
-        return;
-    }
-    const std::optional<QString> folder =
-        config_.bookFolder ? config_.bookFolder() : privateTempDir();
-    if (!folder) {
-        done(true);
-        return;
-    }
-    const QString path = QDir(*folder).absoluteFilePath(QString::fromLatin1(kBookFileName));
-    QSaveFile file(path);  // replaced whole or not at all
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-            static_cast<qint64>(bytes.size()) ||
-        !file.commit()) {
-        done(true);
-        return;
-    }
-    const QByteArray nativePath = QDir::toNativeSeparators(path).toUtf8();
-    const std::string_view pathText(nativePath.constData(),
-                                    static_cast<std::size_t>(nativePath.size()));
-    if (hasLineBreak(pathText)) {
-        done(true);
-        return;
-    }
-    sendCommand("setoption name BookFile value " + std::string(pathText));
-    waitReady([done] { done(true); });
-}
-
-void ChessEngine::dispose() {
-    if (disposed_) return;
-    disposed_ = true;
-    ++requestGeneration_;
-    stopSearch();
-    completeAllWaits();
-    sendCommand("quit");
-    retireTransport();
-    ready_ = false;
-    finishStart(false);
+    clock_->post([retired = std::shared_ptr<EngineTransport>(std::move(transport_))] {});
 }
 
 }  // namespace corvina

@@ -2,21 +2,27 @@
 // performs the UCI handshake, runs one search at a time and turns the engine's output into an
 // EngineResult. Runs on the event loop; every callback is delivered from the loop, later, and
 // exactly once.
+//
+// The dialogue is a small state machine (Phase): every rule about what may be sent when lives
+// in its transitions. Requests wait in a queue until the engine is idle; the newest search
+// replaces any search still waiting.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <QObject>
 #include <QString>
-#include <QTimer>
 
 #include "chess/position.h"
 #include "engine_client.h"
 #include "engine_transport.h"
+#include "infrastructure/time/clock.h"
 #include "uci_lines.h"
 
 namespace corvina {
@@ -24,17 +30,30 @@ namespace corvina {
 struct ChessEngineConfig {
     // Empty: the engine program that resolveEngineCommand finds, as a child process.
     EngineTransportFactory transportFactory;
+    // Timers, time-outs and the measured search time. Empty: the event loop's clock.
+    std::shared_ptr<Clock> clock;
     std::chrono::milliseconds uciTimeout{15000};
     std::chrono::milliseconds readyTimeout{10000};
     // How long a "stop" for a search that has not been heard from yet is held back.
     std::chrono::milliseconds stopGrace{20};
+    // How often "stop" is sent again while a stopped search still owes its "bestmove".
+    std::chrono::milliseconds stopRepeat{200};
     // Where the book copy goes. Empty: the user's private temporary folder.
     std::function<std::optional<QString>()> bookFolder;
 };
 
-class ChessEngine final : public QObject, public EngineClient {
+class ChessEngine final : public EngineClient {
   public:
-    explicit ChessEngine(ChessEngineConfig config = {}, QObject* parent = nullptr);
+    enum class Phase {
+        stopped,    // no program: before the first use, after an exit or a failure
+        starting,   // launched, handshake ("uci", the book, "isready") under way
+        idle,       // ready for the next request
+        searching,  // "go" sent, collecting the active search's output
+        settling,   // waiting for owed "bestmove" lines and then "readyok"
+        disposed,   // for good
+    };
+
+    explicit ChessEngine(ChessEngineConfig config = {});
     ~ChessEngine() override;
     ChessEngine(const ChessEngine&) = delete;
     ChessEngine& operator=(const ChessEngine&) = delete;
@@ -45,77 +64,117 @@ class ChessEngine final : public QObject, public EngineClient {
     // The newest request wins: a search running or still waiting to begin answers null.
     void calculateBestMove(const std::string& fen, int depth, const SearchOptions& options,
                            ResultCallback done) override;
-    // Ends the running search and any request not yet begun (both answer null); always sends
-    // "stop".
+    // Ends the running search and any search not yet begun (both answer null); sends "stop"
+    // whenever an engine is running.
     void stop() override;
     void newGame(DoneCallback done) override;
-    // ok is false only when the engine could not be started; later failures are ignored.
-    void loadBook(std::vector<char> bytes, DoneCallback done) override;
+    // Copies the bytes to a private file and names it to the engine, now and after every
+    // restart.
+    void loadBook(std::vector<char> bytes, BookCallback done) override;
     void dispose() override;
 
-    bool isReady() const override { return ready_ && transport_ != nullptr; }
-    bool isDisposed() const override { return disposed_; }
-    bool isSearching() const { return activeSearch_.has_value(); }
+    bool isReady() const override;
+    bool isDisposed() const override { return phase_ == Phase::disposed; }
+    std::uint64_t failures() const override { return failures_; }
+
+    Phase phase() const { return phase_; }
+    bool isSearching() const { return phase_ == Phase::searching; }
 
     static constexpr const char* kBookFileName = "corvina_book.bin";
 
   private:
     struct ActiveSearch {
-        ResultCallback done;  // answers once (see reply wrappers in the .cpp)
+        ResultCallback done;  // answers once (see the reply wrappers in the .cpp)
         bool isBlackToMove = false;
         chess::Position position;
         uci::SearchProgress progress;
+        std::int64_t goSentAtMs = 0;
     };
-    struct Wait {
-        int id = 0;
-        QTimer* timer = nullptr;
-        std::function<void()> then;
+    struct Request {
+        enum class Kind { search, newGame, book } kind;
+        std::string fen = {};
+        int depth = 0;
+        SearchOptions options = {};
+        ResultCallback searchDone = {};
+        DoneCallback done = {};
+        std::vector<char> book = {};
+        BookCallback bookDone = {};
+    };
+    // What the dialogue waits for, each with its own time-out.
+    enum class Awaiting { nothing, launch, uciok, readyok, bestmove };
+    struct SpinOption {
+        std::int64_t min = 0;
+        std::int64_t max = 0;
     };
 
-    void ensureStarted(std::function<void(bool ok)> then);
-    void startProcess();
-    void afterUci();
-    void finishStart(bool ok);
-    void waitReady(std::function<void()> then);
-    void addWait(std::vector<Wait>& waits, std::chrono::milliseconds timeout,
-                 std::function<void()> then, std::function<void()> onTimeout = {});
-    void completeWaits(std::vector<Wait>& waits);
-    void completeAllWaits();
-    void waitForStaleBestmoves(std::function<void()> then);
-    // Until every stopped search has sent its "bestmove", then waitReady.
-    void waitSettled(std::function<void()> then);
-    void beginSearch(std::uint64_t request, const std::string& fen, int depth,
-                     const SearchOptions& options, const ResultCallback& done);
-    void cancelSearch();
-    void stopSearch();
+    // Transitions.
+    void enter(Phase phase);
+    void start();
+    void onLaunched();
+    void afterUciok();
+    void onReady();
+    void pump();
+    bool beginRequest(Request& request);
+    void beginSearch(Request& request, chess::Position position);
+    void stopActiveSearch();
+    void onSettledBestmove();
+    void settle(std::function<void(bool ok)> then);
+    void onSettled();
+    void onEnded();
+    void fail();
+    void answerEverything(bool engineWent);
+
+    void awaitReply(Awaiting what, std::chrono::milliseconds timeout);
+    void onReplyTimeout(Awaiting what);
     void releaseDeferredStop(bool send);
-    void sendCommand(std::string_view text);
-    void onEngineStdoutLine(std::string_view line);
+    void onStopRepeat();
+
+    // Reading.
+    void onLine(std::string_view line);
+    void readOption(std::string_view line);
     void finishSearch(std::string_view line);
-    void handleProcessExit();
+
+    // Commands.
+    void send(std::string_view text);
+    bool syncStrength(const SearchOptions& options);
+    std::optional<BookOutcome> writeBook(const std::vector<char>& bytes);
     void retireTransport();
-    void writeBookAndLoad(const std::vector<char>& bytes, const DoneCallback& done);
+    // Runs f on the loop later, unless this client is gone by then.
+    void later(std::function<void()> f);
 
     ChessEngineConfig config_;
+    std::shared_ptr<Clock> clock_;
+    std::shared_ptr<const char> alive_ = std::make_shared<const char>('\0');
+
+    Phase phase_ = Phase::stopped;
     std::unique_ptr<EngineTransport> transport_;
-    bool launched_ = false;  // the program is running: commands may be sent
-    bool ready_ = false;
-    bool disposed_ = false;
-    bool starting_ = false;
-    std::vector<std::function<void(bool)>> startWaiters_;
-    std::vector<Wait> uciWaits_;     // at most one
-    std::vector<Wait> readyWaits_;   // the last is the current one
-    std::vector<Wait> settleWaits_;  // replacing searches waiting for owed "bestmove" lines
-    int nextWaitId_ = 0;
+    bool launched_ = false;  // the program runs: commands may be sent
+    std::uint64_t failures_ = 0;
+
+    Awaiting awaiting_ = Awaiting::nothing;
+    Timer replyTimer_;  // the time-out of what is awaited
+
+    std::vector<DoneCallback> startWaiters_;
+    std::deque<Request> queue_;
     std::optional<ActiveSearch> activeSearch_;
+    std::function<void(bool ok)> afterSettled_;
+
     // "bestmove" lines still owed by searches that were stopped or replaced: they, and the
     // "info" lines before them, belong to no one. Some engines answer "readyok" before the
     // stopped search's "bestmove", so the readiness wait alone cannot keep them apart.
-    int staleBestmoves_ = 0;
-    bool awaitingFirstLine_ = false;  // "go" sent, nothing heard from that search yet
-    bool stopDeferred_ = false;       // a "stop" waits for that first line
-    QTimer firstLineTimer_;
-    std::uint64_t requestGeneration_ = 0;
+    int owedBestmoves_ = 0;
+    bool heardSinceGo_ = false;  // the last search has printed something
+    bool stopDeferred_ = false;  // a "stop" waits for that first line
+    Timer stopGraceTimer_;
+    Timer stopRepeatTimer_;
+
+    // Learnt in the handshake: the options the running engine offers (names in lower case).
+    std::map<std::string, std::optional<SpinOption>> offered_;
+    // The strength settings the running engine has been sent (a new process has none).
+    bool sentLimit_ = false;
+    std::optional<std::int64_t> sentElo_;
+    // The book copy named to the engine; every new process gets it again.
+    std::optional<std::string> bookPath_;
 };
 
 }  // namespace corvina

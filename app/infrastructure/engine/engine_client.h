@@ -2,9 +2,11 @@
 // process; tests use a fake. Everything runs on the one event loop; callbacks arrive there.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,8 +22,13 @@ struct EngineResult {
     std::int64_t depth = 0;
     std::vector<std::string> pv;  // never empty: {bestMove} when the engine sent none
     std::int64_t nodes = 0;
-    std::int64_t timeMs = 0;
+    std::int64_t timeMs = 0;  // as the engine reported it: a lower bound of what it used
+    // Measured by the client from sending "go" to reading "bestmove".
+    std::int64_t elapsedMs = 0;
     double sharpness = 0.0;  // [0, 1]
+
+    // What the search took: the engine's own report can lag behind its end.
+    std::int64_t spentMs() const { return std::max(timeMs, elapsedMs); }
 };
 
 using EngineResultPtr = std::shared_ptr<const EngineResult>;
@@ -31,6 +38,18 @@ struct SearchOptions {
     std::int64_t incrementMs = 0;
     int moveNumber = 1;
     std::int64_t remainingMs = 0;
+    // Play at this rating when the engine offers UCI_LimitStrength and UCI_Elo; none: full
+    // strength.
+    std::optional<int> limitElo;
+};
+
+// How handing the opening book to the engine ended.
+enum class BookOutcome {
+    loaded,             // the engine was told where the copy is
+    engineUnavailable,  // the engine could not be started
+    nothingToLoad,      // no bytes
+    noFolder,           // no private temporary folder for the copy
+    notWritten,         // the copy could not be written
 };
 
 class EngineClient {
@@ -39,6 +58,7 @@ class EngineClient {
     using ResultCallback = std::function<void(EngineResultPtr)>;
     // true on success; false when the engine could not be started.
     using DoneCallback = std::function<void(bool ok)>;
+    using BookCallback = std::function<void(BookOutcome)>;
 
     virtual ~EngineClient() = default;
 
@@ -47,11 +67,15 @@ class EngineClient {
                                    ResultCallback done) = 0;
     virtual void stop() = 0;
     virtual void newGame(DoneCallback done) = 0;
-    virtual void loadBook(std::vector<char> bytes, DoneCallback done) = 0;
+    virtual void loadBook(std::vector<char> bytes, BookCallback done) = 0;
     virtual void dispose() = 0;
 
     virtual bool isReady() const = 0;
     virtual bool isDisposed() const = 0;
+    // How often the engine has failed so far (would not start, crashed, wrote what cannot be
+    // read, answered an illegal move). A search that answers null while this count grew ended
+    // because of such a failure, not because it was stopped or replaced.
+    virtual std::uint64_t failures() const { return 0; }
 };
 
 }  // namespace corvina

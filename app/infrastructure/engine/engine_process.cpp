@@ -1,5 +1,7 @@
 #include "infrastructure/engine/engine_process.h"
 
+#include <algorithm>
+
 #include <QStringDecoder>
 #include <QTimer>
 
@@ -41,8 +43,7 @@ void EngineProcess::start(Handlers handlers) {
                              });
                          } else if (error == QProcess::ReadError || error == QProcess::WriteError) {
                              // A broken pipe: the engine is as good as gone.
-                             process_.kill();
-                             end();
+                             fault();
                          }
                      });
     process_.start(command_.program, command_.arguments, QIODevice::ReadWrite);
@@ -61,15 +62,23 @@ void EngineProcess::readOutput() {
     if (over_) return;
     pending_.append(process_.readAllStandardOutput());
     qsizetype from = 0;
-    for (qsizetype nl = pending_.indexOf('\n', from); nl >= 0; nl = pending_.indexOf('\n', from)) {
-        const QByteArray line = pending_.sliced(from, nl - from);
+    while (true) {
+        // Only bytes not looked at before are searched for the line's end.
+        const qsizetype nl = pending_.indexOf('\n', std::max(from, scanned_));
+        if (nl < 0) break;
+        const qsizetype length = nl - from;
+        if (length > kMaxLineBytes) {
+            fault();
+            return;
+        }
+        const QByteArray line = pending_.sliced(from, length);
         from = nl + 1;
+        scanned_ = from;
         // Each line on its own: a newline byte never occurs inside a UTF-8 sequence.
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         [[maybe_unused]] const QString decoded = decoder(line);
         if (decoder.hasError()) {
-            process_.kill();
-            end();
+            fault();
             return;
         }
         if (handlers_.line) {
@@ -79,6 +88,14 @@ void EngineProcess::readOutput() {
         if (over_) return;  // the line's handling ended or killed us
     }
     pending_.remove(0, from);
+    scanned_ = pending_.size();
+    // A line that never ends is a faulty engine; holding it would exhaust memory.
+    if (pending_.size() > kMaxLineBytes) fault();
+}
+
+void EngineProcess::fault() {
+    process_.kill();
+    end();
 }
 
 void EngineProcess::end() {

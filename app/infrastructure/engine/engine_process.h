@@ -1,5 +1,6 @@
 // The engine as a child process: started directly (never through a shell), standard output
-// read as strict UTF-8 lines, standard error discarded.
+// read as strict UTF-8 lines, standard error discarded. Output that is not valid UTF-8, or a
+// line longer than kMaxLineBytes, ends the program as faulty.
 #pragma once
 
 #include <QByteArray>
@@ -17,6 +18,8 @@ class EngineProcess final : public EngineTransport {
     EngineProcess(const EngineProcess&) = delete;
     EngineProcess& operator=(const EngineProcess&) = delete;
 
+    static constexpr qsizetype kMaxLineBytes = qsizetype{1} << 20;
+
     void start(Handlers handlers) override;
     void write(std::string_view text) override;
     void kill() override;
@@ -24,14 +27,16 @@ class EngineProcess final : public EngineTransport {
   private:
     void readOutput();
     void end();
+    void fault();
     void shutDown();
 
     EngineCommand command_;
     QProcess process_;
     Handlers handlers_;
-    QByteArray pending_;   // output after the last complete line
-    bool over_ = false;    // ended or killed: no more output or end reported
-    bool killed_ = false;  // killed: no handler at all
+    QByteArray pending_;     // output after the last complete line
+    qsizetype scanned_ = 0;  // how much of pending_ is known to hold no line break
+    bool over_ = false;      // ended or killed: no more output or end reported
+    bool killed_ = false;    // killed: no handler at all
 };
 
 }  // namespace corvina

@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-#include "application/clock.h"
+#include "infrastructure/time/clock.h"
 
 namespace corvina {
 

@@ -8,7 +8,7 @@
 #include <map>
 #include <memory>
 
-#include "application/clock.h"
+#include "infrastructure/time/clock.h"
 
 namespace corvina {
 

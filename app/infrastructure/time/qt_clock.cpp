@@ -1,4 +1,4 @@
-#include "application/qt_clock.h"
+#include "infrastructure/time/qt_clock.h"
 
 #include <QMetaObject>
 #include <QTimer>

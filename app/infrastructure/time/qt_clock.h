@@ -5,7 +5,7 @@
 #include <QObject>
 #include <memory>
 
-#include "application/clock.h"
+#include "infrastructure/time/clock.h"
 
 namespace corvina {
 

@@ -1,0 +1,633 @@
+// The rules of the engine dialogue, line by line, against a scripted engine and a manual clock.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "infrastructure/engine/chess_engine.h"
+#include "scripted_engine.h"
+
+namespace corvina {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ScriptedEngine;
+using Phase = ChessEngine::Phase;
+using Lines = std::vector<std::string>;
+
+constexpr const char* kStart = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+constexpr const char* kAfterE4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1";
+const std::string kPositionStart = std::string("position fen ") + kStart;
+const std::string kPositionAfterE4 = std::string("position fen ") + kAfterE4;
+constexpr const char* kGo = "go depth 8 movetime 39950";
+
+// Every answer a callback receives, so that one answer can be told from two.
+template <typename T>
+struct Answers {
+    std::vector<T> values;
+    std::function<void(T)> callback() {
+        return [this](T value) { values.push_back(std::move(value)); };
+    }
+    bool arrived() const { return !values.empty(); }
+    T only() const {
+        EXPECT_EQ(values.size(), 1u);
+        return values.at(0);
+    }
+};
+
+class Dialogue : public ::testing::Test {
+  protected:
+    Dialogue() { client = make(); }
+
+    std::unique_ptr<ChessEngine> make() {
+        ChessEngineConfig config;
+        config.transportFactory = script.factory();
+        config.clock = clock;
+        config.bookFolder = [this] { return folder; };
+        return std::make_unique<ChessEngine>(std::move(config));
+    }
+
+    void run() { clock->runPending(); }
+
+    // A search from an idle client; the caller has scripted the engine's replies.
+    Answers<EngineResultPtr>& search(const char* fen = kStart, SearchOptions options = {}) {
+        auto& answers = searches.emplace_back();
+        client->calculateBestMove(fen, 8, options, answers.callback());
+        run();
+        return answers;
+    }
+
+    void handshake(Lines options = {}) {
+        script.expectHandshake(std::move(options));
+        Answers<bool> ready;
+        client->init(ready.callback());
+        run();
+        ASSERT_TRUE(ready.arrived() && ready.only());
+        ASSERT_EQ(client->phase(), Phase::idle);
+    }
+
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+    ScriptedEngine script{*clock};
+    std::optional<QString> folder;
+    std::unique_ptr<ChessEngine> client;
+    std::deque<Answers<EngineResultPtr>> searches;
+};
+
+// --- One search, many answers ---------------------------------------------------------------
+
+struct SearchCase {
+    const char* name;
+    const char* fen;
+    Lines replies;
+    std::optional<std::string> bestMove;  // nullopt: the search answers none
+    std::int64_t score = 0;
+    Lines pv = {};
+    bool faulty = false;  // the engine is taken for broken and retired
+};
+
+class SearchOutcome : public Dialogue, public ::testing::WithParamInterface<SearchCase> {};
+
+TEST_P(SearchOutcome, AnswersAndEndsInTheRightPhase) {
+    const SearchCase& c = GetParam();
+    handshake();
+    script.expect("position fen " + std::string(c.fen)).expect(kGo, c.replies);
+    const auto& answers = search(c.fen);
+    ASSERT_TRUE(answers.arrived());
+    const EngineResultPtr result = answers.only();
+    if (c.bestMove) {
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->bestMove, *c.bestMove);
+        EXPECT_EQ(result->score, c.score);
+        EXPECT_EQ(result->pv, c.pv.empty() ? Lines{*c.bestMove} : c.pv);
+    } else {
+        EXPECT_FALSE(result);
+    }
+    EXPECT_EQ(client->phase(), c.faulty ? Phase::stopped : Phase::idle);
+    EXPECT_EQ(client->failures(), c.faulty ? 1u : 0u);
+    EXPECT_EQ(script.running(), !c.faulty);
+    EXPECT_TRUE(script.allExpectationsMet());
+}
+
+const SearchCase kSearchCases[] = {
+    {"BlackScoreIsNegated",
+     kAfterE4,
+     {"info depth 3 score cp 35 pv e7e5", "bestmove e7e5"},
+     "e7e5",
+     -35,
+     {"e7e5"}},
+    {"BlackMateIsNegated", kAfterE4, {"info depth 3 score mate -2", "bestmove e7e5"}, "e7e5", 9996},
+    {"NoVariationGivesTheMove",
+     kStart,
+     {"info depth 1 score cp 12", "bestmove g1f3 ponder g8f6"},
+     "g1f3",
+     12},
+    {"IllegalTailOfVariationDropped",
+     kStart,
+     {"info depth 2 score cp 1 pv e2e4 e7e5 e4e5", "bestmove e2e4"},
+     "e2e4",
+     1,
+     {"e2e4", "e7e5"}},
+    {"NullMove", kStart, {"bestmove 0000"}, std::nullopt},
+    {"NoneMove", kStart, {"info depth 0 score mate 0", "bestmove (none)"}, std::nullopt},
+    {"BareBestmove", kStart, {"bestmove"}, std::nullopt},
+    {"IllegalMove", kStart, {"bestmove a1a1"}, std::nullopt, 0, {}, true},
+    {"MoveOfAnotherPosition", kStart, {"bestmove e7e5"}, std::nullopt, 0, {}, true},
+    {"LateReadyokAndUciokIgnored", kStart, {"readyok", "uciok", "bestmove d2d4"}, "d2d4"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Client, SearchOutcome, ::testing::ValuesIn(kSearchCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(Dialogue, ResultCarriesEveryCollectedValueAndTheMeasuredTime) {
+    handshake();
+    script.expect(kPositionStart).expect(kGo, {"info depth 11 score cp 20"});
+    auto& answers = search();
+    clock->advance(780);
+    // The engine's last report lags behind its end: 592 ms reported, 780 ms measured.
+    script.print({"info depth 12 seldepth 20 score cp 50 nodes 123456 time 592 pv e2e4 e7e5",
+                  "info depth 12 currmove e2e4", "bestmove e2e4 ponder e7e5"});
+    run();
+    const EngineResultPtr r = answers.only();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->depth, 12);
+    EXPECT_EQ(r->score, 50);
+    EXPECT_EQ(r->nodes, 123456);
+    EXPECT_EQ(r->timeMs, 592);
+    EXPECT_EQ(r->elapsedMs, 780);
+    EXPECT_EQ(r->spentMs(), 780);
+    EXPECT_EQ(r->pv, (Lines{"e2e4", "e7e5"}));
+    EXPECT_NEAR(r->sharpness, 0.2706, 5e-5);
+
+    script.expect(kPositionStart)
+        .expect(kGo, {"info depth 3 score cp 0", "info string sharpness 0.9", "bestmove e2e4"});
+    const EngineResultPtr second = search().only();
+    ASSERT_TRUE(second);
+    EXPECT_DOUBLE_EQ(second->sharpness, 0.9);
+    EXPECT_TRUE(script.allExpectationsMet());
+}
+
+TEST_F(Dialogue, CommandsOfASearch) {
+    handshake();
+    script
+        .expect(std::string("position fen   ") + kStart)  // as given, untrimmed
+        .expect(kGo, {"bestmove e2e4"});
+    client->calculateBestMove(std::string("  ") + kStart, 8, {}, [](EngineResultPtr) {});
+    run();
+    SearchOptions timed;
+    timed.difficulty = DifficultyLevel::tactician;
+    timed.remainingMs = 1000;
+    script.expect(kPositionStart).expect("go depth 64 movetime 6000", {"bestmove e2e4"});
+    client->calculateBestMove(kStart, 64, timed, [](EngineResultPtr) {});
+    run();
+    EXPECT_TRUE(script.allExpectationsMet());
+}
+
+TEST_F(Dialogue, UnusableFenIsNeverSent) {
+    handshake();
+    for (const std::string& fen :
+         {std::string(kStart) + "\ngo infinite", std::string("not a fen")}) {
+        Answers<EngineResultPtr> answers;
+        client->calculateBestMove(fen, 8, {}, answers.callback());
+        run();
+        EXPECT_FALSE(answers.only());
+    }
+    EXPECT_TRUE(script.allExpectationsMet());
+    EXPECT_EQ(client->phase(), Phase::idle);
+}
+
+// --- Start and handshake --------------------------------------------------------------------
+
+struct StartCase {
+    const char* name;
+    Lines uciReplies;
+    std::optional<Lines> readyReplies;  // nullopt: "isready" is never sent
+    std::int64_t waitMs;                // how long the client must wait for the handshake
+    bool ok;
+};
+
+class StartOutcome : public Dialogue, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(StartOutcome, SharedByConcurrentCallers) {
+    const StartCase& c = GetParam();
+    script.expect("uci", c.uciReplies);
+    if (c.readyReplies) script.expect("isready", *c.readyReplies);
+    Answers<bool> inits;
+    for (int i = 0; i < 3; ++i) client->init(inits.callback());
+    run();
+    if (c.waitMs > 0) {
+        clock->advance(c.waitMs - 1);
+        EXPECT_FALSE(inits.arrived());
+        clock->advance(1);
+    }
+    if (c.uciReplies.empty() && !c.ok) script.crash();
+    run();
+    EXPECT_EQ(inits.values, std::vector<bool>(3, c.ok));
+    EXPECT_EQ(client->isReady(), c.ok);
+    EXPECT_EQ(script.starts(), 1);
+    EXPECT_TRUE(script.allExpectationsMet());
+}
+
+const StartCase kStartCases[] = {
+    {"Prompt", {"id name F", "uciok"}, Lines{"readyok"}, 0, true},
+    {"BannerAndOptions",
+     {"Fake engine 1.0 by nobody", "option name Hash type spin default 16 min 1 max 64", "uciok"},
+     Lines{"readyok"},
+     0,
+     true},
+    {"MissingUciokWaits15s", {}, Lines{"readyok"}, 15000, true},
+    {"MissingReadyokWaits10s", {"uciok"}, Lines{}, 10000, true},
+    {"SilentEngineWaitsBoth", {}, Lines{}, 25000, true},
+    {"CrashAfterUci", {}, std::nullopt, 0, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Client, StartOutcome, ::testing::ValuesIn(kStartCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(Dialogue, ProgramThatCannotStartFailsEveryRequest) {
+    script.failNextStart();
+    Answers<bool> init, game;
+    Answers<BookOutcome> book;
+    Answers<EngineResultPtr> answers;
+    client->init(init.callback());
+    client->calculateBestMove(kStart, 8, {}, answers.callback());
+    client->loadBook({'x'}, book.callback());
+    client->newGame(game.callback());
+    run();
+    EXPECT_FALSE(init.only());
+    EXPECT_FALSE(answers.only());
+    EXPECT_EQ(book.only(), BookOutcome::engineUnavailable);
+    EXPECT_FALSE(game.only());
+    EXPECT_EQ(client->phase(), Phase::stopped);
+    EXPECT_EQ(client->failures(), 1u);
+}
+
+TEST_F(Dialogue, EngineThatDiesIsStartedAgainOnNextUseWithItsBook) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    folder = dir.path();
+    handshake();
+    const std::string bookOption =
+        "setoption name BookFile value " +
+        QDir::toNativeSeparators(QDir(dir.path()).absoluteFilePath("corvina_book.bin"))
+            .toStdString();
+    script.expect(bookOption).expect("isready", {"readyok"});
+    Answers<BookOutcome> book;
+    client->loadBook({'b'}, book.callback());
+    run();
+    EXPECT_EQ(book.only(), BookOutcome::loaded);
+
+    script.expect(kPositionStart).expect(kGo, {"info depth 1 score cp 5"});
+    auto& lost = search();
+    script.crash();
+    run();
+    EXPECT_FALSE(lost.only());
+    EXPECT_EQ(client->phase(), Phase::stopped);
+    EXPECT_EQ(client->failures(), 1u);
+
+    // The new process is told of the book before it is asked anything.
+    script.expect("uci", {"uciok"})
+        .expect(bookOption)
+        .expect("isready", {"readyok"})
+        .expect(kPositionStart)
+        .expect(kGo, {"bestmove d2d4"});
+    const EngineResultPtr again = search().only();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->bestMove, "d2d4");
+    EXPECT_EQ(script.starts(), 2);
+    EXPECT_TRUE(script.allExpectationsMet());
+}
+
+// --- Searches that overlap ------------------------------------------------------------------
+
+TEST_F(Dialogue, NewSearchReplacesTheRunningOneAfterItsBestmoveAndReadyok) {
+    handshake();
+    script.expect(kPositionStart).expect(kGo, {"info depth 1 score cp 5 pv e2e4"});
+    auto& first = search();
+    EXPECT_EQ(client->phase(), Phase::searching);
+    script.expect("stop", {"info depth 20 score cp 900 pv e2e4", "bestmove e2e4"})
+        .expect("isready", {"readyok"})
+        .expect(kPositionAfterE4)
+        .expect(kGo, {"info depth 2 score cp 15 pv e7e5", "bestmove e7e5"});
+    Answers<EngineResultPtr> second;
+    client->calculateBestMove(kAfterE4, 8, {}, second.callback());
+    EXPECT_FALSE(first.arrived());  // answered from the loop, never inside the call
+    run();
+    EXPECT_FALSE(first.only());
+    ASSERT_TRUE(second.only());
+    EXPECT_EQ(second.only()->bestMove, "e7e5");
+    EXPECT_EQ(second.only()->score, -15);  // not the stopped search's 900
+    EXPECT_TRUE(script.allExpectationsMet());
+}
+
+TEST_F(Dialogue, OnlyTheNewestOfSeveralWaitingSearchesRuns) {
+    handshake();
+    script.expect(kPositionStart).expect(kGo, {"info depth 1 score cp 5"});
+    auto& first = search();
+    script.expect("stop");
+    Answers<EngineResultPtr> second, third;
+    client->calculateBestMove(kStart, 8, {}, second.callback());
+    client->calculateBestMove(kAfterE4, 8, {}, third.callback());
+    run();
+    EXPECT_FALSE(first.only());
+    EXPECT_FALSE(second.only());
+    EXPECT_FALSE(third.arrived());
+    script.expect("isready", {"readyok"}).expect(kPositionAfterE4).expect(kGo, {"bestmove e7e5"});
+    script.print({"bestmove e2e4"});
+    run();
+    ASSERT_TRUE(third.only());
+    EXPECT_TRUE(script.allExpectationsMet());
+}
+
+TEST_F(Dialogue, ReadyokBeforeTheOwedBestmoveIsNotTakenForSettled) {
+    handshake();
+    script.expect(kPositionStart).expect(kGo, {"info depth 1 score cp 5"});
+    search();
+    // The engine answers an earlier "isready" late, then the stopped search's lines.
+    script.expect("stop", {"readyok", "info depth 30 score cp 700 pv e2e4"});
+    auto& next = search(kAfterE4);
+    EXPECT_EQ(client->phase(), Phase::settling);
+    script.expect("isready", {"readyok"})
+        .expect(kPositionAfterE4)
+        .expect(kGo, {"info depth 3 score cp 25 pv g8f6", "bestmove g8f6"});
+    script.print({"bestmove e2e4"});
+    run();
+    ASSERT_TRUE(next.only());
+    EXPECT_EQ(next.only()->bestMove, "g8f6");
+    EXPECT_EQ(next.only()->depth, 3);
+    EXPECT_TRUE(script.allExpectationsMet());
+}
+
+TEST_F(Dialogue, StopForASearchNotYetHeardFromWaitsForItsFirstLineOrTheGrace) {
+    handshake();
+    // Heard from: the held-back "stop" goes with the search's first line.
+    script.expect(kPositionStart).expect(kGo);
+    search();
+    client->stop();
+    run();
+    EXPECT_TRUE(script.allExpectationsMet());
+    script.expect("stop");
+    script.print({"info depth 1 score cp 3"});
+    run();
+    EXPECT_TRUE(script.allExpectationsMet());
+    script.expect("isready", {"readyok"});
+    script.print({"bestmove e2e4"});
+    run();
+    EXPECT_EQ(client->phase(), Phase::idle);
+
+    // Silent: the "stop" goes after the grace of 20 ms.
+    script.expect(kPositionStart).expect(kGo);
+    search();
+    client->stop();
+    clock->advance(19);
+    EXPECT_TRUE(script.allExpectationsMet());
+    script.expect("stop", {"bestmove e2e4"}).expect("isready", {"readyok"});
+    clock->advance(1);
+    EXPECT_EQ(client->phase(), Phase::idle);
+
+    // The first line is the bestmove itself: no "stop" is needed.
+    script.expect(kPositionStart).expect(kGo);
+    search();
+    client->stop();
+    script.expect("isready", {"readyok"});
+    script.print({"bestmove e2e4"});
+    run();
+    clock->advance(1000);
+    EXPECT_EQ(client->phase(), Phase::idle);
+    EXPECT_TRUE(script.allExpectationsMet());
+}
+
+TEST_F(Dialogue, LostStopIsSentAgainUntilTheOwedBestmoveComes) {
+    handshake();
+    script.expect(kPositionStart).expect(kGo, {"info depth 1 score cp 3"});
+    search();
+    script.expect("stop");  // lost: no answer
+    auto& next = search(kAfterE4);
+    clock->advance(199);
+    EXPECT_TRUE(script.allExpectationsMet());
+    script.expect("stop", {"bestmove e2e4"})
+        .expect("isready", {"readyok"})
+        .expect(kPositionAfterE4)
+        .expect(kGo, {"bestmove e7e5"});
+    clock->advance(1);
+    ASSERT_TRUE(next.only());
+    clock->advance(5000);  // no more "stop" once the bestmove came
+    EXPECT_TRUE(script.allExpectationsMet());
+}
+
+TEST_F(Dialogue, BestmoveNeverOwedForMoreThanTheReadinessTime) {
+    handshake();
+    script.expect(kPositionStart).expect(kGo, {"info depth 1 score cp 3"});
+    search();
+    script.expect("stop");
+    auto& next = search(kAfterE4);
+    for (int i = 0; i < 49; ++i) script.expect("stop");
+    clock->advance(9999);
+    EXPECT_FALSE(next.arrived());
+    EXPECT_TRUE(script.allExpectationsMet());
+    script.expect("isready", {"readyok"}).expect(kPositionAfterE4).expect(kGo, {"bestmove e7e5"});
+    clock->advance(1);
+    EXPECT_TRUE(next.only());
+    EXPECT_TRUE(script.allExpectationsMet());
+}
+
+TEST_F(Dialogue, StopAnswersFromTheLoopAndAlwaysSendsStop) {
+    // A search still waiting for the start is cancelled and never sent.
+    Answers<EngineResultPtr> waiting;
+    client->calculateBestMove(kStart, 8, {}, waiting.callback());
+    client->stop();
+    script.expectHandshake();
+    run();
+    EXPECT_FALSE(waiting.only());
+    EXPECT_EQ(client->phase(), Phase::idle);
+    script.expect("stop");
+    client->stop();
+    EXPECT_TRUE(script.allExpectationsMet());
+}
+
+TEST_F(Dialogue, CallerMayStartTheNextSearchFromItsAnswer) {
+    handshake();
+    script.expect(kPositionStart)
+        .expect(kGo, {"bestmove e2e4"})
+        .expect(kPositionAfterE4)
+        .expect(kGo, {"bestmove e7e5"});
+    Answers<EngineResultPtr> second;
+    client->calculateBestMove(kStart, 8, {}, [&](EngineResultPtr r) {
+        EXPECT_TRUE(r);
+        client->calculateBestMove(kAfterE4, 8, {}, second.callback());
+    });
+    run();
+    ASSERT_TRUE(second.only());
+    EXPECT_EQ(second.only()->bestMove, "e7e5");
+}
+
+// --- Strength -------------------------------------------------------------------------------
+
+const Lines kStrengthOptions = {
+    "option name UCI_LimitStrength type check default false",
+    "option name UCI_Elo type spin default 1350 min 1350 max 2850",
+};
+
+SearchOptions limited(int elo) {
+    SearchOptions options;
+    options.limitElo = elo;
+    return options;
+}
+
+TEST_F(Dialogue, StrengthIsSentOncePerChangeBeforeReadiness) {
+    handshake(kStrengthOptions);
+    script.expect("setoption name UCI_Elo value 1500")
+        .expect("setoption name UCI_LimitStrength value true")
+        .expect("isready", {"readyok"})
+        .expect(kPositionStart)
+        .expect(kGo, {"bestmove e2e4"});
+    EXPECT_TRUE(search(kStart, limited(1500)).only());
+    script.expect(kPositionStart).expect(kGo, {"bestmove e2e4"});
+    EXPECT_TRUE(search(kStart, limited(1500)).only());
+    // A rating below the engine's range is held at its minimum.
+    script.expect("setoption name UCI_Elo value 1350")
+        .expect("isready", {"readyok"})
+        .expect(kPositionStart)
+        .expect(kGo, {"bestmove e2e4"});
+    EXPECT_TRUE(search(kStart, limited(1000)).only());
+    // Full strength for analysis; the rating is left as it was.
+    script.expect("setoption name UCI_LimitStrength value false")
+        .expect("isready", {"readyok"})
+        .expect(kPositionStart)
+        .expect(kGo, {"bestmove e2e4"});
+    EXPECT_TRUE(search().only());
+    script.expect(kPositionStart).expect(kGo, {"bestmove e2e4"});
+    EXPECT_TRUE(search().only());
+    script.expect("setoption name UCI_LimitStrength value true")
+        .expect("isready", {"readyok"})
+        .expect(kPositionStart)
+        .expect(kGo, {"bestmove e2e4"});
+    EXPECT_TRUE(search(kStart, limited(1000)).only());
+    EXPECT_TRUE(script.allExpectationsMet());
+}
+
+TEST_F(Dialogue, StrengthIsNeverSentToAnEngineWithoutBothOptions) {
+    handshake({"option name UCI_Elo type spin default 1350 min 1350 max 2850"});
+    script.expect(kPositionStart).expect(kGo, {"bestmove e2e4"});
+    EXPECT_TRUE(search(kStart, limited(1500)).only());
+    EXPECT_TRUE(script.allExpectationsMet());
+}
+
+TEST_F(Dialogue, RestartedEngineIsSentItsStrengthAgain) {
+    handshake(kStrengthOptions);
+    script.expect("setoption name UCI_Elo value 2200")
+        .expect("setoption name UCI_LimitStrength value true")
+        .expect("isready", {"readyok"})
+        .expect(kPositionStart)
+        .expect(kGo, {"bestmove a1a1"});
+    EXPECT_FALSE(search(kStart, limited(2200)).only());
+    script.expectHandshake(kStrengthOptions)
+        .expect("setoption name UCI_Elo value 2200")
+        .expect("setoption name UCI_LimitStrength value true")
+        .expect("isready", {"readyok"})
+        .expect(kPositionStart)
+        .expect(kGo, {"bestmove e2e4"});
+    EXPECT_TRUE(search(kStart, limited(2200)).only());
+    EXPECT_TRUE(script.allExpectationsMet());
+}
+
+// --- Game, book, disposal -------------------------------------------------------------------
+
+TEST_F(Dialogue, NewGameStopsTheSearchAndWaitsForReady) {
+    handshake();
+    script.expect(kPositionStart).expect(kGo, {"info depth 1 score cp 3"});
+    auto& running = search();
+    script.expect("stop", {"bestmove e2e4"})
+        .expect("isready", {"readyok"})
+        .expect("ucinewgame")
+        .expect("isready");
+    Answers<bool> done;
+    client->newGame(done.callback());
+    run();
+    EXPECT_FALSE(running.only());
+    EXPECT_FALSE(done.arrived());
+    script.print({"readyok"});
+    run();
+    EXPECT_TRUE(done.only());
+    EXPECT_TRUE(script.allExpectationsMet());
+}
+
+TEST_F(Dialogue, BookIsCopiedToThePrivateFolderAndNamed) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    folder = dir.path();
+    handshake();
+    const QString path = QDir(dir.path()).absoluteFilePath("corvina_book.bin");
+    script.expect("setoption name BookFile value " + QDir::toNativeSeparators(path).toStdString())
+        .expect("isready", {"readyok"});
+    const std::vector<char> bytes{'\0', '\x01', '\xff', 'b', 'o', 'o', 'k'};
+    Answers<BookOutcome> done;
+    client->loadBook(bytes, done.callback());
+    run();
+    EXPECT_EQ(done.only(), BookOutcome::loaded);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray content = file.readAll();
+    EXPECT_EQ(std::vector<char>(content.begin(), content.end()), bytes);
+    EXPECT_TRUE(script.allExpectationsMet());
+}
+
+TEST_F(Dialogue, BookThatCannotBeHandedOverSaysWhy) {
+    handshake();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Case {
+        std::optional<QString> folder;
+        std::vector<char> bytes;
+        BookOutcome outcome;
+    };
+    for (const Case& c : {Case{std::nullopt, {'b'}, BookOutcome::noFolder},
+                          Case{dir.filePath("missing/deeper"), {'b'}, BookOutcome::notWritten},
+                          Case{dir.path(), {}, BookOutcome::nothingToLoad}}) {
+        folder = c.folder;
+        Answers<BookOutcome> done;
+        client->loadBook(c.bytes, done.callback());
+        run();
+        EXPECT_EQ(done.only(), c.outcome);
+    }
+    EXPECT_TRUE(script.allExpectationsMet());  // nothing was sent
+}
+
+TEST_F(Dialogue, DisposeAnswersEveryoneAndNeverStartsAgain) {
+    handshake();
+    script.expect(kPositionStart).expect(kGo, {"info depth 1 score cp 3"});
+    auto& running = search();
+    script.expect("stop");
+    auto& waiting = search(kAfterE4);  // waits for the stopped search's bestmove
+    script.expect("stop").expect("quit");
+    client->dispose();
+    EXPECT_TRUE(client->isDisposed());
+    EXPECT_FALSE(client->isReady());
+    run();
+    EXPECT_FALSE(running.only());
+    EXPECT_FALSE(waiting.only());
+    EXPECT_FALSE(script.running());
+
+    Answers<bool> init;
+    client->init(init.callback());
+    auto& after = search();
+    run();
+    EXPECT_FALSE(init.only());
+    EXPECT_FALSE(after.only());
+    EXPECT_EQ(script.starts(), 1);
+    EXPECT_TRUE(script.allExpectationsMet());
+}
+
+TEST_F(Dialogue, DestroyedWhileStartingAnswersWaitingCallers) {
+    script.expect("uci");
+    Answers<bool> init;
+    client->init(init.callback());
+    auto& waiting = search();
+    client.reset();
+    run();
+    EXPECT_FALSE(init.only());
+    EXPECT_FALSE(waiting.only());
+}
+
+}  // namespace
+}  // namespace corvina
