@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <cstdint>
 
-#include "application/clock.h"
+#include "infrastructure/time/clock.h"
 
 namespace corvina {
 
