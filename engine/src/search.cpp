@@ -15,6 +15,7 @@ namespace {
 
 constexpr Score kNoEval = -kInfinite;
 constexpr int kStackOffset = 4;
+constexpr std::int64_t kCurrMoveAfterMs = 3000;
 
 struct LmrTable {
     std::array<std::array<int, 64>, 64> value{};
@@ -74,6 +75,8 @@ struct Search::Impl {
     std::vector<RootMove> rootMoves;
 
     const std::atomic<bool>* stop = nullptr;
+    const InfoSink* info = nullptr;
+    std::int64_t lastInfoMs = 0;  // when the last info line went out
     bool aborted = false;
     bool limitsActive = false;  // depth 1 always completes unless told to stop
     std::uint64_t nodes = 0;
@@ -88,10 +91,30 @@ struct Search::Impl {
     bool checkAbort() {
         if (aborted) return true;
         if (stop->load(std::memory_order_relaxed)) return aborted = true;
-        if (!limitsActive) return false;
-        if (nodeLimit && nodes >= *nodeLimit) return aborted = true;
-        if ((nodes & 1023) == 0 && hardMs && clock.elapsedMs() >= *hardMs) return aborted = true;
+        if (limitsActive && nodeLimit && nodes >= *nodeLimit) return aborted = true;
+        if ((nodes & 1023) == 0) {
+            const std::int64_t now = clock.elapsedMs();
+            if (limitsActive && hardMs && now >= *hardMs) return aborted = true;
+            // A long iteration still tells the GUI it is alive, at least once a second.
+            if (now - lastInfoMs >= 1000) progress(now);
+        }
         return false;
+    }
+
+    void emit(const SearchInfo& line) {
+        lastInfoMs = line.timeMs;
+        if (*info) (*info)(line);
+    }
+
+    void progress(std::int64_t now) {
+        SearchInfo line;
+        line.kind = SearchInfo::Kind::Progress;
+        line.depth = rootDepth;
+        line.seldepth = std::max(seldepth, rootDepth);
+        line.nodes = nodes;
+        line.timeMs = now;
+        line.hashfull = tt.hashfull();
+        emit(line);
     }
 
     bool isDraw() const {
@@ -383,6 +406,19 @@ Score Search::Impl::searchRoot(Score alpha, Score beta, int depth, std::size_t p
     for (std::size_t i = pvIndex; i < rootMoves.size(); ++i) {
         RootMove& rm = rootMoves[i];
         const Move m = rm.move;
+        // Like other engines, name the move being searched once a search has run a while.
+        if (*info) {
+            const std::int64_t now = clock.elapsedMs();
+            if (now >= kCurrMoveAfterMs) {
+                SearchInfo line;
+                line.kind = SearchInfo::Kind::CurrMove;
+                line.depth = depth;
+                line.timeMs = now;
+                line.currMove = m;
+                line.currMoveNumber = static_cast<int>(i) + 1;
+                emit(line);
+            }
+        }
         chess::Undo undo;
         makeMove(m, undo, 0);
         const bool givesCheck = pos.inCheck();
@@ -434,12 +470,14 @@ int Search::Impl::countHoldingMoves(int depth) {
 }
 
 SearchResult Search::Impl::run(const SearchRequest& request, const std::atomic<bool>& stopFlag,
-                               const InfoSink& info) {
+                               const InfoSink& infoSink) {
     clock = Stopwatch();
     pos = request.root;
     keys = request.history;
     keys.push_back(pos.key());
     stop = &stopFlag;
+    info = &infoSink;
+    lastInfoMs = 0;
     aborted = false;
     limitsActive = false;
     nodes = 0;
@@ -487,9 +525,9 @@ SearchResult Search::Impl::run(const SearchRequest& request, const std::atomic<b
     int completedDepth = 0;
     Move lastBest;
     int stableIterations = 0;
-    std::vector<Move> lastReported;
+    std::vector<SearchInfo> completed;
 
-    auto report = [&](std::size_t i, int depth) {
+    auto lineOf = [&](std::size_t i, int depth) {
         const RootMove& rm = rootMoves[i];
         SearchInfo line;
         line.depth = depth;
@@ -500,8 +538,7 @@ SearchResult Search::Impl::run(const SearchRequest& request, const std::atomic<b
         line.timeMs = clock.elapsedMs();
         line.hashfull = tt.hashfull();
         line.pv = rm.pv;
-        if (i == 0) lastReported = rm.pv;
-        if (info) info(line);
+        return line;
     };
 
     for (int depth = 1; depth <= maxDepth; ++depth) {
@@ -547,7 +584,11 @@ SearchResult Search::Impl::run(const SearchRequest& request, const std::atomic<b
         if (aborted) break;
         completedDepth = depth;
         limitsActive = true;
-        for (std::size_t i = 0; i < multiPv; ++i) report(i, depth);
+        completed.clear();
+        for (std::size_t i = 0; i < multiPv; ++i) {
+            completed.push_back(lineOf(i, depth));
+            emit(completed.back());
+        }
 
         const RootMove& best = rootMoves[0];
         sharp.iterationScores.push_back(best.score);
@@ -561,8 +602,10 @@ SearchResult Search::Impl::run(const SearchRequest& request, const std::atomic<b
         }
         if (nodeLimit && nodes >= *nodeLimit) break;
         if (hardMs && clock.elapsedMs() >= *hardMs) break;
+        // A mate stops the search early only once the depth makes the distance sure: a shallower
+        // search can hold a longer mate for the nearest, since reductions hide the quicker one.
         if (!limits.infinite && isMateScore(best.score) &&
-            depth >= kMate - std::abs(best.score) + 4)
+            depth >= 3 * (kMate - std::abs(best.score)))
             break;
         if (budget.adaptive && budget.softMs && depth >= 4) {
             double factor = stableIterations == 0 ? 1.5 : stableIterations >= 3 ? 0.6 : 1.0;
@@ -574,18 +617,20 @@ SearchResult Search::Impl::run(const SearchRequest& request, const std::atomic<b
         }
     }
 
-    const RootMove& best = rootMoves[0];
-    result.best = best.move;
-    result.score = best.score == -kInfinite ? best.previousScore : best.score;
-    if (result.score == -kInfinite) result.score = 0;
+    // The answer is the last completed iteration's: an unfinished one has compared only some
+    // moves, so its best line is a bound, not a result.
+    std::vector<Move> bestPv = rootMoves[0].pv;
+    if (!completed.empty()) {
+        bestPv = completed.front().pv;
+        result.score = completed.front().score;
+    }
+    result.best = bestPv.front();
     result.depth = std::max(1, completedDepth);
-    // An interrupted iteration that found a different best move still tells the client about it.
-    if (completedDepth > 0 && best.pv != lastReported) report(0, completedDepth);
 
     // Forcing moves along the principal variation.
     Position walk = request.root;
-    for (std::size_t i = 0; i < best.pv.size() && i < 8; ++i) {
-        const Move m = best.pv[i];
+    for (std::size_t i = 0; i < bestPv.size() && i < 8; ++i) {
+        const Move m = bestPv[i];
         if (!walk.isLegal(m)) break;
         chess::Undo undo;
         walk.makeMove(m, undo);
@@ -596,10 +641,12 @@ SearchResult Search::Impl::run(const SearchRequest& request, const std::atomic<b
     result.sharpness = sharpness(sharp);
     result.nodes = nodes;
     result.timeMs = clock.elapsedMs();
-
-    // An infinite search answers only when told to stop.
-    if (limits.infinite)
-        while (!stopFlag.load()) stopFlag.wait(false);
+    for (SearchInfo& line : completed) {
+        line.nodes = nodes;
+        line.timeMs = result.timeMs;
+        line.hashfull = tt.hashfull();
+    }
+    result.lines = std::move(completed);
     return result;
 }
 

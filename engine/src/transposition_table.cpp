@@ -1,15 +1,9 @@
 #include "engine/transposition_table.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <new>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-#if defined(_WIN32)
-#include <malloc.h>
-#endif
+#include "engine/zero_pages.h"
 
 namespace engine {
 
@@ -32,45 +26,29 @@ Score fromStored(Score s, int ply) {
     return s;
 }
 
-void* allocateAligned(std::size_t alignment, std::size_t bytes) {
-#if defined(_WIN32)
-    return _aligned_malloc(bytes, alignment);
-#else
-    return std::aligned_alloc(alignment, bytes);
-#endif
-}
-
 }  // namespace
 
 TranspositionTable::TranspositionTable(std::size_t megabytes) {
     resize(megabytes);
 }
 
-void TranspositionTable::Release::operator()(Bucket* p) const {
-#if defined(_WIN32)
-    _aligned_free(p);
-#else
-    std::free(p);
-#endif
+TranspositionTable::~TranspositionTable() {
+    releaseZeroPages(buckets_, bytes_);
 }
 
 void TranspositionTable::resize(std::size_t megabytes) {
-    buckets_.reset();  // release first so the peak is one table, not two
+    releaseZeroPages(buckets_, bytes_);  // release first so the peak is one table, not two
+    buckets_ = nullptr;
     count_ = std::max<std::size_t>(1, megabytes * 1024 * 1024 / sizeof(Bucket));
-    // Probes land anywhere in the table: large pages save most of the address translation misses.
-    constexpr std::size_t kAlign = 2 * 1024 * 1024;
-    const std::size_t bytes = (count_ * sizeof(Bucket) + kAlign - 1) / kAlign * kAlign;
-    void* memory = allocateAligned(kAlign, bytes);
-    if (!memory) throw std::bad_alloc();
-#if defined(__linux__)
-    madvise(memory, bytes, MADV_HUGEPAGE);
-#endif
-    buckets_.reset(static_cast<Bucket*>(memory));
-    clear();
+    bytes_ = count_ * sizeof(Bucket);
+    buckets_ = static_cast<Bucket*>(allocateZeroPages(bytes_));
+    if (!buckets_) throw std::bad_alloc();
+    age_ = 0;
 }
 
 void TranspositionTable::clear() {
-    std::uninitialized_fill_n(buckets_.get(), count_, Bucket{});
+    buckets_ = static_cast<Bucket*>(rezeroPages(buckets_, bytes_));
+    if (!buckets_) throw std::bad_alloc();
     age_ = 0;
 }
 

@@ -85,9 +85,13 @@ GoCommand parseGo(std::string_view args, const chess::Position& pos) {
     return go;
 }
 
-std::optional<PositionCommand> parsePosition(std::string_view args) {
+std::optional<PositionCommand> parsePosition(std::string_view args, std::string* error) {
+    auto fail = [&](std::string reason) -> std::optional<PositionCommand> {
+        if (error) *error = std::move(reason);
+        return std::nullopt;
+    };
     const auto t = chess::splitWhitespace(args);
-    if (t.empty()) return std::nullopt;
+    if (t.empty()) return fail("position needs startpos or fen");
     PositionCommand cmd;
     std::size_t i = 1;
     if (t[0] == "startpos") {
@@ -103,11 +107,12 @@ std::optional<PositionCommand> parsePosition(std::string_view args) {
         // Some programs leave out the move counters.
         if (fields == 4) fen += " 0 1";
         if (fields == 5) fen += " 1";
+        if (const auto why = chess::validateFen(fen)) return fail("invalid FEN: " + *why);
         auto parsed = chess::Position::fromFen(fen);
-        if (!parsed) return std::nullopt;
+        if (!parsed) return fail("invalid FEN");
         cmd.position = *parsed;
     } else {
-        return std::nullopt;
+        return fail("position needs startpos or fen");
     }
     if (i < t.size() && t[i] == "moves") {
         for (++i; i < t.size(); ++i) {

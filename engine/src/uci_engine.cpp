@@ -43,13 +43,19 @@ std::string formatSharpness(double s) {
 }  // namespace
 
 std::string formatInfo(const SearchInfo& info, bool withMultiPv) {
+    if (info.kind == SearchInfo::Kind::CurrMove)
+        return "info depth " + std::to_string(info.depth) + " currmove " +
+               chess::toUci(info.currMove) + " currmovenumber " +
+               std::to_string(info.currMoveNumber);
     std::string s =
         "info depth " + std::to_string(info.depth) + " seldepth " + std::to_string(info.seldepth);
-    if (withMultiPv) s += " multipv " + std::to_string(info.multiPv);
-    if (isMateScore(info.score))
-        s += " score mate " + std::to_string(mateInMoves(info.score));
-    else
-        s += " score cp " + std::to_string(info.score);
+    if (info.kind == SearchInfo::Kind::Line) {
+        if (withMultiPv) s += " multipv " + std::to_string(info.multiPv);
+        if (isMateScore(info.score))
+            s += " score mate " + std::to_string(mateInMoves(info.score));
+        else
+            s += " score cp " + std::to_string(info.score);
+    }
     const std::int64_t ms = std::max<std::int64_t>(info.timeMs, 0);
     const std::uint64_t nps =
         info.nodes * 1000 / static_cast<std::uint64_t>(std::max<std::int64_t>(ms, 1));
@@ -73,7 +79,7 @@ UciEngine::UciEngine(LineSink out, Config config)
       hashMb_(std::clamp<std::size_t>(config.defaultHashMb, 1, config.maxHashMb)),
       tt_(0),  // allocated at the first isready or go, once the Hash option is known
       search_(std::make_unique<Search>(tt_)),
-      rng_(config.bookSeed.value_or(std::random_device{}())) {}
+      rng_(config.seed.value_or(std::random_device{}())) {}
 
 UciEngine::~UciEngine() {
     stopAndWait();
@@ -118,12 +124,18 @@ bool UciEngine::handle(std::string_view line) {
         search_->clear();
         position_ = chess::Position::startpos();
         history_.clear();
+        positionError_.reset();
     } else if (cmd == "setoption") {
         setOption(args);
     } else if (cmd == "position") {
-        if (auto p = parsePosition(args)) {
+        std::string error;
+        if (auto p = parsePosition(args, &error)) {
             position_ = p->position;
             history_ = std::move(p->history);
+            positionError_.reset();
+        } else {
+            // Searching the previous position instead would answer a question nobody asked.
+            positionError_ = std::move(error);
         }
     } else if (cmd == "go") {
         go(args);
@@ -148,6 +160,9 @@ void UciEngine::uci() {
     send("option name MultiPV type spin default 1 min 1 max 16");
     send("option name OwnBook type check default true");
     send("option name BookFile type string default <empty>");
+    send("option name UCI_LimitStrength type check default false");
+    send("option name UCI_Elo type spin default " + std::to_string(kDefaultElo) + " min " +
+         std::to_string(kMinElo) + " max " + std::to_string(kMaxElo));
     send("uciok");
 }
 
@@ -162,6 +177,12 @@ void UciEngine::setOption(std::string_view args) {
         if (ec != std::errc() || ptr != t.data() + t.size()) return std::nullopt;
         return v;
     };
+    auto boolean = [&]() -> std::optional<bool> {
+        const std::string_view t = trim(value);
+        if (equalsIgnoreCase(t, "true")) return true;
+        if (equalsIgnoreCase(t, "false")) return false;
+        return std::nullopt;
+    };
     if (equalsIgnoreCase(opt->name, "Hash")) {
         if (const auto v = number()) {
             hashMb_ = static_cast<std::size_t>(
@@ -173,9 +194,12 @@ void UciEngine::setOption(std::string_view args) {
         if (const auto v = number())
             multiPv_ = static_cast<int>(std::clamp<std::int64_t>(*v, 1, 16));
     } else if (equalsIgnoreCase(opt->name, "OwnBook")) {
-        const std::string_view t = trim(value);
-        if (equalsIgnoreCase(t, "true")) ownBook_ = true;
-        if (equalsIgnoreCase(t, "false")) ownBook_ = false;
+        if (const auto v = boolean()) ownBook_ = *v;
+    } else if (equalsIgnoreCase(opt->name, "UCI_LimitStrength")) {
+        if (const auto v = boolean()) limitStrength_ = *v;
+    } else if (equalsIgnoreCase(opt->name, "UCI_Elo")) {
+        if (const auto v = number())
+            elo_ = static_cast<int>(std::clamp<std::int64_t>(*v, kMinElo, kMaxElo));
     } else if (equalsIgnoreCase(opt->name, "BookFile")) {
         bookFile_ = opt->value == "<empty>" ? std::string() : opt->value;
         // An unreadable file leaves no book rather than the previous one.
@@ -185,6 +209,18 @@ void UciEngine::setOption(std::string_view args) {
 
 void UciEngine::go(std::string_view args) {
     GoCommand cmd = parseGo(args, position_);
+    if (positionError_) {
+        const std::string reason = *positionError_;
+        const bool perft = cmd.perftDepth.has_value();
+        const bool infinite = cmd.limits.infinite;
+        startWorker([this, reason, perft, infinite] {
+            send("info string " + reason);
+            if (perft) return;
+            if (infinite) waitForStop();
+            send("bestmove (none)");
+        });
+        return;
+    }
     if (cmd.perftDepth) {
         const chess::Position root = position_;
         const int depth = *cmd.perftDepth;
@@ -197,7 +233,16 @@ void UciEngine::go(std::string_view args) {
     applyPendingOptions();
     if (ownBook_ && !cmd.limits.infinite && answerFromBook(cmd.limits)) return;
     SearchRequest request{position_, history_, std::move(cmd.limits), multiPv_};
-    startWorker([this, request = std::move(request)]() mutable { runSearch(std::move(request)); });
+    const bool limited = limitStrength_;
+    if (limited) {
+        const StrengthPlan plan = strengthPlan(elo_);
+        auto& nodes = request.limits.nodes;
+        nodes = std::min(nodes.value_or(plan.nodes), plan.nodes);
+        request.multiPv = std::max(request.multiPv, plan.candidates);
+    }
+    startWorker([this, request = std::move(request), shown = multiPv_, limited]() mutable {
+        runSearch(std::move(request), shown, limited);
+    });
 }
 
 bool UciEngine::answerFromBook(const SearchLimits& limits) {
@@ -230,19 +275,56 @@ bool UciEngine::answerFromBook(const SearchLimits& limits) {
     return true;
 }
 
-void UciEngine::runSearch(SearchRequest request) {
+void UciEngine::waitForStop() {
+    while (!stop_.load()) stop_.wait(false);
+}
+
+void UciEngine::runSearch(SearchRequest request, int shownLines, bool limited) {
+    const Stopwatch clock;
     const bool inCheck = request.root.inCheck();
-    const bool multi = request.multiPv > 1;
-    const SearchResult r = search_->run(
-        request, stop_, [this, multi](const SearchInfo& info) { send(formatInfo(info, multi)); });
+    const bool infinite = request.limits.infinite;
+    const bool multi = shownLines > 1;
+    // Lines searched only to choose a weaker move are not shown.
+    SearchResult r = search_->run(request, stop_, [&](const SearchInfo& info) {
+        if (info.kind != SearchInfo::Kind::Line || info.multiPv <= shownLines)
+            send(formatInfo(info, multi));
+    });
     if (r.best.isNone()) {
         send(inCheck ? "info depth 0 score mate 0" : "info depth 0 score cp 0");
+        if (infinite) waitForStop();
         send("info string sharpness " + formatSharpness(r.sharpness));
         send("bestmove (none)");
         return;
     }
+    if (infinite) waitForStop();
+
+    // The last lines before "bestmove" are the completed iteration's, with the whole search's
+    // nodes and time; with the strength limited, the played move's line stands for the first.
+    const std::int64_t total = clock.elapsedMs();
+    std::vector<SearchInfo> lines = std::move(r.lines);
+    chess::Move best = r.best;
+    if (limited && !lines.empty()) {
+        const std::size_t chosen = chooseLine(lines, strengthPlan(elo_), rng_);
+        best = lines[chosen].pv.front();
+        if (shownLines == 1) {
+            lines = {lines[chosen]};
+            lines.front().multiPv = 1;
+        }
+    }
+    for (SearchInfo& line : lines) {
+        if (line.multiPv > shownLines) continue;
+        line.timeMs = total;
+        send(formatInfo(line, multi));
+    }
+    if (lines.empty()) {
+        SearchInfo line;
+        line.kind = SearchInfo::Kind::Progress;
+        line.nodes = r.nodes;
+        line.timeMs = total;
+        send(formatInfo(line, multi));
+    }
     send("info string sharpness " + formatSharpness(r.sharpness));
-    send("bestmove " + chess::toUci(r.best));
+    send("bestmove " + chess::toUci(best));
 }
 
 void UciEngine::display() {

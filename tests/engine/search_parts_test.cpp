@@ -130,8 +130,16 @@ TEST(TranspositionTable, StoresAndCorrectsMateDistanceByPly) {
     EXPECT_EQ(hit->score, mateIn(3));
     EXPECT_EQ(hit->eval, 17);
     EXPECT_EQ(hit->depth, 6);
-    tt.clear();
-    EXPECT_FALSE(tt.probe(p.key(), 0));
+    // Cleared and resized tables hand back fresh memory: empty, and writable again.
+    for (int round = 0; round < 2; ++round) {
+        if (round == 0) tt.clear();
+        if (round == 1) tt.resize(2);
+        EXPECT_FALSE(tt.probe(p.key(), 0));
+        EXPECT_EQ(tt.hashfull(), 0);
+        tt.store(p.key(), 0, e4, 40, 17, 3, Bound::Lower);
+        ASSERT_TRUE(tt.probe(p.key(), 0));
+        EXPECT_EQ(tt.probe(p.key(), 0)->score, 40);
+    }
 }
 
 TEST(Sharpness, Measure) {

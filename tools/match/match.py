@@ -12,11 +12,13 @@ Examples:
   match.py --a build/release/bin/corvina_engine --a-movetime 1500 \
            --b build/release/bin/corvina_engine --b-movetime 800 --games 60
   match.py --tc 10+0.1 --b-elo 2000 --concurrency 6
+  match.py --a-elo 1500 --movetime 80 --ladder 1350,1500,1650 --games 200   (calibrate a level)
 Standard library only.
 """
 
 import argparse
 import math
+import statistics
 import queue
 import subprocess
 import sys
@@ -178,11 +180,14 @@ def allocation(increment_ms, move_number, remaining_ms):
     return max(1, a - 50)
 
 
-def play_game(args, opening, a_is_white, game_no):
-    a = Engine(args.a, dict(args.a_option))
+def play_game(args, opening, a_is_white, game_no, b_elo):
+    a_opts = dict(args.a_option)
+    if args.a_elo:
+        a_opts.update({"UCI_LimitStrength": "true", "UCI_Elo": str(args.a_elo)})
+    a = Engine(args.a, a_opts)
     b_opts = dict(args.b_option)
-    if args.b_elo:
-        b_opts.update({"UCI_LimitStrength": "true", "UCI_Elo": str(args.b_elo)})
+    if b_elo:
+        b_opts.update({"UCI_LimitStrength": "true", "UCI_Elo": str(b_elo)})
     b = Engine(args.b, b_opts)
     referee = Referee(args.referee)
     players = {"w": a if a_is_white else b, "b": b if a_is_white else a}
@@ -235,7 +240,8 @@ def play_game(args, opening, a_is_white, game_no):
                 if engine is a and args.a_alloc:
                     move_number = int(fen.split()[5])
                     mt = allocation(args.a_alloc_inc_ms, move_number, a_clock if a_clock >= 1 else 600000)
-                engine.send(f"go depth 64 movetime {mt}")
+                nodes = f" nodes {args.a_nodes}" if engine is a and args.a_nodes else ""
+                engine.send(f"go depth 64 movetime {mt}{nodes}")
                 limit = mt / 1000 * 3 + 10
             start = time.monotonic()
             line, infos = engine.wait_for("bestmove", limit)
@@ -283,7 +289,8 @@ def play_game(args, opening, a_is_white, game_no):
         with open(args.log, "a") as log:
             log.write(f"game {game_no} A {'white' if a_is_white else 'black'} {result} {reason}\n"
                       f"{' '.join(moves)}\n")
-    return game_no, opening, a_is_white, result, reason, len(moves), a_points
+    a_left = clock["w" if a_is_white else "b"] if args.tc else (a_clock if args.a_alloc else None)
+    return game_no, opening, a_is_white, result, reason, len(moves), a_points, b_elo, a_left
 
 
 def elo(p):
@@ -303,6 +310,30 @@ def summary(points):
     return wins, draws, losses, mean, elo(mean), (hi - lo) / 2
 
 
+def performance(rated):
+    """A's rating from games against rated opponents: the rating at which the expected score
+    equals the score made, with a 95% interval from the spread of the game results."""
+    def expected(r):
+        return sum(1.0 / (1.0 + 10 ** ((opp - r) / 400.0)) for opp, _ in rated)
+
+    total = sum(p for _, p in rated)
+    n = len(rated)
+    lo, hi = -1000.0, 5000.0
+    for _ in range(100):  # the expected score grows with the rating: bisect
+        mid = (lo + hi) / 2
+        if expected(mid) < total:
+            lo = mid
+        else:
+            hi = mid
+    r = (lo + hi) / 2
+    mean = total / n
+    sd = math.sqrt(sum((p - mean) ** 2 for _, p in rated) / n)
+    slope = sum(math.log(10) / 400 * e * (1 - e)
+                for e in (1.0 / (1.0 + 10 ** ((opp - r) / 400.0)) for opp, _ in rated))
+    half = 1.96 * sd * math.sqrt(n) / slope if slope > 0 else float("inf")
+    return r, half
+
+
 def parse_option(text):
     name, _, value = text.partition("=")
     return name, value
@@ -316,8 +347,12 @@ def main():
     ap.add_argument("--a-option", action="append", type=parse_option, default=[], help="NAME=VALUE")
     ap.add_argument("--b-option", action="append", type=parse_option, default=[], help="NAME=VALUE")
     ap.add_argument("--b-elo", type=int, default=0, help="UCI_Elo for the opponent (limits its strength)")
+    ap.add_argument("--a-elo", type=int, default=0, help="UCI_Elo for A (limits its strength)")
+    ap.add_argument("--ladder", default="", help="comma-separated UCI_Elo values of B; the openings "
+                    "go round the rungs and A's rating is computed from all games")
     ap.add_argument("--movetime", type=int, default=1000, help="ms per move for both")
     ap.add_argument("--a-movetime", type=int, default=0)
+    ap.add_argument("--a-nodes", type=int, default=0, help="node limit for A's searches")
     ap.add_argument("--b-movetime", type=int, default=0)
     ap.add_argument("--tc", default="", help="clock instead of move time: minutes+increment_seconds")
     ap.add_argument("--a-alloc", default="", help="A thinks by the application's clock allocation "
@@ -329,6 +364,7 @@ def main():
     ap.add_argument("--log", default="", help="append each game's moves to this file")
     ap.add_argument("--adjudicate", type=int, default=1000, help="cp both agree on; 0 turns it off")
     args = ap.parse_args()
+    args.ladder = [int(x) for x in args.ladder.split(",") if x.strip()]
     args.a = args.a.split()
     args.b = args.b.split()
     args.referee = args.referee.split()
@@ -346,20 +382,28 @@ def main():
     jobs = []
     for i in range(args.games):
         opening = OPENINGS[(i // 2 + args.first_opening) % len(OPENINGS)]
-        jobs.append((opening, i % 2 == 0, i + 1))
+        # Each opening is played twice, colours exchanged, against the same rung of the ladder.
+        rung = args.ladder[(i // 2) % len(args.ladder)] if args.ladder else args.b_elo
+        jobs.append((opening, i % 2 == 0, i + 1, rung))
     points = []
+    rated = []  # (opponent's rating, A's points)
+    left = []  # A's clock at the end of each game
     failures = 0
     with ThreadPoolExecutor(max_workers=args.concurrency) as pool:
-        futures = [pool.submit(play_game, args, o, w, n) for o, w, n in jobs]
+        futures = [pool.submit(play_game, args, o, w, n, e) for o, w, n, e in jobs]
         for f in futures:
             try:
-                n, opening, a_white, result, reason, plies, p = f.result()
+                n, opening, a_white, result, reason, plies, p, b_elo, a_left = f.result()
             except Exception as exc:  # a broken game is reported, not scored
                 failures += 1
                 print(f"game failed: {exc}", flush=True)
                 continue
             points.append(p)
+            rated.append((b_elo, p))
+            if a_left is not None:
+                left.append(a_left)
             print(f"game {n:3d} A {'white' if a_white else 'black'} {result:8s} {reason:22s} "
+                  f"{'B ' + str(b_elo) + ' ' if b_elo else ''}"
                   f"{plies:3d} plies  [{opening}]", flush=True)
     if not points:
         print("no games finished")
@@ -369,6 +413,15 @@ def main():
           f"{' UCI_Elo ' + str(args.b_elo) if args.b_elo else ''}")
     print(f"games {len(points)}  A wins {wins}  draws {draws}  losses {losses}  score {mean * 100:.1f}%")
     print(f"Elo difference A - B: {diff:+.0f} +- {err:.0f} (95%)")
+    if args.ladder:
+        r, half = performance(rated)
+        print(f"ladder {','.join(map(str, args.ladder))}: A's rating {r:.0f} +- {half:.0f} (95%), "
+              f"interval {r - half:.0f} to {r + half:.0f}")
+    if left:
+        base = args.base_ms or args.a_alloc_base_ms
+        med = statistics.median(left)
+        print(f"A's clock at the end: median {med / 1000:.2f} s ({100 * med / base:.1f}% of the base), "
+              f"lowest {min(left) / 1000:.2f} s")
     if failures:
         print(f"{failures} games failed to finish")
     return 0

@@ -26,8 +26,11 @@ struct SearchRequest {
     int multiPv = 1;
 };
 
-// One line of "info": a completed iteration's result for one principal variation.
+// One line of "info". A Line is a completed iteration's result for one principal variation;
+// Progress says how far a long iteration has got; CurrMove names the root move being searched.
 struct SearchInfo {
+    enum class Kind { Line, Progress, CurrMove };
+    Kind kind = Kind::Line;
     int depth = 0;
     int seldepth = 0;
     int multiPv = 1;
@@ -36,6 +39,8 @@ struct SearchInfo {
     std::int64_t timeMs = 0;
     int hashfull = 0;
     std::vector<chess::Move> pv;
+    chess::Move currMove;  // CurrMove only
+    int currMoveNumber = 0;
 };
 
 struct SearchResult {
@@ -45,6 +50,9 @@ struct SearchResult {
     std::uint64_t nodes = 0;
     std::int64_t timeMs = 0;
     double sharpness = 0.0;
+    // The last completed iteration, one line per principal variation, best first; the best move
+    // is the first move of the first line. Empty when not even depth 1 completed.
+    std::vector<SearchInfo> lines;
 };
 
 class Search {
@@ -56,7 +64,8 @@ class Search {
     Search(const Search&) = delete;
     Search& operator=(const Search&) = delete;
 
-    // Runs until a limit is reached or stop becomes true. With no legal move at the root it
+    // Runs until a limit is reached or stop becomes true; an infinite search returns when its
+    // depth runs out, and waiting for stop is the caller's part. With no legal move at the root it
     // returns at once with a none move and the mate or draw score.
     SearchResult run(const SearchRequest& request, const std::atomic<bool>& stop,
                      const InfoSink& info);

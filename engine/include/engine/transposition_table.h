@@ -44,6 +44,9 @@ struct TTHit {
 class TranspositionTable {
   public:
     explicit TranspositionTable(std::size_t megabytes = 16);
+    ~TranspositionTable();
+    TranspositionTable(const TranspositionTable&) = delete;
+    TranspositionTable& operator=(const TranspositionTable&) = delete;
 
     void resize(std::size_t megabytes);
     void clear();
@@ -61,7 +64,7 @@ class TranspositionTable {
     // Permille of a sample of entries written in this search, for "hashfull".
     int hashfull() const;
     std::size_t bytes() const {
-        return count_ * sizeof(Bucket);
+        return bytes_;
     }
 
   private:
@@ -70,11 +73,10 @@ class TranspositionTable {
         std::array<TTEntry, kBucketSize> entries{};
     };
 
-    struct Release {
-        void operator()(Bucket* p) const;
-    };
-    std::unique_ptr<Bucket[], Release> buckets_;
+    // Zero bytes are empty entries, so fresh zero pages are a cleared table.
+    Bucket* buckets_ = nullptr;
     std::size_t count_ = 0;
+    std::size_t bytes_ = 0;
     std::uint8_t age_ = 0;
 
     std::size_t index(std::uint64_t key) const {

@@ -25,9 +25,9 @@ struct PositionCommand {
     std::vector<std::uint64_t> history;  // keys of the positions before it, oldest first
 };
 
-// The arguments after "position": nullopt when neither "startpos" nor a valid FEN is given.
-// The move list ends at its first move that is not legal.
-std::optional<PositionCommand> parsePosition(std::string_view args);
+// The arguments after "position": nullopt when neither "startpos" nor a valid FEN is given, with
+// the reason in *error when error is given. The move list ends at its first move that is not legal.
+std::optional<PositionCommand> parsePosition(std::string_view args, std::string* error = nullptr);
 
 struct SetOptionCommand {
     std::string name;

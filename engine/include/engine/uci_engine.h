@@ -20,18 +20,20 @@
 #include "chess/position.h"
 #include "engine/polyglot_book.h"
 #include "engine/search.h"
+#include "engine/strength.h"
 #include "engine/transposition_table.h"
 
 namespace engine {
 
 class UciEngine {
   public:
+    static constexpr int kDefaultElo = 1500;
     using LineSink = std::function<void(std::string_view)>;
 
     struct Config {
         std::size_t defaultHashMb = 64;
         std::size_t maxHashMb = 32768;
-        std::optional<std::uint64_t> bookSeed;  // fixed seed for reproducible book choices
+        std::optional<std::uint64_t> seed;  // fixed seed for reproducible book and strength choices
     };
 
     explicit UciEngine(LineSink out);
@@ -58,6 +60,9 @@ class UciEngine {
     int multiPv_ = 1;
     bool ownBook_ = true;
     std::string bookFile_;
+    bool limitStrength_ = false;
+    int elo_ = kDefaultElo;
+    std::optional<std::string> positionError_;  // why the last "position" was refused
 
     TranspositionTable tt_;
     std::unique_ptr<Search> search_;
@@ -75,7 +80,8 @@ class UciEngine {
     void setOption(std::string_view args);
     void go(std::string_view args);
     bool answerFromBook(const SearchLimits& limits);
-    void runSearch(SearchRequest request);
+    void runSearch(SearchRequest request, int shownLines, bool limited);
+    void waitForStop();
     void display();
 };
 
