@@ -90,7 +90,8 @@ class Notifier {
     Notifier(const Notifier&) = delete;
     Notifier& operator=(const Notifier&) = delete;
 
-    const S& state() const { return cell_.read(); }
+    // A snapshot: a publish made later, even by the caller itself, does not change it.
+    S state() const { return cell_.read(); }
     [[nodiscard]] Subscription watch(typename Cell<S>::Watcher watcher) {
         return cell_.watch(std::move(watcher));
     }

@@ -27,7 +27,7 @@ LastMoveCell::LastMoveCell(StateContainer& container)
 }
 
 std::optional<Move> LastMoveCell::compute() const {
-    const GameState& game = container_.read(cells::gameState);
+    const GameState game = container_.read(cells::gameState);
     const int index = game.currentIndex();
     if (game.moves().empty() || index < 0) return std::nullopt;
     return game.moves()[static_cast<std::size_t>(index)];
@@ -41,7 +41,7 @@ CurrentEvaluationCell::CurrentEvaluationCell(StateContainer& container)
 }
 
 EngineResultPtr CurrentEvaluationCell::compute() const {
-    const EnginePlayState& play = container_.read(cells::enginePlay);
+    const EnginePlayState play = container_.read(cells::enginePlay);
     if (play.isPlaying() && play.lastResult) return play.lastResult;
     return container_.read(cells::engineAnalysis).result;
 }

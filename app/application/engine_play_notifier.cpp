@@ -4,6 +4,7 @@
 
 #include "application/cells.h"
 #include "application/game_state_notifier.h"
+#include "application/guess_notifier.h"
 
 namespace corvina {
 
@@ -42,6 +43,8 @@ void EnginePlayNotifier::startFromPosition(bool userPlaysWhite, DifficultyLevel 
 
 void EnginePlayNotifier::resetPlay(EnginePlayMode mode, DifficultyLevel difficulty,
                                    TimeControl timeControl) {
+    // The trainer does not run during a game against the engine: it would grade its moves.
+    if (container_.exists(&cells::guess)) container_.get(cells::guess).stopGuessing();
     searches_.end();
     userMoveStopwatch_.stop();
     userMoveStopwatch_.reset();
@@ -65,7 +68,7 @@ void EnginePlayNotifier::setDifficulty(DifficultyLevel difficulty) {
 }
 
 std::int64_t EnginePlayNotifier::chargedClock(std::int64_t clockMs, std::int64_t spentMs) const {
-    const EnginePlayState& s = state();
+    const EnginePlayState s = state();
     const std::int64_t gained = clockMs + s.timeControl.increment() * std::int64_t{1000};
     const std::int64_t lowest = kMinClockMs;
     const std::int64_t highest = std::max(lowest, 2 * s.timeControl.baseMs());
@@ -77,10 +80,16 @@ std::int64_t EnginePlayNotifier::chargedClock(std::int64_t clockMs, std::int64_t
 }
 
 void EnginePlayNotifier::triggerEngineIfNeeded() {
-    const EnginePlayState& s = state();
+    const EnginePlayState s = state();
     if (disposed_ || !s.isPlaying() || s.isThinking || s.flagFall) return;
-    const GameState& game = container_.read(cells::gameState);
-    if (game.isGameOver()) return;
+    const GameState game = container_.read(cells::gameState);
+    // Only from the end of the record: a position the user is looking back at is not the game's.
+    if (game.canGoForward()) return;
+    if (game.isGameOver()) {
+        // The user's move ended the game: their clock stops where it is.
+        if (userMoveStopwatch_.isRunning()) stopUserClock();
+        return;
+    }
     const bool engineIsWhite = s.mode == EnginePlayMode::playAsBlack;
     if (game.isWhiteTurn() != engineIsWhite) return;
 
@@ -89,10 +98,19 @@ void EnginePlayNotifier::triggerEngineIfNeeded() {
         userMoveStopwatch_.stop();
         userMoveStopwatch_.reset();
         const std::int64_t charged = chargedClock(s.userClockMs(), elapsed);
-        publish(s.mode == EnginePlayMode::playAsWhite ? s.copyWith({.whiteClockMs = charged})
-                                                      : s.copyWith({.blackClockMs = charged}));
+        EnginePlayState::Changes changes{.userClockRunning = false};
+        if (s.mode == EnginePlayMode::playAsWhite)
+            changes.whiteClockMs = charged;
+        else
+            changes.blackClockMs = charged;
+        publish(s.copyWith(changes));
     }
     doEngineMove(game.fen());
+}
+
+void EnginePlayNotifier::stopUserClock() {
+    userMoveStopwatch_.stop();
+    if (state().userClockRunning) publish(state().copyWith({.userClockRunning = false}));
 }
 
 void EnginePlayNotifier::doEngineMove(const std::string& fen) {
@@ -100,7 +118,7 @@ void EnginePlayNotifier::doEngineMove(const std::string& fen) {
     publish(state().copyWith({.isThinking = true}));
     const LatestSearch::Id search = searches_.begin();
 
-    const EnginePlayState& s = state();
+    const EnginePlayState s = state();
     SearchOptions options;
     options.difficulty = s.difficulty;
     options.incrementMs = s.timeControl.increment() * std::int64_t{1000};
@@ -120,7 +138,7 @@ void EnginePlayNotifier::doEngineMove(const std::string& fen) {
 }
 
 void EnginePlayNotifier::onEngineResult(const EngineResultPtr& result) {
-    const EnginePlayState& s = state();
+    const EnginePlayState s = state();
     if (!s.isPlaying() || !result) {
         publish(s.copyWith({.isThinking = false}));
         return;
@@ -143,15 +161,19 @@ void EnginePlayNotifier::onEngineResult(const EngineResultPtr& result) {
     if (container_.get(cells::gameState).makeMoveNoNotify(move->from, move->to, move->promotion)) {
         userMoveStopwatch_.reset();
         userMoveStopwatch_.start();
+        publish(state().copyWith({.userClockRunning = true}));
     }
 }
 
 void EnginePlayNotifier::onFlagFall() {
-    const EnginePlayState& s = state();
+    const EnginePlayState s = state();
     if (s.flagFall) return;
     userMoveStopwatch_.stop();
-    EnginePlayState::Changes changes{.isThinking = false, .flagFall = true};
-    if (container_.read(cells::gameState).isWhiteTurn())
+    EnginePlayState::Changes changes{
+        .isThinking = false, .flagFall = true, .userClockRunning = false};
+    // The clock that ran is that of the side to move at the end of the record, whatever
+    // position the user is looking at.
+    if (container_.read(cells::gameState).isWhiteTurnAtEnd())
         changes.whiteClockMs = 0;
     else
         changes.blackClockMs = 0;
@@ -161,7 +183,7 @@ void EnginePlayNotifier::onFlagFall() {
 
 void EnginePlayNotifier::offerDraw(std::function<void(bool)> answer) {
     auto mayOffer = [this] {
-        const EnginePlayState& s = state();
+        const EnginePlayState s = state();
         return !disposed_ && s.isPlaying() && !s.isEnded() && !s.isThinking;
     };
     if (!mayOffer() || container_.read(cells::gameState).moves().size() <
@@ -185,11 +207,12 @@ void EnginePlayNotifier::offerDraw(std::function<void(bool)> answer) {
             return;
         }
         userMoveStopwatch_.stop();
-        publish(state().copyWith({.isThinking = false, .drawAgreed = true}));
+        publish(
+            state().copyWith({.isThinking = false, .drawAgreed = true, .userClockRunning = false}));
         playSound(ChessSound::gameOver);
         answer(true);
     };
-    if (const auto& last = state().lastResult) {
+    if (const auto last = state().lastResult) {
         decide(last->score);
         return;
     }
@@ -201,12 +224,12 @@ void EnginePlayNotifier::offerDraw(std::function<void(bool)> answer) {
 }
 
 void EnginePlayNotifier::resign() {
-    const EnginePlayState& s = state();
+    const EnginePlayState s = state();
     if (disposed_ || !s.isPlaying() || s.isEnded()) return;
     userMoveStopwatch_.stop();
     searches_.end();
     container_.read(cells::engine)->stop();
-    publish(state().copyWith({.isThinking = false, .resigned = true}));
+    publish(state().copyWith({.isThinking = false, .resigned = true, .userClockRunning = false}));
     playSound(ChessSound::gameOver);
 }
 
@@ -219,13 +242,13 @@ void EnginePlayNotifier::stopPlaying() {
 }
 
 void EnginePlayNotifier::onNavigate() {
-    if (!state().isPlaying()) return;
-    userMoveStopwatch_.stop();
-    userMoveStopwatch_.reset();
-    const bool wasThinking = state().isThinking;
+    const EnginePlayState s = state();
+    if (!s.isPlaying() || !s.isThinking) return;
+    // The user's stopwatch keeps running: looking back is thinking time too. Only the
+    // engine's search is stopped; the game controller asks again back at the end.
     searches_.end();
     container_.read(cells::engine)->stop();
-    if (wasThinking) publish(state().copyWith({.isThinking = false}));
+    publish(s.copyWith({.isThinking = false}));
 }
 
 void EnginePlayNotifier::dispose() {

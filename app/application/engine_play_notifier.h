@@ -42,6 +42,7 @@ class EnginePlayNotifier : public Notifier<EnginePlayState> {
     void offerDraw(std::function<void(bool accepted)> answer);
     void resign();
     void stopPlaying();
+    // A step through the history that changed the position shown: stops the engine's search.
     void onNavigate();
     void dispose();
 
@@ -56,6 +57,7 @@ class EnginePlayNotifier : public Notifier<EnginePlayState> {
     // clock + increment - spent, kept within 100 ms ... twice the base time.
     std::int64_t chargedClock(std::int64_t clockMs, std::int64_t spentMs) const;
     void playSound(ChessSound sound);
+    void stopUserClock();
     void scheduleTrigger();
 
     StateContainer& container_;

@@ -23,6 +23,9 @@ struct EnginePlayState {
     bool resigned = false;
     bool drawAgreed = false;
     EngineResultPtr lastResult;  // null: none
+    // The user's thinking time is being measured and will be charged; false on a move that is
+    // not charged (the user's first move as White, a position just set up).
+    bool userClockRunning = false;
 
     std::int64_t engineClockMs() const {
         return mode == EnginePlayMode::playAsBlack ? whiteClockMs : blackClockMs;
@@ -43,6 +46,7 @@ struct EnginePlayState {
         std::optional<bool> resigned = {};
         std::optional<bool> drawAgreed = {};
         std::optional<EngineResultPtr> lastResult = {};
+        std::optional<bool> userClockRunning = {};
     };
     EnginePlayState copyWith(const Changes& c) const {
         EnginePlayState next = *this;
@@ -54,6 +58,7 @@ struct EnginePlayState {
         if (c.resigned) next.resigned = *c.resigned;
         if (c.drawAgreed) next.drawAgreed = *c.drawAgreed;
         if (c.lastResult) next.lastResult = *c.lastResult;
+        if (c.userClockRunning) next.userClockRunning = *c.userClockRunning;
         return next;
     }
 };

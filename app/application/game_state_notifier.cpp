@@ -36,13 +36,22 @@ std::optional<UciMove> parseUciMove(std::string_view text) {
 GameStateNotifier::GameStateNotifier(StateContainer& container)
     : Notifier(GameState::initial()), container_(container) {}
 
+// The order after a user's move. Every entry that plays a move for the user (the board's
+// clicks and drags, its promotion dialog) comes here, so this is the one place it is written:
+//   1. the trainer grades the move against the record from before it;
+//   2. the new record is published;
+//   3. the move sound;
+//   4. the autosave;
+//   then, once the current event has been handled, in one task:
+//   5. the engine's turn, in a game against it;
+//   6. analysis, outside such a game.
 bool GameStateNotifier::makeMove(Square from, Square to, std::optional<PieceType> promotion) {
+    if (!acceptsUserMoves()) return false;
     auto next = state().makeMove(from, to, promotion);
     if (!next) return false;
 
-    // The trainer grades against the record from before the move, so it hears first.
     auto& guess = container_.get(cells::guess);
-    const GuessState& g = guess.state();
+    const GuessState g = guess.state();
     if (g.isActive && !g.isCalculating && !g.result)
         guess.submitGuess(uciText(from, to, promotion));
 
@@ -50,12 +59,21 @@ bool GameStateNotifier::makeMove(Square from, Square to, std::optional<PieceType
     playMoveSound(state());
     autoSave();
 
-    auto& clock = *container_.read(cells::clock);
-    clock.post(
-        liveness_.guard([this] { container_.get(cells::enginePlay).triggerEngineIfNeeded(); }));
-    if (!container_.read(cells::enginePlay).isPlaying())
-        clock.post(liveness_.guard([this] { container_.get(cells::engineAnalysis).analyze(); }));
+    container_.read(cells::clock)->post(liveness_.guard([this] {
+        container_.get(cells::enginePlay).triggerEngineIfNeeded();
+        if (!container_.read(cells::enginePlay).isPlaying())
+            container_.get(cells::engineAnalysis).analyze();
+    }));
     return true;
+}
+
+bool GameStateNotifier::acceptsUserMoves() const {
+    const EnginePlayState play = container_.read(cells::enginePlay);
+    if (!play.isPlaying() || play.isEnded()) return true;
+    // In a game against the engine the user moves only their own side, and not while the
+    // engine thinks: its reply would belong to a position no longer on the board.
+    const bool userIsWhite = play.mode == EnginePlayMode::playAsWhite;
+    return !play.isThinking && state().isWhiteTurn() == userIsWhite;
 }
 
 bool GameStateNotifier::makeMoveNoNotify(Square from, Square to,
@@ -114,8 +132,16 @@ void GameStateNotifier::goBack() {
 }
 
 void GameStateNotifier::navigate(const std::function<GameState(const GameState&)>& step) {
-    container_.get(cells::enginePlay).onNavigate();
-    publish(step(state()));
+    const GameState current = state();
+    GameState next = step(current);
+    // A step beyond either end publishes the same record and leaves the engine alone.
+    const bool moved = next.currentIndex() != current.currentIndex();
+    auto& play = container_.get(cells::enginePlay);
+    if (moved) play.onNavigate();
+    const bool atEnd = !next.canGoForward();
+    publish(std::move(next));
+    // Back at the end of the record with the engine to move: it is asked again.
+    if (moved && atEnd) play.triggerEngineIfNeeded();
 }
 
 void GameStateNotifier::publishAndSave(GameState next) {

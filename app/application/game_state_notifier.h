@@ -17,7 +17,8 @@ class GameStateNotifier : public Notifier<GameState> {
   public:
     explicit GameStateNotifier(StateContainer& container);
 
-    // The user's move. False, and nothing changes, when it is not legal.
+    // The user's move. False, and nothing changes, when it is not legal, or in a game against
+    // the engine when it is not the user's turn.
     bool makeMove(Square from, Square to, std::optional<PieceType> promotion = std::nullopt);
     // A move that is not the user's (the engine's reply, the trainer's game move): sounded and
     // saved, but not handed to the trainer and waking neither the engine nor analysis.
@@ -35,6 +36,9 @@ class GameStateNotifier : public Notifier<GameState> {
     void goToEnd();
     void goForward();
     void goBack();
+
+    // Whether the board may take a move for the user now (in free play: always).
+    bool acceptsUserMoves() const;
 
   private:
     void publishAndSave(GameState next);

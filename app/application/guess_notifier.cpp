@@ -82,6 +82,7 @@ void GuessNotifier::analyzeCurrentPosition() {
             auto publishResult = [this, search, game, best](std::vector<std::string> others) {
                 if (disposed_ || !searches_.isCurrent(search)) return;
                 searches_.end();
+                analysedFen_ = game.fen();
                 std::vector<std::string> top{best};
                 top.insert(top.end(), others.begin(), others.end());
                 publish(state().copyWith({.isCalculating = false,
@@ -103,8 +104,12 @@ void GuessNotifier::analyzeCurrentPosition() {
 }
 
 void GuessNotifier::submitGuess(std::string_view guess) {
-    const GuessState& s = state();
+    const GuessState s = state();
     if (!s.isActive || !s.bestMove) return;
+    // The board may show another position than the one analysed (after navigation or a new
+    // game): the engine's answer says nothing about a move made there.
+    const GameState game = container_.read(cells::gameState);
+    if (game.fen() != analysedFen_) return;
     GuessResult grade = GuessResult::incorrect;
     if (movesMatch(guess, *s.bestMove)) {
         grade = GuessResult::correct;
@@ -113,7 +118,6 @@ void GuessNotifier::submitGuess(std::string_view guess) {
                })) {
         grade = GuessResult::close;
     }
-    const GameState& game = container_.read(cells::gameState);
     publish(s.copyWith({.userGuess = uciToSan(normalized(guess), game),
                         .result = grade,
                         .totalGuesses = plusOne(s.totalGuesses),
@@ -124,7 +128,7 @@ void GuessNotifier::submitGuess(std::string_view guess) {
 
 void GuessNotifier::nextPosition() {
     if (disposed_) return;
-    const GuessState& s = state();
+    const GuessState s = state();
     if (s.bestMove && s.bestMove->size() >= 4) {
         if (const auto move = parseUciMove(*s.bestMove)) {
             auto& game = container_.get(cells::gameState);

@@ -40,6 +40,7 @@ class GuessNotifier : public Notifier<GuessState> {
     StateContainer& container_;
     bool disposed_ = false;
     LatestSearch searches_;
+    std::string analysedFen_;  // the position bestMove belongs to
     std::unique_ptr<CandidateSearch> candidates_;
     Liveness liveness_;
 };

@@ -44,7 +44,7 @@ concept Disposable = requires(T& t) {
 template <class T>
 concept Stateful = requires(T& t) {
     typename T::State;
-    { t.state() } -> std::convertible_to<const typename T::State&>;
+    { t.state() } -> std::same_as<typename T::State>;
 };
 
 class StateContainer {
@@ -101,8 +101,9 @@ class StateContainer {
             return std::pair{std::static_pointer_cast<void>(made), std::move(release)};
         });
     }
+    // A snapshot of the controller's state, as its state() gives.
     template <Stateful T>
-    const typename T::State& read(const ControllerKey<T>& key) {
+    typename T::State read(const ControllerKey<T>& key) {
         return get(key).state();
     }
     template <Stateful T, class F>

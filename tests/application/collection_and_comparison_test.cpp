@@ -65,7 +65,7 @@ TEST(MultiGameTest, UnreadableGameStillBecomesCurrentAndAnEmptyListLoadsNothing)
 class ComparisonTest : public ::testing::Test {
   protected:
     ComparisonNotifier& cmp() { return h.c().get(cells::comparison); }
-    const ComparisonState& st() { return h.c().read(cells::comparison); }
+    ComparisonState st() { return h.c().read(cells::comparison); }
     Harness h;
 };
 

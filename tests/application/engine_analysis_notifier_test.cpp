@@ -14,7 +14,7 @@ using testing::Harness;
 class EngineAnalysisTest : public ::testing::Test {
   protected:
     EngineAnalysisNotifier& analysis() { return h.c().get(cells::engineAnalysis); }
-    const EngineAnalysisState& st() { return h.c().read(cells::engineAnalysis); }
+    EngineAnalysisState st() { return h.c().read(cells::engineAnalysis); }
     Harness h;
 };
 

@@ -73,7 +73,7 @@ TEST_F(EngineGameIntegrationTest, ShortGameAgainstTheRealEngine) {
         ASSERT_TRUE(game.makeMove(m->from, m->to, m->promotion));
         ASSERT_TRUE(runUntil([&] { return game.state().moves().size() == plies; }, 30000))
             << "no reply to " << uci;
-        const EnginePlayState& s = play.state();
+        const EnginePlayState s = play.state();
         EXPECT_FALSE(s.isThinking);
         ASSERT_TRUE(s.lastResult);
         EXPECT_EQ(s.lastResult->bestMove, game.state().moves().back().uci());
@@ -110,7 +110,7 @@ TEST_F(EngineGameIntegrationTest, TrainerFindsFurtherCandidatesInTheOpening) {
     auto& guess = container->get(cells::guess);
     guess.startGuessing();
     ASSERT_TRUE(runUntil([&] { return !guess.state().isCalculating; }, 60000));
-    const GuessState& s = guess.state();
+    const GuessState s = guess.state();
     ASSERT_TRUE(s.bestMove);
     ASSERT_TRUE(s.topMoves);
     EXPECT_EQ(s.topMoves->front(), *s.bestMove);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "application/game_state_notifier.h"
+#include "application/guess_notifier.h"
 #include "fakes.h"
 
 namespace corvina {
@@ -15,7 +16,7 @@ using testing::Harness;
 class EnginePlayTest : public ::testing::Test {
   protected:
     EnginePlayNotifier& play() { return h.c().get(cells::enginePlay); }
-    const EnginePlayState& st() { return h.c().read(cells::enginePlay); }
+    EnginePlayState st() { return h.c().read(cells::enginePlay); }
 
     Harness h;
 };
@@ -323,6 +324,120 @@ TEST_F(EnginePlayTest, SetDifficultyAppliesToTheNextSearchOnly) {
     h.engine->answer("e7e5");
     ASSERT_TRUE(h.userMove("g1f3"));
     EXPECT_EQ(h.engine->last().options.difficulty, DifficultyLevel::veteran);
+}
+
+}  // namespace
+}  // namespace corvina
+
+namespace corvina {
+namespace {
+
+using testing::Harness;
+
+// Navigation while the engine thinks: a step that changes nothing leaves the search alone; a
+// step away stops it, and coming back to the end asks again, so the game goes on.
+TEST(EnginePlayNavigation, TheEngineAnswersAfterAnyNavigationThatEndsAtTheEnd) {
+    enum class Keys { endAtEnd, rightAtEnd, leftThenRight, startThenEnd };
+    for (Keys keys : {Keys::endAtEnd, Keys::rightAtEnd, Keys::leftThenRight, Keys::startThenEnd}) {
+        SCOPED_TRACE(static_cast<int>(keys));
+        Harness h;
+        auto& play = h.c().get(cells::enginePlay);
+        play.playAsWhite(DifficultyLevel::apprentice, TimeControl{5, 0});
+        ASSERT_TRUE(h.userMove("e2e4"));
+        const auto stops = h.engine->stops;
+        const auto searches = h.engine->requests.size();
+        switch (keys) {
+            case Keys::endAtEnd:
+                h.game().goToEnd();
+                break;
+            case Keys::rightAtEnd:
+                h.game().goForward();
+                break;
+            case Keys::leftThenRight:
+                h.game().goBack();
+                h.game().goForward();
+                break;
+            case Keys::startThenEnd:
+                h.game().goToStart();
+                h.game().goToEnd();
+                break;
+        }
+        h.clock->runPending();
+        const bool untouched = keys == Keys::endAtEnd || keys == Keys::rightAtEnd;
+        EXPECT_EQ(h.engine->stops == stops, untouched);
+        EXPECT_EQ(h.engine->requests.size(), searches + (untouched ? 0 : 1));
+        ASSERT_TRUE(play.state().isThinking);
+        ASSERT_TRUE(h.engine->hasPending());
+        h.engine->answer("e7e5", 0, 500);
+        EXPECT_EQ(h.board().moves().size(), 2u);
+        EXPECT_FALSE(play.state().isThinking);
+    }
+}
+
+TEST(EnginePlayNavigation, LookingBackDoesNotRefundTheUsersTime) {
+    Harness h;
+    auto& play = h.c().get(cells::enginePlay);
+    play.playAsWhite(DifficultyLevel::apprentice, TimeControl{5, 0});
+    ASSERT_TRUE(h.userMove("e2e4"));
+    h.engine->answer("e7e5", 0, 0);
+    EXPECT_TRUE(play.state().userClockRunning);
+    h.clock->advance(3000);
+    h.game().goBack();
+    h.clock->advance(2000);
+    h.game().goForward();
+    EXPECT_TRUE(play.state().userClockRunning);
+    h.clock->advance(1000);
+    ASSERT_TRUE(h.userMove("g1f3"));
+    EXPECT_EQ(play.state().whiteClockMs, 300000 - 6000);
+    EXPECT_FALSE(play.state().userClockRunning);
+}
+
+TEST(EnginePlayNavigation, OnlyTheUsersSideMovesAndOnlyOnTheirTurn) {
+    Harness h;
+    auto& play = h.c().get(cells::enginePlay);
+    play.playAsWhite(DifficultyLevel::apprentice, TimeControl{5, 0});
+    EXPECT_TRUE(h.game().acceptsUserMoves());
+    ASSERT_TRUE(h.userMove("e2e4"));
+    // The engine thinks: neither its pieces nor the user's move.
+    EXPECT_FALSE(h.game().acceptsUserMoves());
+    EXPECT_FALSE(h.userMove("e7e5"));
+    EXPECT_FALSE(h.userMove("d2d4"));
+    // Its search stopped by a look back, it is still the engine's turn at the end.
+    h.game().goBack();
+    h.game().goForward();
+    EXPECT_FALSE(h.userMove("e7e5"));
+    h.engine->answer("c7c5");
+    EXPECT_EQ(h.board().moves().size(), 2u);
+    EXPECT_TRUE(h.userMove("g1f3"));
+    // Once the game has ended the board is free again.
+    h.engine->answer("b8c6");
+    play.resign();
+    EXPECT_TRUE(h.game().acceptsUserMoves());
+}
+
+TEST(EnginePlayNavigation, AFlagFallZeroesTheClockThatRanWhateverIsShown) {
+    Harness h;
+    auto& play = h.c().get(cells::enginePlay);
+    play.playAsWhite(DifficultyLevel::apprentice, TimeControl{1, 0});
+    ASSERT_TRUE(h.userMove("e2e4"));
+    h.engine->answer("e7e5");
+    h.game().goBack();  // Black to move on the board shown; White's clock runs
+    play.onFlagFall();
+    EXPECT_EQ(play.state().whiteClockMs, 0);
+    EXPECT_EQ(play.state().blackClockMs, 60000);
+    EXPECT_FALSE(play.state().userClockRunning);
+}
+
+TEST(EnginePlayTrainer, StartingAnEngineGameSwitchesTheTrainerOff) {
+    Harness h;
+    auto& guess = h.c().get(cells::guess);
+    guess.startGuessing();
+    h.engine->answer("e2e4");
+    ASSERT_TRUE(guess.state().isActive);
+    h.c().get(cells::enginePlay).playAsWhite(DifficultyLevel::apprentice, TimeControl{5, 0});
+    EXPECT_FALSE(guess.state().isActive);
+    ASSERT_TRUE(h.userMove("e2e4"));
+    EXPECT_EQ(guess.state().totalGuesses, 0);
 }
 
 }  // namespace

@@ -166,7 +166,7 @@ struct Harness {
 
     StateContainer& c() { return *container; }
     GameStateNotifier& game() { return container->get(cells::gameState); }
-    const GameState& board() { return container->read(cells::gameState); }
+    GameState board() { return container->read(cells::gameState); }
 
     // A move in UCI text through the board's entry point; events run afterwards.
     bool userMove(std::string_view uci) {

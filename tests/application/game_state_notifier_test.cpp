@@ -184,3 +184,71 @@ TEST(ParseUciMoveTest, ReadsSquaresAndOnlyPromotionPieces) {
 
 }  // namespace
 }  // namespace corvina
+
+namespace corvina {
+namespace {
+
+// The order after a user's move, as every entry follows it: the trainer's grade, the record,
+// the sound, the save, and only after the event the engine or analysis.
+TEST(UserMoveOrder, GradePublishSoundSaveThenEngineOrAnalysis) {
+    struct Case {
+        bool engineGame;
+        std::vector<std::string> expected;
+    };
+    for (const Case& c : {Case{false, {"grade", "publish", "sound", "save", "|", "analysis"}},
+                          Case{true, {"publish", "sound", "save", "|", "engine"}}}) {
+        SCOPED_TRACE(c.engineGame);
+        testing::Harness h;
+        std::vector<std::string> log;
+        if (c.engineGame) {
+            h.c()
+                .get(cells::enginePlay)
+                .playAsWhite(DifficultyLevel::apprentice, TimeControl{5, 0});
+        } else {
+            h.c().get(cells::engineAnalysis).toggleAnalysis();
+            h.engine->answer("d2d4");
+            h.c().get(cells::guess).startGuessing();
+            h.engine->answer("d2d4");
+            h.engine->answerNone();  // no further candidates
+        }
+        h.clock->runPending();
+        const auto searches = h.engine->requests.size();
+        auto s1 =
+            h.c().watch(cells::gameState, [&](const GameState&) { log.push_back("publish"); });
+        auto s2 = h.c().watch(cells::guess, [&](const GuessState& g) {
+            if (g.result) log.push_back("grade");
+        });
+        const auto sounds = h.sound->played.size();
+        const auto saves = h.persistence->gameSaves;
+        auto s3 = h.c().watch(cells::gameState, [&, sounds, saves](const GameState&) {
+            // Runs inside the publish: neither the sound nor the save has happened yet.
+            EXPECT_EQ(h.sound->played.size(), sounds);
+            EXPECT_EQ(h.persistence->gameSaves, saves);
+        });
+        const auto m = parseUciMove("e2e4");
+        ASSERT_TRUE(h.game().makeMove(m->from, m->to));
+        if (h.sound->played.size() > sounds) log.push_back("sound");
+        if (h.persistence->gameSaves > saves) log.push_back("save");
+        EXPECT_EQ(h.engine->requests.size(), searches);  // nothing asked inside the event
+        log.push_back("|");
+        h.clock->runPending();
+        ASSERT_EQ(h.engine->requests.size(), searches + 1);
+        log.push_back(h.engine->last().depth == 64 ? "engine" : "analysis");
+        EXPECT_EQ(log, c.expected);
+    }
+}
+
+// A snapshot stays what it was read as, whatever is published after.
+TEST(StateSnapshots, AReadStateDoesNotFollowLaterPublishes) {
+    testing::Harness h;
+    auto& play = h.c().get(cells::enginePlay);
+    const EnginePlayState before = play.state();
+    const auto& bound = h.c().read(cells::enginePlay);  // a reference binds a snapshot too
+    play.setDifficulty(DifficultyLevel::apprentice);
+    EXPECT_EQ(before.difficulty, DifficultyLevel::maestro);
+    EXPECT_EQ(bound.difficulty, DifficultyLevel::maestro);
+    EXPECT_EQ(play.state().difficulty, DifficultyLevel::apprentice);
+}
+
+}  // namespace
+}  // namespace corvina

@@ -27,7 +27,7 @@ class GuessTest : public ::testing::Test {
         h.clock->runPending();  // the stored statistics arrive
     }
     GuessNotifier& guess() { return h.c().get(cells::guess); }
-    const GuessState& st() { return h.c().read(cells::guess); }
+    GuessState st() { return h.c().read(cells::guess); }
 
     Harness h;
 };
@@ -68,6 +68,28 @@ TEST_F(GuessTest, GradesTheUsersMoveAndStoresTheCounters) {
     h.clock->runPending();
     EXPECT_EQ(nextRun.read(cells::guess).totalGuesses, 4);
     EXPECT_EQ(nextRun.read(cells::guess).correctGuesses, 3);
+}
+
+// The engine's answer belongs to the position it analysed: a move made elsewhere, after a step
+// back or a new game, is played but not graded.
+TEST_F(GuessTest, OnlyAMoveFromTheAnalysedPositionIsGraded) {
+    for (bool newGame : {false, true}) {
+        SCOPED_TRACE(newGame);
+        h.game().newGame();
+        h.playMoves({"e2e4", "e7e5"});
+        guess().stopGuessing();
+        guess().startGuessing();
+        h.engine->answer("g1f3");
+        ASSERT_EQ(st().bestMove, "g1f3");
+        const int total = st().totalGuesses;
+        if (newGame)
+            h.game().newGame();
+        else
+            h.game().goToStart();
+        ASSERT_TRUE(h.userMove("g1f3"));
+        EXPECT_FALSE(st().result);
+        EXPECT_EQ(st().totalGuesses, total);
+    }
 }
 
 TEST_F(GuessTest, StoredCountersAtTheTopOfTheRangeDoNotWrap) {

@@ -25,7 +25,7 @@ class BoardTest : public ::testing::Test, public WithApplication {
     }
 
     void load(const char* fen) { h_.game().loadFen(fen); }
-    const GameState& game() { return h_.board(); }
+    GameState game() { return h_.board(); }
     std::optional<Square> selected() { return h_.c().read(cells::selectedSquare); }
 
     void click(std::string_view square) {

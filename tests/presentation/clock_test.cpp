@@ -91,9 +91,11 @@ TEST_F(ClockWidgetTest, OnlyTheThinkingSideCounts) {
     settle(h_);
     EXPECT_FALSE(white_.isHidden());
     EXPECT_EQ(white_.text(), "5:00");
-    EXPECT_TRUE(white_.counter().isCounting());
-    EXPECT_FALSE(black_.counter().isCounting());
-    EXPECT_TRUE(white_.isRunning());
+    // The user's first move is not charged, so their clock does not appear to run.
+    h_.clock->advance(4000);
+    EXPECT_EQ(white_.text(), "5:00");
+    EXPECT_FALSE(white_.counter().isCounting());
+    EXPECT_FALSE(white_.isRunning());
     EXPECT_FALSE(black_.isRunning());
 
     // After the user's move, before the engine thinks, neither counts.
@@ -103,6 +105,16 @@ TEST_F(ClockWidgetTest, OnlyTheThinkingSideCounts) {
     h_.clock->runPending();  // the engine is asked
     EXPECT_TRUE(black_.counter().isCounting());
     EXPECT_FALSE(white_.counter().isCounting());
+
+    // From the engine's reply on, the user's time is measured and shown.
+    h_.engine->answer("e7e5", 0, 1000);
+    EXPECT_TRUE(white_.counter().isCounting());
+    EXPECT_TRUE(white_.isRunning());
+    EXPECT_FALSE(black_.counter().isCounting());
+    // Looking back does not stop it: the controller keeps charging.
+    h_.game().goBack();
+    EXPECT_TRUE(white_.counter().isCounting());
+    EXPECT_FALSE(black_.counter().isCounting());
 }
 
 TEST_F(ClockWidgetTest, ResignationStopsBothClocks) {
@@ -114,8 +126,10 @@ TEST_F(ClockWidgetTest, ResignationStopsBothClocks) {
 }
 
 TEST_F(ClockWidgetTest, FlagFallReachesTheControllerOnce) {
-    play().playAsWhite(DifficultyLevel::clubPlayer, TimeControl(1, 0));
+    play().playAsBlack(DifficultyLevel::clubPlayer, TimeControl(1, 0));
     settle(h_);
+    h_.clock->advance(200);  // the engine is asked for White's first move
+    ASSERT_TRUE(white_.counter().isCounting());
     h_.clock->advance(60000 + 200);
     EXPECT_TRUE(play().state().flagFall);
     EXPECT_EQ(play().state().whiteClockMs, 0);
@@ -138,14 +152,15 @@ TEST(ClockOnPage, FlippingKeepsTheCount) {
     RecordingWindow window;
     GamePage page(h.c(), window);
     page.resize(1200, 800);
-    h.c().get(cells::enginePlay).playAsWhite(DifficultyLevel::clubPlayer, TimeControl(5, 0));
+    h.c().get(cells::enginePlay).playAsBlack(DifficultyLevel::clubPlayer, TimeControl(5, 0));
     settle(h);
+    h.clock->advance(200);  // the engine starts thinking
     h.clock->advance(3000);
-    ChessClock* white = page.bottomBar()->clock();
+    ChessClock* white = page.topBar()->clock();
     EXPECT_EQ(white->text(), "4:57");
-    h.c().replace(cells::boardOrientation, false);
+    h.c().replace(cells::boardOrientation, true);
     settle(h);
-    EXPECT_EQ(page.topBar()->clock(), white);
+    EXPECT_EQ(page.bottomBar()->clock(), white);
     EXPECT_EQ(white->text(), "4:57");
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QTest>
 
 #include "presentation/support.h"
@@ -60,13 +61,16 @@ TEST_F(MoveListTest, EmptyBlackCellTakesNoClick) {
 }
 
 TEST(MoveListFooter, Results) {
+    const EnginePlayState noGame;
     EXPECT_EQ(moveListFooter(GameState::fromFen(
-                  "rnbqkbnr/ppppp2p/5p2/6pQ/4P3/8/PPPP1PPP/RNB1KBNR b KQkq - 1 3")),
+                                 "rnbqkbnr/ppppp2p/5p2/6pQ/4P3/8/PPPP1PPP/RNB1KBNR b KQkq - 1 3"),
+                             noGame),
               "1-0 White wins");
     EXPECT_EQ(moveListFooter(GameState::fromFen(
-                  "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3")),
+                                 "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3"),
+                             noGame),
               "0-1 Black wins");
-    EXPECT_EQ(moveListFooter(GameState::fromFen("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1")),
+    EXPECT_EQ(moveListFooter(GameState::fromFen("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1"), noGame),
               "½-½ Stalemate");
     auto game = GameState::initial();
     for (int i = 0; i < 2; ++i) {
@@ -76,7 +80,38 @@ TEST(MoveListFooter, Results) {
                                   Square::fromAlgebraic(t.substr(2, 2)));
         }
     }
-    EXPECT_EQ(moveListFooter(game), "½-½ Draw");
+    EXPECT_EQ(moveListFooter(game, noGame), "½-½ Draw");
+}
+
+// The endings the board does not show are results too.
+TEST(MoveListFooter, EngineGameEndings) {
+    EnginePlayState play;
+    play.mode = EnginePlayMode::playAsBlack;
+    play.flagFall = true;
+    play.whiteClockMs = 4000;
+    EXPECT_EQ(moveListFooter(GameState::initial(), play), "1-0 White wins on time");
+    play.blackClockMs = 4000;
+    play.whiteClockMs = 0;
+    EXPECT_EQ(moveListFooter(GameState::initial(), play), "0-1 Black wins on time");
+    play.flagFall = false;
+    play.resigned = true;
+    EXPECT_EQ(moveListFooter(GameState::initial(), play), "1-0 White wins by resignation");
+}
+
+// In a long game the numbers stay whole: the column grows with the last number.
+TEST(MoveListNumbers, ColumnFitsTheLastNumber) {
+    const QFontMetrics metrics([] {
+        QFont f(QStringLiteral("monospace"));
+        f.setStyleHint(QFont::Monospace);
+        f.setPixelSize(12);
+        return f;
+    }());
+    for (int rows : {1, 99, 1000, 120000}) {
+        SCOPED_TRACE(rows);
+        EXPECT_GE(moveNumberWidth(rows) - 8,
+                  metrics.horizontalAdvance(QString::number(rows) + '.'));
+    }
+    EXPECT_EQ(moveNumberWidth(12), 40);
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ TEST_F(WelcomeTest, PlayVsEngineAsBlack) {
     ASSERT_NE(dialog, nullptr);
     press(dialog, "Start Game");
     settle(h_);
-    const EnginePlayState& play = h_.c().read(cells::enginePlay);
+    const EnginePlayState play = h_.c().read(cells::enginePlay);
     EXPECT_EQ(play.mode, EnginePlayMode::playAsBlack);
     EXPECT_EQ(play.difficulty, DifficultyLevel::clubPlayer);
     EXPECT_EQ(play.timeControl, TimeControl(10, 5));

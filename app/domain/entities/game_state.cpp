@@ -127,6 +127,11 @@ bool GameState::isWhiteTurn() const {
     return position_.turn() == chess::White;
 }
 
+bool GameState::isWhiteTurnAtEnd() const {
+    const bool oddPliesAhead = (moveCount() - 1 - currentIndex_) % 2 != 0;
+    return isWhiteTurn() != oddPliesAhead;
+}
+
 bool GameState::isInCheck() const {
     return position_.kingAttacked(position_.turn());
 }

@@ -56,6 +56,8 @@ class GameState {
 
     std::string fen() const { return position_.fen(); }
     bool isWhiteTurn() const;
+    // The side to move after the last move of the record, whatever position is shown.
+    bool isWhiteTurnAtEnd() const;
     bool isInCheck() const;
     bool isCheckmate() const { return position_.isCheckmate(); }
     bool isStalemate() const { return position_.isStalemate(); }

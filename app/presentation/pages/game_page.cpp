@@ -120,14 +120,14 @@ void GamePage::setOnOpenShortcuts(std::function<void()> open) {
 }
 
 bool GamePage::isEngineGameRunning() const {
-    const EnginePlayState& play = container_.read(cells::enginePlay);
+    const EnginePlayState play = container_.read(cells::enginePlay);
     return play.mode != EnginePlayMode::off && !container_.read(cells::gameState).isGameOver() &&
            !play.isEnded();
 }
 
 void GamePage::refresh() {
-    const GameState& game = container_.read(cells::gameState);
-    const EnginePlayState& play = container_.read(cells::enginePlay);
+    const GameState game = container_.read(cells::gameState);
+    const EnginePlayState play = container_.read(cells::enginePlay);
     const bool whiteBottom = container_.read(cells::boardOrientation);
     QString whiteLabel = QStringLiteral("White");
     QString blackLabel = QStringLiteral("Black");
@@ -139,7 +139,8 @@ void GamePage::refresh() {
         blackLabel = QStringLiteral("You");
     }
     const int balance = game.materialBalance();
-    const bool over = game.isGameOver();
+    // A fallen flag, a resignation or an agreed draw ends the game as the rules do.
+    const bool over = game.isGameOver() || play.isEnded();
     const auto info = [&](PlayerInfoBar* bar, bool white) {
         bar->setInfo(white ? whiteLabel : blackLabel, game.isWhiteTurn() == white && !over,
                      capturedValue(balance, white));
@@ -222,8 +223,8 @@ void GamePage::paintEvent(QPaintEvent*) {
 }
 
 void GamePage::checkGameOver() {
-    const GameState& game = container_.read(cells::gameState);
-    const EnginePlayState& play = container_.read(cells::enginePlay);
+    const GameState game = container_.read(cells::gameState);
+    const EnginePlayState play = container_.read(cells::enginePlay);
     if (!gameOver_.check(isGameFinished(game, play))) return;
     const GameResult result = GameResult::fromGameState(game, play);
     QPointer<GamePage> self(this);

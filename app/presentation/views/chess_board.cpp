@@ -61,7 +61,7 @@ QPoint ChessBoard::squareCentre(Square square) const {
 }
 
 void ChessBoard::refresh() {
-    const GameState& game = game_.state();
+    const GameState game = game_.state();
     const auto selected = container_.read(cells::selectedSquare);
     const bool whiteBottom = container_.read(cells::boardOrientation);
     const bool coordinates = container_.read(cells::showCoordinates);
@@ -206,7 +206,9 @@ QRectF ChessBoard::dragRect() const {
 
 bool ChessBoard::isOwn(Square square) const {
     const auto piece = pieces_[static_cast<std::size_t>(square.index())];
-    if (!piece) return false;
+    // In a game against the engine the engine's pieces, and the user's while it thinks, are not
+    // picked up: such a move would be refused anyway.
+    if (!piece || !game_.acceptsUserMoves()) return false;
     return (piece->color == PieceColor::white) == game_.state().isWhiteTurn();
 }
 

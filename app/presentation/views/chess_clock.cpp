@@ -38,8 +38,8 @@ ChessClock::ChessClock(StateContainer& container, bool isWhite, QWidget* parent)
 }
 
 void ChessClock::refresh() {
-    const EnginePlayState& play = container_.read(cells::enginePlay);
-    const GameState& game = container_.read(cells::gameState);
+    const EnginePlayState play = container_.read(cells::enginePlay);
+    const GameState game = container_.read(cells::gameState);
     if (play.mode == EnginePlayMode::off) {
         counter_->stopCounting();
         running_ = false;
@@ -47,9 +47,13 @@ void ChessClock::refresh() {
         return;
     }
     const std::int64_t stored = isWhite_ ? play.whiteClockMs : play.blackClockMs;
-    running_ = game.isWhiteTurn() == isWhite_ && !game.isGameOver() && !play.isEnded();
     const bool engineSide = isWhite_ == (play.mode == EnginePlayMode::playAsBlack);
-    const bool countingDown = running_ && (engineSide == play.isThinking);
+    // The clock follows the game, not the position the user is looking back at; a user's move
+    // that will not be charged does not appear to run.
+    const bool over = play.isEnded() || (!game.canGoForward() && game.isGameOver());
+    running_ =
+        !over && game.isWhiteTurnAtEnd() == isWhite_ && (engineSide || play.userClockRunning);
+    const bool countingDown = running_ && (engineSide ? play.isThinking : !play.isThinking);
     counter_->update({stored, countingDown});
     show();
     update();

@@ -1,11 +1,13 @@
 #include "presentation/views/move_list_panel.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QTimer>
 
+#include "application/engine_play_notifier.h"
 #include "application/game_state_notifier.h"
 #include "application/qt_watch.h"
 #include "presentation/theme/app_theme.h"
@@ -27,7 +29,17 @@ QFont monoFont(int px) {
 
 }  // namespace
 
-QString moveListFooter(const GameState& game) {
+QString moveListFooter(const GameState& game, const EnginePlayState& play) {
+    if (play.flagFall) {
+        return play.whiteClockMs < 1 ? QStringLiteral("0-1 Black wins on time")
+                                     : QStringLiteral("1-0 White wins on time");
+    }
+    if (play.resigned) {
+        return play.mode == EnginePlayMode::playAsWhite
+                   ? QStringLiteral("0-1 Black wins by resignation")
+                   : QStringLiteral("1-0 White wins by resignation");
+    }
+    if (play.drawAgreed) return QStringLiteral("½-½ Draw agreed");
     if (!game.isGameOver()) return {};
     if (game.isCheckmate()) {
         return game.isWhiteTurn() ? QStringLiteral("0-1 Black wins")
@@ -36,6 +48,13 @@ QString moveListFooter(const GameState& game) {
     if (game.isStalemate()) return QStringLiteral("½-½ Stalemate");
     if (game.isDraw()) return QStringLiteral("½-½ Draw");
     return QStringLiteral("*");
+}
+
+int moveNumberWidth(int rowCount) {
+    // "12345." must fit before the moves of a long game.
+    const QFontMetrics metrics(monoFont(12));
+    const int text = metrics.horizontalAdvance(QString::number(std::max(1, rowCount)) + '.');
+    return std::max(kNumberWidth, 8 + text + 6);
 }
 
 // The rows, painted; the highlight of the current move fades in and out over 150 ms.
@@ -61,17 +80,19 @@ class MoveListPanel::Rows final : public QWidget {
     }
 
     QRect cellRect(int moveIndex) const {
-        const int cellWidth = (width() - kNumberWidth) / 2;
+        const int numbers = moveNumberWidth(panel_.rowCount());
+        const int cellWidth = (width() - numbers) / 2;
         const int row = moveIndex / 2;
-        return {kNumberWidth + (moveIndex % 2) * cellWidth, row * kRowHeight, cellWidth,
-                kRowHeight};
+        return {numbers + (moveIndex % 2) * cellWidth, row * kRowHeight, cellWidth, kRowHeight};
     }
 
   protected:
     void paintEvent(QPaintEvent* event) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const auto& moves = panel_.game().moves();
+        const GameState game = panel_.game();
+        const auto& moves = game.moves();
+        const int numbers = moveNumberWidth(panel_.rowCount());
         const int count = static_cast<int>(moves.size());
         const int first = std::max(0, event->rect().top() / kRowHeight);
         const int last = std::min(panel_.rowCount() - 1, event->rect().bottom() / kRowHeight);
@@ -81,7 +102,7 @@ class MoveListPanel::Rows final : public QWidget {
                            QColor(255, 255, 255, 6));
             p.setFont(monoFont(12));
             p.setPen(QColor(0x80, 0x80, 0x80));
-            p.drawText(QRect(8, row * kRowHeight, kNumberWidth - 8, kRowHeight),
+            p.drawText(QRect(8, row * kRowHeight, numbers - 8, kRowHeight),
                        Qt::AlignVCenter | Qt::AlignLeft,
                        QString::number(row + 1) + QLatin1Char('.'));
             for (int side = 0; side < 2; ++side) {
@@ -149,11 +170,17 @@ MoveListPanel::MoveListPanel(StateContainer& container, QWidget* parent)
     connect(&scrollAnimation_, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& v) { scroll_->verticalScrollBar()->setValue(v.toInt()); });
     watchWhileAlive(*this, container_, cells::gameState, [this](const GameState&) { refresh(); });
+    watchWhileAlive(*this, container_, cells::enginePlay,
+                    [this](const EnginePlayState&) { refresh(); });
     refresh();
 }
 
-const GameState& MoveListPanel::game() const {
+GameState MoveListPanel::game() const {
     return notifier_.state();
+}
+
+QString MoveListPanel::footerText() const {
+    return moveListFooter(game(), container_.read(cells::enginePlay));
 }
 
 int MoveListPanel::rowCount() const {
@@ -165,7 +192,7 @@ QString MoveListPanel::headerCount() const {
 }
 
 QRect MoveListPanel::bodyRect() const {
-    const int footer = game().isGameOver() ? kFooterHeight : 0;
+    const int footer = footerText().isEmpty() ? 0 : kFooterHeight;
     return {0, kHeaderHeight, width(), std::max(0, height() - kHeaderHeight - footer)};
 }
 

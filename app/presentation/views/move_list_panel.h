@@ -6,6 +6,7 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
+#include "application/engine_play_state.h"
 #include "application/state_container.h"
 #include "domain/entities/game_state.h"
 
@@ -13,9 +14,11 @@ namespace corvina {
 
 class GameStateNotifier;
 
-// "1-0 White wins", "0-1 Black wins", "½-½ Stalemate", "½-½ Draw" or "*"; empty while the game
-// goes on.
-QString moveListFooter(const GameState& game);
+// "1-0 White wins", "0-1 Black wins on time", "½-½ Stalemate", "½-½ Draw" or "*"; empty while
+// the game goes on.
+QString moveListFooter(const GameState& game, const EnginePlayState& play);
+// Width of the move numbers' column, wide enough for the last number of a long game.
+int moveNumberWidth(int rowCount);
 
 class MoveListPanel final : public QWidget {
   public:
@@ -25,7 +28,7 @@ class MoveListPanel final : public QWidget {
 
     int rowCount() const;
     QString headerCount() const;  // "12 moves"
-    QString footerText() const { return moveListFooter(game()); }
+    QString footerText() const;
     // Where the cell of a move index is, in the panel's coordinates (for clicks in tests).
     QRect cellRect(int moveIndex) const;
     int lastScrolledRow() const { return lastScrolledRow_; }
@@ -36,7 +39,7 @@ class MoveListPanel final : public QWidget {
 
   private:
     class Rows;
-    const GameState& game() const;
+    GameState game() const;
     void refresh();
     void scrollToCurrent();
     QRect bodyRect() const;
