@@ -1,6 +1,7 @@
 #include "application/engine_play_notifier.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "application/cells.h"
 #include "application/game_state_notifier.h"
@@ -116,7 +117,14 @@ void EnginePlayNotifier::stopUserClock() {
 void EnginePlayNotifier::doEngineMove(const std::string& fen) {
     if (state().isThinking) return;
     publish(state().copyWith({.isThinking = true}));
+    engineTurnStartMs_ = clock_->nowMs();
+    retriedThisTurn_ = false;
+    askEngine(fen);
+}
+
+void EnginePlayNotifier::askEngine(const std::string& fen) {
     const LatestSearch::Id search = searches_.begin();
+    engineAskedMs_ = clock_->nowMs();
 
     const EnginePlayState s = state();
     SearchOptions options;
@@ -124,17 +132,42 @@ void EnginePlayNotifier::doEngineMove(const std::string& fen) {
     options.incrementMs = s.timeControl.increment() * std::int64_t{1000};
     options.moveNumber = container_.read(cells::gameState).position().position().fullmoveNumber();
     options.remainingMs = s.engineClockMs();
-    container_.read(cells::engine)
-        ->calculateBestMove(fen, kMoveDepth, options,
-                            liveness_.guard([this, search, fen](EngineResultPtr result) {
-                                if (disposed_ || !searches_.isCurrent(search)) return;
-                                searches_.end();
-                                // The board changed under the search (a new game or a load):
-                                // its move belongs to another position.
-                                if (container_.read(cells::gameState).fen() != fen)
-                                    result = nullptr;
-                                onEngineResult(result);
-                            }));
+    options.limitElo = info(s.difficulty).elo;
+    const std::shared_ptr<EngineClient> engine = container_.read(cells::engine);
+    const std::uint64_t failuresBefore = engine->failures();
+    engine->calculateBestMove(
+        fen, kMoveDepth, options,
+        liveness_.guard([this, search, fen, failuresBefore](EngineResultPtr result) {
+            if (disposed_ || !searches_.isCurrent(search)) return;
+            searches_.end();
+            // The board changed under the search (a new game or a load): its move belongs to
+            // another position.
+            if (container_.read(cells::gameState).fen() != fen) {
+                onEngineResult(nullptr);
+                return;
+            }
+            if (!result && container_.read(cells::engine)->failures() != failuresBefore) {
+                onEngineFailure(fen);
+                return;
+            }
+            onEngineResult(result);
+        }));
+}
+
+void EnginePlayNotifier::onEngineFailure(const std::string& fen) {
+    if (!std::exchange(retriedThisTurn_, true)) {
+        askEngine(fen);
+        return;
+    }
+    publish(state().copyWith({.engineFailed = true}));
+}
+
+void EnginePlayNotifier::retryEngine() {
+    const EnginePlayState s = state();
+    if (disposed_ || !s.isPlaying() || !s.engineFailed || s.isEnded()) return;
+    publish(s.copyWith({.engineFailed = false}));
+    retriedThisTurn_ = false;
+    askEngine(container_.read(cells::gameState).fen());
 }
 
 void EnginePlayNotifier::onEngineResult(const EngineResultPtr& result) {
@@ -148,7 +181,13 @@ void EnginePlayNotifier::onEngineResult(const EngineResultPtr& result) {
     // A search still running when a flag fell answers after the game ended on time; a clock
     // that has run out is not credited again.
     if (!s.flagFall) {
-        const std::int64_t charged = chargedClock(s.engineClockMs(), result->timeMs);
+        // What the engine took, as measured here, plus any time lost to a failed engine.
+        const std::int64_t lostMs = engineAskedMs_ - engineTurnStartMs_;
+        const std::int64_t spent =
+            result->spentMs() > std::numeric_limits<std::int64_t>::max() - lostMs
+                ? std::numeric_limits<std::int64_t>::max()
+                : result->spentMs() + lostMs;
+        const std::int64_t charged = chargedClock(s.engineClockMs(), spent);
         if (engineIsWhite)
             changes.whiteClockMs = charged;
         else
@@ -170,7 +209,7 @@ void EnginePlayNotifier::onFlagFall() {
     if (s.flagFall) return;
     userMoveStopwatch_.stop();
     EnginePlayState::Changes changes{
-        .isThinking = false, .flagFall = true, .userClockRunning = false};
+        .isThinking = false, .flagFall = true, .engineFailed = false, .userClockRunning = false};
     // The clock that ran is that of the side to move at the end of the record, whatever
     // position the user is looking at.
     if (container_.read(cells::gameState).isWhiteTurnAtEnd())
@@ -229,7 +268,8 @@ void EnginePlayNotifier::resign() {
     userMoveStopwatch_.stop();
     searches_.end();
     container_.read(cells::engine)->stop();
-    publish(state().copyWith({.isThinking = false, .resigned = true, .userClockRunning = false}));
+    publish(state().copyWith(
+        {.isThinking = false, .resigned = true, .engineFailed = false, .userClockRunning = false}));
     playSound(ChessSound::gameOver);
 }
 
@@ -248,7 +288,7 @@ void EnginePlayNotifier::onNavigate() {
     // engine's search is stopped; the game controller asks again back at the end.
     searches_.end();
     container_.read(cells::engine)->stop();
-    publish(s.copyWith({.isThinking = false}));
+    publish(s.copyWith({.isThinking = false, .engineFailed = false}));
 }
 
 void EnginePlayNotifier::dispose() {

@@ -44,6 +44,8 @@ class EnginePlayNotifier : public Notifier<EnginePlayState> {
     void stopPlaying();
     // A step through the history that changed the position shown: stops the engine's search.
     void onNavigate();
+    // After the engine failed: asks it again (a new process).
+    void retryEngine();
     void dispose();
 
     bool isDisposed() const { return disposed_; }
@@ -53,6 +55,9 @@ class EnginePlayNotifier : public Notifier<EnginePlayState> {
     // Fresh clocks and settings published, the engine told of a new game.
     void resetPlay(EnginePlayMode mode, DifficultyLevel difficulty, TimeControl timeControl);
     void doEngineMove(const std::string& fen);
+    void askEngine(const std::string& fen);
+    // A failed engine is restarted and asked once more before the user is told.
+    void onEngineFailure(const std::string& fen);
     void onEngineResult(const EngineResultPtr& result);
     // clock + increment - spent, kept within 100 ms ... twice the base time.
     std::int64_t chargedClock(std::int64_t clockMs, std::int64_t spentMs) const;
@@ -64,6 +69,11 @@ class EnginePlayNotifier : public Notifier<EnginePlayState> {
     std::shared_ptr<Clock> clock_;
     Stopwatch userMoveStopwatch_;
     Timer firstMoveTimer_;
+    // The engine's turn: when it began, when the engine was last asked, whether it was asked
+    // again after a failure. Time lost to a failed engine is the engine's time.
+    std::int64_t engineTurnStartMs_ = 0;
+    std::int64_t engineAskedMs_ = 0;
+    bool retriedThisTurn_ = false;
     bool disposed_ = false;
     LatestSearch searches_;
     Liveness liveness_;

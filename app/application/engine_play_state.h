@@ -22,6 +22,9 @@ struct EnginePlayState {
     bool flagFall = false;
     bool resigned = false;
     bool drawAgreed = false;
+    // The engine failed twice in a row on its move; it still counts as thinking, so its clock
+    // runs on until the user retries or goes on without it.
+    bool engineFailed = false;
     EngineResultPtr lastResult;  // null: none
     // The user's thinking time is being measured and will be charged; false on a move that is
     // not charged (the user's first move as White, a position just set up).
@@ -45,6 +48,7 @@ struct EnginePlayState {
         std::optional<bool> flagFall = {};
         std::optional<bool> resigned = {};
         std::optional<bool> drawAgreed = {};
+        std::optional<bool> engineFailed = {};
         std::optional<EngineResultPtr> lastResult = {};
         std::optional<bool> userClockRunning = {};
     };
@@ -57,6 +61,7 @@ struct EnginePlayState {
         if (c.flagFall) next.flagFall = *c.flagFall;
         if (c.resigned) next.resigned = *c.resigned;
         if (c.drawAgreed) next.drawAgreed = *c.drawAgreed;
+        if (c.engineFailed) next.engineFailed = *c.engineFailed;
         if (c.lastResult) next.lastResult = *c.lastResult;
         if (c.userClockRunning) next.userClockRunning = *c.userClockRunning;
         return next;

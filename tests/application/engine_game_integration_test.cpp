@@ -77,9 +77,11 @@ TEST_F(EngineGameIntegrationTest, ShortGameAgainstTheRealEngine) {
         EXPECT_FALSE(s.isThinking);
         ASSERT_TRUE(s.lastResult);
         EXPECT_EQ(s.lastResult->bestMove, game.state().moves().back().uci());
-        // Its own reported time plus the increment; the apprentice thinks 800 ms at most.
+        // The time measured from "go" to "bestmove", never less than the engine reported, plus
+        // the increment; the apprentice thinks 800 ms at most.
+        EXPECT_GE(s.lastResult->elapsedMs, s.lastResult->timeMs);
         expectedBlack =
-            std::clamp<std::int64_t>(expectedBlack + 3000 - s.lastResult->timeMs, 100, 600000);
+            std::clamp<std::int64_t>(expectedBlack + 3000 - s.lastResult->spentMs(), 100, 600000);
         EXPECT_EQ(s.blackClockMs, expectedBlack);
         EXPECT_GT(s.blackClockMs, 300000 - 3 * 1000);
         // The user's first move is free; later ones cost the time measured, less the increment.

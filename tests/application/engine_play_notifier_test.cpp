@@ -21,7 +21,7 @@ class EnginePlayTest : public ::testing::Test {
     Harness h;
 };
 
-TEST_F(EnginePlayTest, ClocksAreChargedByTheUsersStopwatchAndTheEnginesReportedTime) {
+TEST_F(EnginePlayTest, ClocksAreChargedByTheUsersStopwatchAndTheEnginesMeasuredTime) {
     play().playAsWhite(DifficultyLevel::tactician, TimeControl{5, 3});
     h.clock->runPending();
     EXPECT_EQ(st().whiteClockMs, 300000);
@@ -41,10 +41,10 @@ TEST_F(EnginePlayTest, ClocksAreChargedByTheUsersStopwatchAndTheEnginesReportedT
     EXPECT_EQ(request.options.remainingMs, 300000);
     EXPECT_EQ(request.options.moveNumber, 1);
 
-    h.clock->advance(9000);  // measured time is not what counts for the engine
+    h.clock->advance(9000);  // measured; the engine's own report lags behind its end
     h.engine->answer("e7e5", 15, 2000);
     EXPECT_FALSE(st().isThinking);
-    EXPECT_EQ(st().blackClockMs, 301000);
+    EXPECT_EQ(st().blackClockMs, 300000 + 3000 - 9000);
     ASSERT_TRUE(st().lastResult);
     EXPECT_EQ(st().lastResult->bestMove, "e7e5");
     EXPECT_EQ(h.board().moves().size(), 2u);
@@ -53,7 +53,7 @@ TEST_F(EnginePlayTest, ClocksAreChargedByTheUsersStopwatchAndTheEnginesReportedT
     ASSERT_TRUE(h.userMove("g1f3"));
     EXPECT_EQ(st().whiteClockMs, 300000 + 3000 - 4000);
     EXPECT_EQ(h.engine->last().options.moveNumber, 2);
-    EXPECT_EQ(h.engine->last().options.remainingMs, 301000);
+    EXPECT_EQ(h.engine->last().options.remainingMs, 294000);
 }
 
 TEST_F(EnginePlayTest, ChargesAreClampedToAHundredMsAndTwiceTheBase) {
@@ -68,8 +68,9 @@ TEST_F(EnginePlayTest, ChargesAreClampedToAHundredMsAndTwiceTheBase) {
     for (const Case& tc : {Case{TimeControl{1, 0}, 70000, 70000, 100, 100},
                            Case{TimeControl{1, 30}, 0, 0, 120000, 120000},
                            Case{TimeControl{1, 30}, 29999, 29999, 60003, 60003},
-                           // Reported times out of all reason still land within the bounds.
-                           Case{TimeControl{1, 0}, 0, INT64_MIN, 60000, 120000},
+                           // Reported times out of all reason still land within the bounds;
+                           // one below the time measured counts for nothing.
+                           Case{TimeControl{1, 0}, 0, INT64_MIN, 60000, 60000},
                            Case{TimeControl{1, 0}, 0, INT64_MAX, 60000, 100}}) {
         Harness fresh;
         auto& p = fresh.c().get(cells::enginePlay);
@@ -324,6 +325,84 @@ TEST_F(EnginePlayTest, SetDifficultyAppliesToTheNextSearchOnly) {
     h.engine->answer("e7e5");
     ASSERT_TRUE(h.userMove("g1f3"));
     EXPECT_EQ(h.engine->last().options.difficulty, DifficultyLevel::veteran);
+}
+
+TEST_F(EnginePlayTest, GameSearchesPlayAtTheLevelsRatingOthersAtFullStrength) {
+    play().playAsWhite(DifficultyLevel::clubPlayer, TimeControl{5, 0});
+    ASSERT_TRUE(h.userMove("e2e4"));
+    EXPECT_EQ(h.engine->last().options.limitElo, 1640);
+    h.engine->answer("e7e5");
+
+    Harness fresh;  // no result yet: the draw offer asks the engine
+    auto& p = fresh.c().get(cells::enginePlay);
+    fresh.playHistory(40);
+    p.startFromPosition(true, DifficultyLevel::clubPlayer, TimeControl{5, 0});
+    p.offerDraw([](bool) {});
+    EXPECT_EQ(fresh.engine->last().depth, EnginePlayNotifier::kDrawCheckDepth);
+    EXPECT_FALSE(fresh.engine->last().options.limitElo);
+}
+
+TEST_F(EnginePlayTest, FailedEngineIsAskedAgainOnceThenTheUserIsTold) {
+    play().playAsWhite(DifficultyLevel::apprentice, TimeControl{1, 0});
+    ASSERT_TRUE(h.userMove("e2e4"));
+    h.clock->advance(300);
+    h.engine->fail();
+    // Asked again at once; still thinking, so the engine's clock runs on.
+    ASSERT_TRUE(h.engine->hasPending());
+    EXPECT_EQ(h.engine->requests.size(), 2u);
+    EXPECT_TRUE(st().isThinking);
+    EXPECT_FALSE(st().engineFailed);
+    h.clock->advance(200);
+    h.engine->fail();
+    EXPECT_FALSE(h.engine->hasPending());
+    EXPECT_TRUE(st().isThinking);
+    EXPECT_TRUE(st().engineFailed);
+    play().triggerEngineIfNeeded();  // nothing else asks while the user has not chosen
+    EXPECT_EQ(h.engine->requests.size(), 2u);
+
+    // Retry: the time lost to the failures is the engine's.
+    h.clock->advance(1000);
+    play().retryEngine();
+    EXPECT_FALSE(st().engineFailed);
+    EXPECT_EQ(h.engine->requests.size(), 3u);
+    h.clock->advance(500);
+    h.engine->answer("e7e5", 0, 400);
+    EXPECT_FALSE(st().isThinking);
+    EXPECT_EQ(st().blackClockMs, 60000 - 2000);
+    EXPECT_EQ(h.board().moves().size(), 2u);
+
+    // The next move's first failure is forgiven again; a stop is not a failure.
+    ASSERT_TRUE(h.userMove("g1f3"));
+    h.engine->fail();
+    EXPECT_TRUE(h.engine->hasPending());
+    h.engine->answerNone();
+    EXPECT_FALSE(st().isThinking);
+    EXPECT_FALSE(st().engineFailed);
+}
+
+TEST_F(EnginePlayTest, FailedEngineLetsTheFlagFallOrTheUserGoOnAlone) {
+    play().playAsWhite(DifficultyLevel::apprentice, TimeControl{1, 0});
+    ASSERT_TRUE(h.userMove("e2e4"));
+    h.engine->fail();
+    h.engine->fail();
+    ASSERT_TRUE(st().engineFailed);
+    play().onFlagFall();
+    EXPECT_TRUE(st().flagFall);
+    EXPECT_FALSE(st().engineFailed);
+    EXPECT_EQ(st().blackClockMs, 0);
+    play().retryEngine();
+    EXPECT_EQ(h.engine->requests.size(), 2u);
+
+    Harness alone;
+    auto& p = alone.c().get(cells::enginePlay);
+    p.playAsWhite(DifficultyLevel::apprentice, TimeControl{1, 0});
+    ASSERT_TRUE(alone.userMove("e2e4"));
+    alone.engine->fail();
+    alone.engine->fail();
+    p.stopPlaying();
+    EXPECT_FALSE(p.state().isPlaying());
+    EXPECT_FALSE(p.state().engineFailed);
+    EXPECT_TRUE(alone.userMove("e7e5"));  // the board is the user's for both sides
 }
 
 }  // namespace

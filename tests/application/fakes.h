@@ -36,6 +36,7 @@ class FakeEngine final : public EngineClient {
                            ResultCallback done) override {
         requests.push_back({fen, depth, options});
         cancelPending();  // the newest request wins
+        askedAtMs_ = clock_.nowMs();
         if (autoAnswer) {
             if (auto result = autoAnswer(requests.back())) {
                 later([done, result = *result] { done(result); });
@@ -71,10 +72,17 @@ class FakeEngine final : public EngineClient {
         deliver(result(bestMove, score, timeMs));
     }
     void answerNone() { deliver(nullptr); }
+    // The engine dies (or answers nonsense) during the waiting search.
+    void fail() {
+        ++failureCount;
+        deliver(nullptr);
+    }
+    std::uint64_t failures() const override { return failureCount; }
 
     std::vector<Request> requests;
     int stops = 0;
     int newGames = 0;
+    std::uint64_t failureCount = 0;
     bool disposed = false;
     // false: a stopped search still answers when told, as a "bestmove" racing the stop would.
     bool stopCancels = true;
@@ -98,6 +106,12 @@ class FakeEngine final : public EngineClient {
         if (auto done = std::exchange(pending_, {})) later([done] { done(nullptr); });
     }
     void deliver(EngineResultPtr result) {
+        if (result) {
+            // Measured from the request, as the client measures from "go" to "bestmove".
+            auto measured = std::make_shared<EngineResult>(*result);
+            measured->elapsedMs = clock_.nowMs() - askedAtMs_;
+            result = std::move(measured);
+        }
         auto done = std::exchange(pending_, {});
         if (done) done(std::move(result));
         clock_.runPending();
@@ -105,6 +119,7 @@ class FakeEngine final : public EngineClient {
 
     ManualClock& clock_;
     ResultCallback pending_;
+    std::int64_t askedAtMs_ = 0;
 };
 
 class FakePersistence final : public Persistence {

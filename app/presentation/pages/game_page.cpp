@@ -13,6 +13,7 @@
 #include "presentation/theme/app_theme.h"
 #include "presentation/views/chess_board.h"
 #include "presentation/views/confirm_dialog.h"
+#include "presentation/views/engine_failure_notice.h"
 #include "presentation/views/game_controls.h"
 #include "presentation/views/game_over_dialog.h"
 #include "presentation/views/modal_overlay.h"
@@ -90,6 +91,7 @@ GamePage::GamePage(StateContainer& container, WindowControl& window, QWidget* pa
       controls_(new GameControls(container, this)),
       progress_(new ProgressLine(this)) {
     setFocusPolicy(Qt::StrongFocus);
+    new EngineFailureNotice(container_, board_, this);  // owned by the page
     const auto changed = [this](const auto&) { refresh(); };
     watchWhileAlive(*this, container_, cells::gameState, changed);
     watchWhileAlive(*this, container_, cells::enginePlay, changed);
