@@ -1,4 +1,4 @@
-// Any engine output: the info parser and the bestmove reader never crash, and what they store
+// Any engine output: the info, option and bestmove readers never crash, and what they store
 // stays in range.
 #include <cmath>
 #include <cstddef>
@@ -43,6 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // Only an explicit report lowers it.
             if (!line.starts_with("info string sharpness ")) {
                 check(progress.sharpness >= sharpnessBefore);
+            }
+        } else if (line.starts_with("option")) {
+            if (const auto option = corvina::uci::parseOption(line)) {
+                check(!option->name.empty() && option->name.front() != ' ' &&
+                      option->name.back() != ' ');
+                check(option->min.has_value() == option->max.has_value());
+                check(!option->min || *option->min <= *option->max);
             }
         } else if (line.starts_with("bestmove")) {
             const std::string move = corvina::uci::parseBestMove(line);

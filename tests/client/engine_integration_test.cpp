@@ -1,4 +1,7 @@
 // The client against real engine programs: Debian's engines and our own, where installed.
+#include <algorithm>
+#include <iterator>
+
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -31,6 +34,24 @@ struct RealEngine {
     friend void PrintTo(const RealEngine& engine, std::ostream* os) { *os << engine.name; }
 };
 
+// The process, with what the client writes to it recorded.
+class Recording final : public EngineTransport {
+  public:
+    Recording(std::unique_ptr<EngineTransport> inner,
+              std::shared_ptr<std::vector<std::string>> sent)
+        : inner_(std::move(inner)), sent_(std::move(sent)) {}
+    void start(Handlers handlers) override { inner_->start(std::move(handlers)); }
+    void write(std::string_view text) override {
+        sent_->emplace_back(text.substr(0, text.find('\n')));
+        inner_->write(text);
+    }
+    void kill() override { inner_->kill(); }
+
+  private:
+    std::unique_ptr<EngineTransport> inner_;
+    std::shared_ptr<std::vector<std::string>> sent_;
+};
+
 class RealEngineTest : public ::testing::TestWithParam<RealEngine> {
   protected:
     void SetUp() override {
@@ -38,8 +59,9 @@ class RealEngineTest : public ::testing::TestWithParam<RealEngine> {
         const QString path = QString::fromUtf8(GetParam().path);
         if (!QFileInfo(path).isExecutable()) GTEST_SKIP() << GetParam().path << " not installed";
         ChessEngineConfig config;
-        config.transportFactory = [path] {
-            return std::make_unique<EngineProcess>(EngineCommand{path, {}});
+        config.transportFactory = [path, sent = sent_] {
+            return std::make_unique<Recording>(
+                std::make_unique<EngineProcess>(EngineCommand{path, {}}), sent);
         };
         engine_ = std::make_unique<ChessEngine>(std::move(config));
     }
@@ -64,6 +86,8 @@ class RealEngineTest : public ::testing::TestWithParam<RealEngine> {
         ASSERT_TRUE(waitFor([&] { return engine_->isSearching(); }));
     }
 
+    // Every command the client wrote, in order.
+    std::shared_ptr<std::vector<std::string>> sent_ = std::make_shared<std::vector<std::string>>();
     std::unique_ptr<ChessEngine> engine_;
 };
 
@@ -115,6 +139,36 @@ TEST_P(RealEngineTest, NewGameAndDispose) {
     engine_->dispose();
     ASSERT_TRUE(waitFor([&] { return search.arrived(); }));
     EXPECT_FALSE(search.only());
+}
+
+TEST_P(RealEngineTest, StrengthIsSetOncePerChangeAndOnlyWhenOffered) {
+    ASSERT_EQ(testing::initAndWait(*engine_), true);
+    const bool offered = engine_->offers("UCI_LimitStrength") && engine_->offers("UCI_Elo");
+    if (std::string_view(GetParam().name) == "Stockfish") {
+        EXPECT_TRUE(offered);
+    }
+    SearchOptions game;
+    game.difficulty = DifficultyLevel::apprentice;
+    game.limitElo = 1500;
+    for (int i = 0; i < 2; ++i) {
+        const auto result = searchAndWait(*engine_, kItalian, 6, game);
+        ASSERT_TRUE(result && *result);
+    }
+    SearchOptions analysis;
+    analysis.difficulty = DifficultyLevel::apprentice;
+    const auto result = searchAndWait(*engine_, kItalian, 6, analysis);
+    ASSERT_TRUE(result && *result);
+    std::vector<std::string> strength;
+    std::copy_if(sent_->begin(), sent_->end(), std::back_inserter(strength),
+                 [](const std::string& line) { return line.starts_with("setoption name UCI_"); });
+    if (offered) {
+        EXPECT_EQ(strength,
+                  (std::vector<std::string>{"setoption name UCI_Elo value 1500",
+                                            "setoption name UCI_LimitStrength value true",
+                                            "setoption name UCI_LimitStrength value false"}));
+    } else {
+        EXPECT_TRUE(strength.empty());
+    }
 }
 
 const RealEngine kEngines[] = {

@@ -104,5 +104,39 @@ TEST(Fen, SideToMove) {
     EXPECT_FALSE(isBlackToMove(""));
 }
 
+TEST(OptionLine, NameTypeAndRange) {
+    struct Case {
+        const char* line;
+        std::optional<std::string> name;  // nullopt: not an option
+        std::string type = {};
+        std::optional<std::int64_t> min = {};
+        std::optional<std::int64_t> max = {};
+    };
+    const Case cases[] = {
+        {"option name UCI_Elo type spin default 1350 min 1350 max 2850", "UCI_Elo", "spin", 1350,
+         2850},
+        {"option name UCI_LimitStrength type check default false", "UCI_LimitStrength", "check"},
+        {"option  name  Clear   Hash  type button", "Clear Hash", "button"},
+        {"option name Skill type spin default 5 max 20 min 0", "Skill", "spin", 0, 20},
+        // A range that does not read, or runs backwards, is no range.
+        {"option name A type spin min 10 max 1", "A", "spin"},
+        {"option name A type spin min x max 1", "A", "spin"},
+        {"option name A type spin min 1", "A", "spin"},
+        {"option name Untyped", "Untyped", ""},
+        {"option name type spin", std::nullopt},
+        {"option type spin", std::nullopt},
+        {"id name Corvina", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto option = parseOption(c.line);
+        ASSERT_EQ(option.has_value(), c.name.has_value()) << c.line;
+        if (!option) continue;
+        EXPECT_EQ(option->name, *c.name) << c.line;
+        EXPECT_EQ(option->type, c.type) << c.line;
+        EXPECT_EQ(option->min, c.min) << c.line;
+        EXPECT_EQ(option->max, c.max) << c.line;
+    }
+}
+
 }  // namespace
 }  // namespace corvina::uci

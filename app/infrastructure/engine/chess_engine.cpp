@@ -97,6 +97,10 @@ bool ChessEngine::isReady() const {
     return phase_ == Phase::idle || phase_ == Phase::searching || phase_ == Phase::settling;
 }
 
+bool ChessEngine::offers(std::string_view option) const {
+    return offered_.contains(lowered(option));
+}
+
 void ChessEngine::later(std::function<void()> f) {
     clock_->post([alive = std::weak_ptr<const char>(alive_), f = std::move(f)] {
         if (alive.lock()) f();
@@ -496,29 +500,11 @@ void ChessEngine::onLine(std::string_view line) {
 }
 
 void ChessEngine::readOption(std::string_view line) {
-    // option name <name words> type <type> [default x] [min a] [max b] [var ...]
-    const auto tokens = uci::splitWhitespace(line);
-    std::string name;
-    std::size_t i = 1;
-    if (i < tokens.size() && tokens[i] == "name") ++i;
-    for (; i < tokens.size() && tokens[i] != "type"; ++i) {
-        if (!name.empty()) name += ' ';
-        name += std::string(tokens[i]);
-    }
-    if (name.empty()) return;
-    std::optional<SpinOption> spin;
-    if (i + 1 < tokens.size() && tokens[i + 1] == "spin") {
-        SpinOption range{std::numeric_limits<std::int64_t>::min(),
-                         std::numeric_limits<std::int64_t>::max()};
-        for (std::size_t j = i + 2; j + 1 < tokens.size(); ++j) {
-            const auto value = uci::parseInteger(tokens[j + 1]);
-            if (!value) continue;
-            if (tokens[j] == "min") range.min = *value;
-            if (tokens[j] == "max") range.max = *value;
-        }
-        if (range.min <= range.max) spin = range;
-    }
-    offered_[lowered(name)] = spin;
+    const auto option = uci::parseOption(line);
+    if (!option) return;
+    std::optional<SpinOption> range;
+    if (option->min && option->max) range = SpinOption{*option->min, *option->max};
+    offered_[lowered(option->name)] = range;
 }
 
 void ChessEngine::finishSearch(std::string_view line) {

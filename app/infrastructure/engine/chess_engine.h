@@ -78,6 +78,8 @@ class ChessEngine final : public EngineClient {
     std::uint64_t failures() const override { return failures_; }
 
     Phase phase() const { return phase_; }
+    // Whether the running engine offered this option in its handshake (case does not matter).
+    bool offers(std::string_view option) const;
     bool isSearching() const { return phase_ == Phase::searching; }
 
     static constexpr const char* kBookFileName = "corvina_book.bin";

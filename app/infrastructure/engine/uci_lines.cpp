@@ -118,4 +118,29 @@ bool isBlackToMove(std::string_view fen) {
     return tokens.size() >= 2 && tokens[1] == "b";
 }
 
+std::optional<EngineOption> parseOption(std::string_view line) {
+    // option name <name words> type <type> [default x] [min a] [max b] [var ...]
+    const auto tokens = splitWhitespace(line);
+    if (tokens.size() < 3 || tokens[0] != "option" || tokens[1] != "name") return std::nullopt;
+    EngineOption option;
+    std::size_t i = 2;
+    for (; i < tokens.size() && tokens[i] != "type"; ++i) {
+        if (!option.name.empty()) option.name += ' ';
+        option.name += tokens[i];
+    }
+    if (option.name.empty()) return std::nullopt;
+    if (i + 1 < tokens.size()) option.type = std::string(tokens[i + 1]);
+    if (option.type != "spin") return option;
+    std::optional<std::int64_t> min, max;
+    for (std::size_t j = i + 2; j + 1 < tokens.size(); ++j) {
+        if (tokens[j] == "min") min = parseInteger(tokens[j + 1]);
+        if (tokens[j] == "max") max = parseInteger(tokens[j + 1]);
+    }
+    if (min && max && *min <= *max) {
+        option.min = min;
+        option.max = max;
+    }
+    return option;
+}
+
 }  // namespace corvina::uci

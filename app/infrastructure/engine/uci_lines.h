@@ -39,6 +39,17 @@ void parseInfoLine(std::string_view line, SearchProgress& progress);
 // The move of a line beginning "bestmove ": the second token, or "0000" when there is none.
 std::string parseBestMove(std::string_view line);
 
+// One "option" line of the engine's handshake.
+struct EngineOption {
+    std::string name;                 // the words between "name" and "type", single-spaced
+    std::string type;                 // "check", "spin", "combo", "button", "string", or empty
+    std::optional<std::int64_t> min;  // spin only; both or neither, min <= max
+    std::optional<std::int64_t> max;
+};
+
+// nullopt when the line names no option.
+std::optional<EngineOption> parseOption(std::string_view line);
+
 // True when the FEN's side-to-move field (its second token) is "b".
 bool isBlackToMove(std::string_view fen);
 
