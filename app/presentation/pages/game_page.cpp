@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "application/cells.h"
+#include "application/engine_analysis_notifier.h"
 #include "application/engine_play_notifier.h"
 #include "application/game_state_notifier.h"
 #include "application/qt_watch.h"
@@ -14,11 +15,14 @@
 #include "presentation/views/chess_board.h"
 #include "presentation/views/confirm_dialog.h"
 #include "presentation/views/engine_failure_notice.h"
+#include "presentation/views/engine_info_panel.h"
 #include "presentation/views/game_controls.h"
 #include "presentation/views/game_over_dialog.h"
 #include "presentation/views/modal_overlay.h"
 #include "presentation/views/move_list_panel.h"
 #include "presentation/views/player_info_bar.h"
+#include "presentation/views/retro_analysis_timeline.h"
+#include "presentation/views/thermic_evaluation_bar.h"
 #include "presentation/views/title_bar.h"
 
 namespace corvina {
@@ -89,6 +93,9 @@ GamePage::GamePage(StateContainer& container, WindowControl& window, QWidget* pa
       bottomBar_(new PlayerInfoBar(container, true, this)),
       moveList_(new MoveListPanel(container, this)),
       controls_(new GameControls(container, this)),
+      evalBar_(new ThermicEvaluationBar(container, this)),
+      timeline_(new RetroAnalysisTimeline(container, this)),
+      enginePanel_(new EngineInfoPanel(container, this)),
       progress_(new ProgressLine(this)) {
     setFocusPolicy(Qt::StrongFocus);
     new EngineFailureNotice(container_, board_, this);  // owned by the page
@@ -97,6 +104,8 @@ GamePage::GamePage(StateContainer& container, WindowControl& window, QWidget* pa
     watchWhileAlive(*this, container_, cells::enginePlay, changed);
     watchWhileAlive(*this, container_, cells::boardOrientation, changed);
     watchWhileAlive(*this, container_, cells::glassMode, changed);
+    // The engine panel grows with its result.
+    watchWhileAlive(*this, container_, cells::engineAnalysis, [this](const auto&) { relayout(); });
 
     // Page start: keys from anywhere in the application, close requests held back for us.
     qApp->installEventFilter(this);
@@ -171,9 +180,12 @@ void GamePage::relayout() {
     wide_ = isWideLayout(w);
     const bool running = isEngineGameRunning();
     for (QWidget* panel : {static_cast<QWidget*>(topBar_), static_cast<QWidget*>(bottomBar_),
-                           static_cast<QWidget*>(moveList_), static_cast<QWidget*>(controls_)}) {
+                           static_cast<QWidget*>(moveList_), static_cast<QWidget*>(controls_),
+                           static_cast<QWidget*>(timeline_), static_cast<QWidget*>(enginePanel_)}) {
         panel->setVisible(!glass);
     }
+    // While a game against the engine runs the bar gives way (an empty place when wide).
+    evalBar_->setVisible(!glass && !running);
     if (wide_) {
         const int b = wideBoardSize(w, h);
         // Evaluation bar (or its empty place), centre column, side panel.
@@ -185,16 +197,22 @@ void GamePage::relayout() {
         y += PlayerInfoBar::kHeight + kBarGap;
         board_->setBoardSize(b);
         board_->move(centre, y);
+        evalBar_->placeBar(QRect(left, y, kEvalBarWide, b));
         y += b + kBarGap;
         bottomBar_->setGeometry(centre, y, b, PlayerInfoBar::kHeight);
         y += PlayerInfoBar::kHeight + 4;
         progress_->setGeometry(centre, y, b, 3);
+        y += 3 + kBarGap;
+        timeline_->setGeometry(centre, y, b, RetroAnalysisTimeline::kHeight);
         // The game controls and the engine panel above the move list.
         const int side = centre + b + kGap;
         int sideY = top;
         const int controlsHeight = controls_->heightForWidth(kSidePanel);
         controls_->setGeometry(side, sideY, kSidePanel, controlsHeight);
         sideY += controlsHeight + kBarGap;
+        const int panelHeight = enginePanel_->heightForWidth(kSidePanel);
+        enginePanel_->setGeometry(side, sideY, kSidePanel, panelHeight);
+        sideY += panelHeight + kBarGap;
         moveList_->setGeometry(side, sideY, kSidePanel, std::max(120, height() - sideY - kGap));
         moveList_->show();
         moveList_->setVisible(!glass);
@@ -210,10 +228,16 @@ void GamePage::relayout() {
         y += PlayerInfoBar::kHeight + kBarGap;
         board_->setBoardSize(b);
         board_->move(left + evalWidth, y);
+        evalBar_->placeBar(QRect(left, y, kEvalBarNarrow, b));
         y += b + kBarGap;
         bottomBar_->setGeometry(left + evalWidth, y, b, PlayerInfoBar::kHeight);
         y += PlayerInfoBar::kHeight + 4;
         progress_->setGeometry(left + evalWidth, y, b, 3);
+        y += 3 + kBarGap;
+        timeline_->setGeometry(left + evalWidth, y, b, RetroAnalysisTimeline::kHeight);
+        y += RetroAnalysisTimeline::kHeight + kBarGap;
+        enginePanel_->setGeometry(left, y, evalWidth + b,
+                                  enginePanel_->heightForWidth(evalWidth + b));
         // The narrow column has no move list: the engine panel closes it.
         moveList_->hide();
     }

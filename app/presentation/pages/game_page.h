@@ -15,7 +15,10 @@
 namespace corvina {
 
 class ChessBoard;
+class EngineInfoPanel;
 class GameControls;
+class RetroAnalysisTimeline;
+class ThermicEvaluationBar;
 class MoveListPanel;
 class PlayerInfoBar;
 class TitleBar;
@@ -49,6 +52,9 @@ class GamePage final : public QWidget {
     bool isWide() const { return wide_; }
     ChessBoard* board() const { return board_; }
     GameControls* controls() const { return controls_; }
+    ThermicEvaluationBar* evaluationBar() const { return evalBar_; }
+    RetroAnalysisTimeline* timeline() const { return timeline_; }
+    EngineInfoPanel* enginePanel() const { return enginePanel_; }
     PlayerInfoBar* topBar() const { return topBar_; }
     PlayerInfoBar* bottomBar() const { return bottomBar_; }
     TitleBar* titleBar() const { return titleBar_; }
@@ -75,6 +81,9 @@ class GamePage final : public QWidget {
     PlayerInfoBar* bottomBar_;
     MoveListPanel* moveList_;
     GameControls* controls_;
+    ThermicEvaluationBar* evalBar_;
+    RetroAnalysisTimeline* timeline_;
+    EngineInfoPanel* enginePanel_;
     QWidget* progress_;
     bool wide_ = true;
     bool listeningToWindow_ = false;

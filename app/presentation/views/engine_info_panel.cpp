@@ -1,0 +1,146 @@
+#include "presentation/views/engine_info_panel.h"
+
+#include <QFontDatabase>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "application/engine_analysis_notifier.h"
+#include "application/qt_watch.h"
+#include "presentation/theme/app_theme.h"
+#include "presentation/views/engine_format.h"
+#include "presentation/views/icons.h"
+
+namespace corvina {
+namespace {
+
+constexpr int kPad = 12;
+constexpr int kHeader = 40;
+constexpr int kLine = 22;
+constexpr QRgb kGrey = 0xFF9E9E9E;
+constexpr QRgb kDim = 0xFF707070;
+constexpr QRgb kGreen = 0xFF4CAF50;
+constexpr QRgb kRed = 0xFFEF5350;
+
+QFont textFont(const QFont& base, int px, bool bold = false) {
+    QFont f = base;
+    f.setPixelSize(px);
+    f.setBold(bold);
+    return f;
+}
+
+QFont monoFont(int px, bool bold = false) {
+    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    f.setPixelSize(px);
+    f.setBold(bold);
+    return f;
+}
+
+}  // namespace
+
+EngineInfoPanel::EngineInfoPanel(StateContainer& container, QWidget* parent)
+    : QWidget(parent), ring_(this) {
+    setObjectName(QStringLiteral("EngineInfoPanel"));
+    watchWhileAlive(*this, container, cells::engineAnalysis,
+                    [this](const EngineAnalysisState& s) { refresh(s); });
+    refresh(container.read(cells::engineAnalysis));
+}
+
+void EngineInfoPanel::refresh(const EngineAnalysisState& state) {
+    state_ = state;
+    ring_.setRunning(state_.isComputing);
+    updateGeometry();
+    update();  // coalesced by Qt: at most one paint per frame however often the state changes
+}
+
+QString EngineInfoPanel::idleText() const {
+    if (state_.result) return {};
+    if (!state_.isEnabled) return QStringLiteral("Click analyze to start");
+    return state_.isComputing ? QStringLiteral("Analyzing...") : QStringLiteral("Waiting for move");
+}
+
+int EngineInfoPanel::heightForWidth(int width) const {
+    if (!state_.result) return kHeader + kLine + kPad;
+    int h = kHeader + 2 * kLine;
+    if (!state_.result->pv.empty()) {
+        const QFontMetrics metrics(monoFont(12));
+        h += 18 +
+             metrics
+                 .boundingRect(QRect(0, 0, width - 2 * kPad, 1000), Qt::TextWordWrap,
+                               formatPv(state_.result->pv))
+                 .height() +
+             4;
+    }
+    return h + kLine + kPad;
+}
+
+void EngineInfoPanel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath card;
+    card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    p.fillPath(card, QColor::fromRgba(colors::kCard));
+
+    // Header.
+    const QColor accent = QColor::fromRgba(colors::kAccent);
+    drawIcon(p, Icon::memory, QRectF(kPad, (kHeader - 18) / 2.0, 18, 18),
+             state_.isEnabled ? accent : QColor::fromRgba(kGrey));
+    p.setFont(textFont(font(), 14, true));
+    p.setPen(Qt::white);
+    p.drawText(QRect(kPad + 26, 0, width(), kHeader), Qt::AlignVCenter | Qt::AlignLeft,
+               QStringLiteral("Engine"));
+    if (state_.isComputing) ring_.paint(p, QPointF(width() - kPad - 8, kHeader / 2.0), 16, accent);
+    p.fillRect(QRect(0, kHeader - 1, width(), 1), QColor(255, 255, 255, 16));
+
+    const int inner = width() - 2 * kPad;
+    if (!state_.result) {
+        p.setFont(textFont(font(), 13));
+        p.setPen(QColor::fromRgba(kGrey));
+        p.drawText(QRect(kPad, kHeader, inner, kLine + 4), Qt::AlignVCenter | Qt::AlignLeft,
+                   idleText());
+        return;
+    }
+    const EngineResult& r = *state_.result;
+    int y = kHeader + 2;
+    const auto labelThen = [&](const QString& label, const QString& value, const QFont& valueFont,
+                               const QColor& valueColor, Qt::Alignment side) {
+        const QFont labelFont = textFont(font(), 13);
+        const int labelWidth = QFontMetrics(labelFont).horizontalAdvance(label);
+        const int valueWidth = QFontMetrics(valueFont).horizontalAdvance(value);
+        const int left = side == Qt::AlignLeft ? kPad : width() - kPad - labelWidth - valueWidth;
+        p.setFont(labelFont);
+        p.setPen(QColor::fromRgba(kGrey));
+        p.drawText(QRect(left, y, labelWidth + 1, kLine), Qt::AlignVCenter, label);
+        p.setFont(valueFont);
+        p.setPen(valueColor);
+        p.drawText(QRect(left + labelWidth, y, valueWidth + 1, kLine), Qt::AlignVCenter, value);
+    };
+    labelThen(QStringLiteral("Best: "), QString::fromStdString(r.bestMove), monoFont(14, true),
+              accent, Qt::AlignLeft);
+    y += kLine;
+    labelThen(QStringLiteral("Depth: "), QString::number(r.depth), textFont(font(), 13), Qt::white,
+              Qt::AlignLeft);
+    const QColor evalColor = r.score >= 1  ? QColor::fromRgba(kGreen)
+                             : r.score < 0 ? QColor::fromRgba(kRed)
+                                           : QColor::fromRgba(kGrey);
+    labelThen(QStringLiteral("Eval: "), formatEval(r.score), monoFont(13, true), evalColor,
+              Qt::AlignRight);
+    y += kLine;
+    if (!r.pv.empty()) {
+        p.setFont(textFont(font(), 12));
+        p.setPen(QColor::fromRgba(kGrey));
+        p.drawText(QRect(kPad, y, inner, 18), Qt::AlignVCenter, QStringLiteral("Line:"));
+        y += 18;
+        p.setFont(monoFont(12));
+        p.setPen(Qt::white);
+        const QRect pvBox = p.fontMetrics().boundingRect(QRect(kPad, y, inner, 1000),
+                                                         Qt::TextWordWrap, formatPv(r.pv));
+        p.drawText(QRect(kPad, y, inner, pvBox.height()), Qt::TextWordWrap, formatPv(r.pv));
+        y += pvBox.height() + 4;
+    }
+    p.setFont(textFont(font(), 12));
+    p.setPen(QColor::fromRgba(kDim));
+    p.drawText(QRect(kPad, y, inner, kLine), Qt::AlignVCenter,
+               formatNodes(r.nodes) + QStringLiteral(" nodes · ") + formatTime(r.timeMs));
+}
+
+}  // namespace corvina

@@ -1,0 +1,294 @@
+#include "presentation/views/thermic_evaluation_bar.h"
+
+#include <QFontDatabase>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <algorithm>
+#include <cmath>
+
+#include "application/cells.h"
+#include "application/derived_cells.h"
+#include "application/engine_analysis_notifier.h"
+#include "application/engine_play_notifier.h"
+#include "application/qt_watch.h"
+#include "presentation/views/engine_format.h"
+#include "presentation/views/icons.h"
+
+namespace corvina {
+namespace {
+
+constexpr QRgb kCool = 0xFF2196F3;
+constexpr QRgb kWarm = 0xFFFF9800;
+constexpr QRgb kHot = 0xFFFF5252;
+constexpr int kTextPixels = 20;
+constexpr int kShadowBlur = 4;
+
+QColor withAlpha(QColor c, double alpha) {
+    c.setAlphaF(static_cast<float>(alpha * c.alphaF()));
+    return c;
+}
+
+// Three box blurs of radius r come close to a Gaussian; enough for a soft text shadow.
+void blurAlpha(QImage& image, int radius) {
+    const int w = image.width();
+    const int h = image.height();
+    std::vector<int> line(static_cast<std::size_t>(std::max(w, h)));
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < w; ++x) line[static_cast<std::size_t>(x)] = qAlpha(row[x]);
+            for (int x = 0; x < w; ++x) {
+                int sum = 0;
+                for (int k = -radius; k <= radius; ++k)
+                    sum += line[static_cast<std::size_t>(std::clamp(x + k, 0, w - 1))];
+                row[x] = qRgba(0, 0, 0, sum / (2 * radius + 1));
+            }
+        }
+        for (int x = 0; x < w; ++x) {
+            for (int y = 0; y < h; ++y)
+                line[static_cast<std::size_t>(y)] = qAlpha(image.pixel(x, y));
+            for (int y = 0; y < h; ++y) {
+                int sum = 0;
+                for (int k = -radius; k <= radius; ++k)
+                    sum += line[static_cast<std::size_t>(std::clamp(y + k, 0, h - 1))];
+                reinterpret_cast<QRgb*>(image.scanLine(y))[x] =
+                    qRgba(0, 0, 0, sum / (2 * radius + 1));
+            }
+        }
+    }
+}
+
+}  // namespace
+
+QColor blendColors(const QColor& a, const QColor& b, double t) {
+    const auto mix = [t](float x, float y) { return x + (y - x) * static_cast<float>(t); };
+    QColor c;
+    c.setRgbF(mix(a.redF(), b.redF()), mix(a.greenF(), b.greenF()), mix(a.blueF(), b.blueF()),
+              mix(a.alphaF(), b.alphaF()));
+    return c;
+}
+
+QColor heatColor(double s) {
+    return blendColors(QColor::fromRgba(kCool),
+                       blendColors(QColor::fromRgba(kWarm), QColor::fromRgba(kHot), s), s);
+}
+
+double barValue(std::int64_t score, bool whiteAtBottom) {
+    const double v = std::clamp(static_cast<double>(score) / 500.0, -1.0, 1.0);
+    return whiteAtBottom ? v : -v;
+}
+
+void ThermicBarPainter::paint(QPainter& p, const QRectF& box) const {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath outer;
+    outer.addRoundedRect(box, kOuterRadius, kOuterRadius);
+    p.fillPath(outer, QColor::fromRgba(kFrame));
+    const QRectF inner = box.adjusted(kBorder, kBorder, -kBorder, -kBorder);
+    QPainterPath clip;
+    clip.addRoundedRect(inner, kInnerRadius, kInnerRadius);
+    p.setClipPath(clip);
+
+    const QColor heat = heatColor(s);
+    const QColor tint = withAlpha(heat, 0.3);
+    const double f = (v + 1) / 2;
+    const double line = inner.top() + inner.height() - inner.height() * f;
+    // Upper (dark) part: black at the top to a tint of the heat colour at the line.
+    const QRectF upper(inner.left(), inner.top(), inner.width(), line - inner.top());
+    if (upper.height() > 0) {
+        p.fillRect(upper, Qt::black);
+        QLinearGradient g(upper.topLeft(), upper.bottomLeft());
+        g.setColorAt(0, Qt::black);
+        g.setColorAt(1, blendColors(Qt::black, tint, s));
+        p.fillRect(upper, g);
+    }
+    // Lower (light) part: the tint at the line to white at the bottom.
+    const QRectF lower(inner.left(), line, inner.width(), inner.bottom() - line);
+    if (lower.height() > 0) {
+        p.fillRect(lower, Qt::white);
+        QLinearGradient g(lower.topLeft(), lower.bottomLeft());
+        g.setColorAt(0, blendColors(Qt::white, tint, s));
+        g.setColorAt(1, Qt::white);
+        p.fillRect(lower, g);
+    }
+    p.fillRect(QRectF(inner.left(), line - 1, inner.width(), 2), withAlpha(heat, 0.8));
+    if (s > ThermicEvaluationBar::kGlowThreshold) {
+        const double radius = std::min(inner.width(), inner.height());
+        QRadialGradient glow(QPointF(inner.center().x(), line), radius);
+        glow.setColorAt(0, withAlpha(heat, 0.4 * s));
+        glow.setColorAt(1, withAlpha(heat, 0.0));
+        p.setCompositionMode(QPainter::CompositionMode_Overlay);
+        p.fillRect(inner, glow);
+    }
+    p.restore();
+}
+
+ThermicEvaluationBar::ThermicEvaluationBar(StateContainer& container, QWidget* parent)
+    : QWidget(parent), container_(container), ring_(this) {
+    setObjectName(QStringLiteral("ThermicEvaluationBar"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    // 0 -> 1 -> 0, 1500 ms each way, while the position is very sharp.
+    pulse_.setDuration(2 * kPulseHalfMs);
+    pulse_.setStartValue(0.0);
+    pulse_.setKeyValueAt(0.5, 1.0);
+    pulse_.setEndValue(0.0);
+    pulse_.setLoopCount(-1);
+    connect(&pulse_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        pulseValue_ = value.toDouble();
+        update();
+    });
+    const auto changed = [this](const auto&) { refresh(); };
+    watchWhileAlive(*this, container_, cells::currentEvaluation, changed);
+    watchWhileAlive(*this, container_, cells::enginePlay, changed);
+    watchWhileAlive(*this, container_, cells::engineAnalysis, changed);
+    watchWhileAlive(*this, container_, cells::boardOrientation, changed);
+    refresh();
+}
+
+void ThermicEvaluationBar::refresh() {
+    const EngineResultPtr evaluation = container_.read(cells::currentEvaluation);
+    score_ = evaluation ? evaluation->score : 0;
+    ThermicBarPainter next;
+    next.s = evaluation ? std::clamp(evaluation->sharpness, 0.0, 1.0) : 0.0;
+    next.v = barValue(score_, container_.read(cells::boardOrientation));
+    next.busy = container_.read(cells::enginePlay).isThinking ||
+                container_.read(cells::engineAnalysis).isComputing;
+    const bool changed = !(next == painter_);
+    painter_ = next;
+    updateAnimations();
+    if (changed) update();
+}
+
+void ThermicEvaluationBar::updateAnimations() {
+    const bool shown = isVisible();
+    ring_.setRunning(painter_.busy && shown);
+    if (painter_.s > kPulseThreshold && shown) {
+        if (pulse_.state() != QAbstractAnimation::Running) pulse_.start();
+    } else if (pulse_.state() == QAbstractAnimation::Running || pulseValue_ != 0.0) {
+        pulse_.stop();
+        pulseValue_ = 0.0;
+        update();
+    }
+}
+
+void ThermicEvaluationBar::showEvent(QShowEvent*) {
+    updateAnimations();
+}
+
+void ThermicEvaluationBar::hideEvent(QHideEvent*) {
+    updateAnimations();
+}
+
+void ThermicEvaluationBar::placeBar(const QRect& bar) {
+    barSize_ = bar.size();
+    // Room for the pulse's largest scale on every side.
+    const int mx = static_cast<int>(std::ceil(bar.width() * 0.025));
+    const int my = static_cast<int>(std::ceil(bar.height() * 0.025));
+    setGeometry(bar.adjusted(-mx, -my, mx, my));
+}
+
+QRectF ThermicEvaluationBar::barRect() const {
+    const QSizeF margin((width() - barSize_.width()) / 2.0, (height() - barSize_.height()) / 2.0);
+    return {QPointF(margin.width(), margin.height()), QSizeF(barSize_)};
+}
+
+const QImage& ThermicEvaluationBar::textImage(qreal ratio) {
+    const QString text = formatEvaluation(score_);
+    const int barWidth = std::max(10, barSize_.width() - 4);
+    if (text == textFor_ && ratio == textRatio_ && text_.width() > 0) return text_;
+    textFor_ = text;
+    textRatio_ = ratio;
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setBold(true);
+    font.setPixelSize(kTextPixels);
+    // Shrunk to fit the bar's width, as a fitted label would be.
+    const int natural = QFontMetrics(font).horizontalAdvance(text);
+    if (natural > barWidth) font.setPixelSize(std::max(8, kTextPixels * barWidth / natural));
+    const QFontMetrics metrics(font);
+    const QSize logical(metrics.horizontalAdvance(text) + 4 * kShadowBlur,
+                        metrics.height() + 4 * kShadowBlur);
+    const QColor textColor = score_ >= 1 ? Qt::white : Qt::black;
+    QImage shadow(logical * ratio, QImage::Format_ARGB32);
+    shadow.fill(Qt::transparent);
+    {
+        QPainter p(&shadow);
+        p.scale(ratio, ratio);
+        p.setFont(font);
+        p.setPen(QColor(0, 0, 0, 128));
+        p.drawText(QRect(QPoint(0, 0), logical), Qt::AlignCenter, text);
+    }
+    blurAlpha(shadow, std::max(1, static_cast<int>(kShadowBlur * ratio / 2)));
+    text_ = QImage(logical * ratio, QImage::Format_ARGB32_Premultiplied);
+    text_.fill(Qt::transparent);
+    QPainter p(&text_);
+    p.drawImage(0, 0, shadow);
+    p.scale(ratio, ratio);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(font);
+    p.setPen(textColor);
+    p.drawText(QRect(QPoint(0, 0), logical), Qt::AlignCenter, text);
+    p.end();
+    text_.setDevicePixelRatio(ratio);
+    return text_;
+}
+
+void ThermicEvaluationBar::paintOverlay(QPainter& p, const QRectF& box) {
+    const QPointF centre = box.center();
+    if (painter_.busy) {
+        ring_.paint(p, centre, 20, Qt::white);
+        return;
+    }
+    const QImage& text = textImage(p.device()->devicePixelRatioF());
+    const QSizeF size = QSizeF(text.size()) / text.devicePixelRatio();
+    p.drawImage(QPointF(centre.x() - size.width() / 2, centre.y() - size.height() / 2), text);
+    if (painter_.s > kFlameThreshold) {
+        const double icon = std::min(22.0, box.width() - 8);
+        drawIcon(
+            p, Icon::fire,
+            QRectF(centre.x() - icon / 2, centre.y() + size.height() / 2 - kShadowBlur, icon, icon),
+            blendColors(QColor::fromRgba(kWarm), QColor::fromRgba(kHot), painter_.s));
+    }
+}
+
+void ThermicEvaluationBar::paintAll(QPainter& p) {
+    const QRectF box = barRect();
+    const qreal ratio = p.device()->devicePixelRatioF();
+    const QSize pixels = (box.size() * ratio).toSize();
+    if (!(cachedFor_ == painter_) || cache_.size() != pixels ||
+        cache_.devicePixelRatio() != ratio) {
+        cache_ = QPixmap(pixels);
+        cache_.setDevicePixelRatio(ratio);
+        cache_.fill(Qt::transparent);
+        QPainter cp(&cache_);
+        painter_.paint(cp, QRectF(QPointF(0, 0), box.size()));
+        cachedFor_ = painter_;
+    }
+    p.save();
+    const double scale = pulseScale();
+    if (scale != 1.0) {
+        p.translate(box.center());
+        p.scale(scale, scale);
+        p.translate(-box.center());
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+    }
+    p.drawPixmap(box.topLeft(), cache_);
+    paintOverlay(p, box);
+    p.restore();
+}
+
+void ThermicEvaluationBar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    paintAll(p);
+}
+
+QImage ThermicEvaluationBar::render(qreal ratio) {
+    QImage image(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    paintAll(p);
+    return image;
+}
+
+}  // namespace corvina

@@ -1,0 +1,95 @@
+// ThermicEvaluationBar: a vertical bar beside the board showing who stands better by how much
+// and, through its colour, glow, flame and pulse, how sharp the position is.
+#pragma once
+
+#include <QImage>
+#include <QPixmap>
+#include <QVariantAnimation>
+#include <QWidget>
+#include <cstdint>
+
+#include "application/state_container.h"
+#include "presentation/views/busy_ring.h"
+
+namespace corvina {
+
+// blend(a, b, t): the channels of the two colours interpolated at fraction t.
+QColor blendColors(const QColor& a, const QColor& b, double t);
+// The heat colour for sharpness s: blue at 0, through orange towards red at 1.
+QColor heatColor(double sharpness);
+// v: the score over 500 clamped to [-1, 1], negated when Black is at the bottom.
+double barValue(std::int64_t score, bool whiteAtBottom);
+
+// _ThermicBarPainter: gradients, dividing line and glow, from v, s and busy.
+class ThermicBarPainter {
+  public:
+    static constexpr QRgb kFrame = 0xFF2A2A2A;
+    static constexpr double kBorder = 2;
+    static constexpr double kOuterRadius = 8;
+    static constexpr double kInnerRadius = 6;
+
+    double v = 0.0;
+    double s = 0.0;
+    bool busy = false;
+
+    // The frame and the bar in `box` (the glow included; text and symbols are drawn apart).
+    void paint(QPainter& painter, const QRectF& box) const;
+    friend bool operator==(const ThermicBarPainter& a, const ThermicBarPainter& b) {
+        return a.v == b.v && a.s == b.s && a.busy == b.busy;
+    }
+};
+
+class ThermicEvaluationBar final : public QWidget {
+  public:
+    static constexpr double kPulseThreshold = 0.7;
+    static constexpr double kFlameThreshold = 0.5;
+    static constexpr double kGlowThreshold = 0.3;
+    static constexpr int kPulseHalfMs = 1500;
+
+    explicit ThermicEvaluationBar(StateContainer& container, QWidget* parent = nullptr);
+
+    // The bar's own rectangle, in the parent's coordinates; the widget reaches a little
+    // beyond it so that the pulse has room to grow.
+    void placeBar(const QRect& bar);
+    QSize barSize() const { return barSize_; }
+
+    // What is drawn (for tests): v, s, busy, the score and the pulse.
+    const ThermicBarPainter& painterState() const { return painter_; }
+    std::int64_t score() const { return score_; }
+    QVariantAnimation& pulseAnimation() { return pulse_; }
+    bool isPulsing() const { return pulse_.state() == QAbstractAnimation::Running; }
+    double pulseValue() const { return pulseValue_; }
+    double pulseScale() const { return 1.0 + pulseValue_ * 0.05 * painter_.s; }
+    // Renders the view (at the pulse's current scale) into an image of the widget's size.
+    QImage render(qreal devicePixelRatio = 1.0);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    // A hidden bar runs no animation.
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+  private:
+    void refresh();
+    void updateAnimations();
+    void paintAll(QPainter& painter);
+    void paintOverlay(QPainter& painter, const QRectF& box);
+    QRectF barRect() const;
+    const QImage& textImage(qreal ratio);
+
+    StateContainer& container_;
+    ThermicBarPainter painter_;
+    std::int64_t score_ = 0;
+    QSize barSize_{40, 400};
+    BusyRing ring_;
+    QVariantAnimation pulse_;
+    double pulseValue_ = 0.0;
+    // The painted bar, kept while v, s, busy and the size stay the same: the pulse only scales it.
+    QPixmap cache_;
+    ThermicBarPainter cachedFor_;
+    QImage text_;
+    QString textFor_;
+    qreal textRatio_ = 0;
+};
+
+}  // namespace corvina

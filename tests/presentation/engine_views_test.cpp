@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <QMouseEvent>
+#include <QTest>
+
+#include "application/derived_cells.h"
+#include "application/engine_analysis_notifier.h"
+#include "application/engine_play_notifier.h"
+#include "presentation/support.h"
+#include "presentation/views/engine_format.h"
+#include "presentation/views/engine_info_panel.h"
+#include "presentation/views/navigation_button.h"
+#include "presentation/views/retro_analysis_timeline.h"
+#include "presentation/views/thermic_evaluation_bar.h"
+
+namespace corvina::testing {
+namespace {
+
+TEST(EngineFormat, Scores) {
+    const std::tuple<std::int64_t, const char*, const char*> cases[] = {
+        {35, "+0.35", "+0.3"},  {-120, "-1.20", "-1.2"},   {0, "+0.00", "+0.0"},
+        {250, "+2.50", "+2.5"}, {9000, "+90.00", "+90.0"}, {9994, "M3", "M3"},
+        {-9996, "-M2", "-M2"},  {9001, "M500", "M500"},    {-9999, "-M1", "-M1"},
+    };
+    for (const auto& [score, panel, bar] : cases) {
+        EXPECT_EQ(formatEval(score), QString::fromUtf8(panel)) << score;
+        EXPECT_EQ(formatEvaluation(score), QString::fromUtf8(bar)) << score;
+    }
+}
+
+TEST(EngineFormat, NodesAndTime) {
+    const std::pair<std::int64_t, const char*> nodes[] = {
+        {999, "999"}, {1000, "1.0K"}, {12345, "12.3K"}, {999999, "1000.0K"}, {1000000, "1.0M"}};
+    for (const auto& [n, text] : nodes) EXPECT_EQ(formatNodes(n), QString::fromUtf8(text)) << n;
+    const std::pair<std::int64_t, const char*> times[] = {
+        {0, "0ms"}, {999, "999ms"}, {1000, "1.0s"}, {12345, "12.3s"}};
+    for (const auto& [ms, text] : times) EXPECT_EQ(formatTime(ms), QString::fromUtf8(text)) << ms;
+}
+
+TEST(EngineFormat, Variation) {
+    std::vector<std::string> pv = {"e2e4", "e7e5", "g1f3", "b8c6", "f1b5", "a7a6", "b5a4", "g8f6"};
+    EXPECT_EQ(formatPv(pv), QStringLiteral("e2e4 e7e5 g1f3 b8c6 f1b5 a7a6 b5a4 g8f6"));
+    pv.push_back("e1g1");
+    EXPECT_EQ(formatPv(pv), QStringLiteral("e2e4 e7e5 g1f3 b8c6 f1b5 a7a6 b5a4 g8f6 …"));
+    EXPECT_EQ(formatPv({}), QString());
+}
+
+// Results the fake engine answers analysis with.
+class EngineViewsTest : public ::testing::Test, public WithApplication {
+  protected:
+    void analyse(std::int64_t score, double sharpness) {
+        h_.engine->autoAnswer = [score, sharpness](const FakeEngine::Request&) {
+            auto r = std::make_shared<EngineResult>(*FakeEngine::result("e2e4", score, 1234));
+            r->sharpness = sharpness;
+            r->depth = 8;
+            r->nodes = 4321;
+            return std::optional<EngineResultPtr>(r);
+        };
+        auto& analysis = h_.c().get(cells::engineAnalysis);
+        if (h_.c().read(cells::engineAnalysis).isEnabled) analysis.toggleAnalysis();
+        analysis.toggleAnalysis();
+        settle(h_);
+    }
+    Harness h_;
+};
+
+// The light part's share of the bar, read from a column of the painted image.
+double lightShare(ThermicEvaluationBar& bar) {
+    const QImage image = bar.render(1.0);
+    const int top = (bar.height() - bar.barSize().height()) / 2 + 2;
+    const int bottom = top + bar.barSize().height() - 4;
+    const int x = (bar.width() - bar.barSize().width()) / 2 + 4;
+    int light = 0;
+    for (int y = top; y < bottom; ++y) light += qGray(image.pixel(x, y)) > 128;
+    return static_cast<double>(light) / (bottom - top);
+}
+
+TEST_F(EngineViewsTest, EvaluationBarLightShareFollowsScoreAndOrientation) {
+    ThermicEvaluationBar bar(h_.c());
+    bar.placeBar(QRect(0, 0, 40, 404));
+    bar.show();
+    settle(h_);
+    EXPECT_NEAR(lightShare(bar), 0.5, 0.02);  // no evaluation
+    EXPECT_EQ(bar.score(), 0);
+
+    const std::tuple<std::int64_t, bool, double> cases[] = {
+        {250, true, 0.75}, {250, false, 0.25}, {-250, true, 0.25}, {-250, false, 0.75},
+        {800, true, 1.0},  {9994, true, 1.0},  {9994, false, 0.0}, {-9994, true, 0.0},
+    };
+    for (const auto& [score, whiteBottom, share] : cases) {
+        h_.c().replace(cells::boardOrientation, whiteBottom);
+        analyse(score, 0.0);
+        EXPECT_NEAR(lightShare(bar), share, 0.02) << score << " " << whiteBottom;
+    }
+}
+
+TEST_F(EngineViewsTest, FlameGlowAndPulseBySharpness) {
+    ThermicEvaluationBar bar(h_.c());
+    bar.placeBar(QRect(0, 0, 40, 400));
+    bar.show();
+    analyse(100, 0.6);
+    EXPECT_DOUBLE_EQ(bar.painterState().s, 0.6);
+    EXPECT_FALSE(bar.isPulsing());
+
+    analyse(100, 0.8);
+    ASSERT_TRUE(bar.isPulsing());
+    // The largest scale, half-way through a cycle: 1 + 0.05 × 0.8.
+    double largest = 0;
+    for (int t = 0; t <= 3000; t += 100) {
+        bar.pulseAnimation().setCurrentTime(t);
+        largest = std::max(largest, bar.pulseScale());
+    }
+    EXPECT_NEAR(largest, 1.04, 1e-9);
+
+    analyse(100, 0.7);
+    EXPECT_FALSE(bar.isPulsing());
+    EXPECT_EQ(bar.pulseValue(), 0.0);
+    EXPECT_EQ(bar.pulseScale(), 1.0);
+}
+
+TEST_F(EngineViewsTest, EvaluationBarIsBusyWhileAnySearchRuns) {
+    ThermicEvaluationBar bar(h_.c());
+    bar.show();
+    h_.c().get(cells::engineAnalysis).toggleAnalysis();
+    settle(h_);
+    EXPECT_TRUE(bar.painterState().busy);
+    h_.engine->answer("e2e4", 30);
+    settle(h_);
+    EXPECT_FALSE(bar.painterState().busy);
+    EXPECT_EQ(bar.score(), 30);
+}
+
+TEST_F(EngineViewsTest, EnginePanelIdleTextsAndSpinner) {
+    EngineInfoPanel panel(h_.c());
+    EXPECT_EQ(panel.idleText(), QStringLiteral("Click analyze to start"));
+    h_.c().get(cells::engineAnalysis).toggleAnalysis();
+    settle(h_);
+    EXPECT_EQ(panel.idleText(), QStringLiteral("Analyzing..."));
+    EXPECT_TRUE(panel.isSpinning());
+    h_.engine->answerNone();
+    settle(h_);
+    EXPECT_EQ(panel.idleText(), QStringLiteral("Waiting for move"));
+    EXPECT_FALSE(panel.isSpinning());
+    const int idleHeight = panel.heightForWidth(280);
+    analyse(35, 0.1);
+    EXPECT_EQ(panel.idleText(), QString());
+    EXPECT_GT(panel.heightForWidth(280), idleHeight);  // room for the result's lines
+}
+
+TEST(Timeline, IndexAtFractionAndScrollOffset) {
+    // 10 moves: 5 % is -0.5, taken away from zero to the start; 100 % is the last move.
+    const std::tuple<double, int, int> clicks[] = {
+        {0.05, 10, -1}, {1.0, 10, 9},   {0.0, 10, -1}, {0.5, 10, 4}, {0.15, 10, 1}, {0.25, 10, 2},
+        {1.5, 10, 9},   {-1.0, 10, -1}, {0.5, 1, -1},  {0.8, 1, 0},  {0.7, 0, -1},
+    };
+    for (const auto& [fraction, n, index] : clicks)
+        EXPECT_EQ(timelineIndexAt(fraction, n), index) << fraction << " of " << n;
+    EXPECT_EQ(timelineScrollOffset(-1, 40, 500), 0);
+    EXPECT_EQ(timelineScrollOffset(0, 40, 500), 0);
+    EXPECT_EQ(timelineScrollOffset(20, 40, 500), 20 * 60 - 250 + 30);
+    EXPECT_EQ(timelineScrollOffset(39, 40, 500), 40 * 60 - 500);
+    EXPECT_EQ(timelineScrollOffset(3, 5, 500), 0);  // all chips fit
+}
+
+class TimelineTest : public ::testing::Test, public WithApplication {
+  protected:
+    void SetUp() override {
+        timeline_ = std::make_unique<RetroAnalysisTimeline>(h_.c());
+        timeline_->resize(500, RetroAnalysisTimeline::kHeight);
+        timeline_->show();
+        settle(h_);
+    }
+    std::vector<bool> enabled() const {
+        return {timeline_->startButton()->isEnabled(), timeline_->backButton()->isEnabled(),
+                timeline_->forwardButton()->isEnabled(), timeline_->endButton()->isEnabled()};
+    }
+    QPoint trackPoint(double fraction) const {
+        const QRect track = timeline_->trackRect();
+        return {track.left() + static_cast<int>(std::lround(fraction * track.width())),
+                track.center().y()};
+    }
+    Harness h_;
+    std::unique_ptr<RetroAnalysisTimeline> timeline_;
+};
+
+TEST_F(TimelineTest, EmptyTimeline) {
+    EXPECT_EQ(timeline_->counterText(), QStringLiteral("0 / 0"));
+    EXPECT_EQ(timeline_->progress(), 0.0);
+    EXPECT_EQ(enabled(), std::vector<bool>({false, false, false, false}));
+    QTest::mouseClick(timeline_.get(), Qt::LeftButton, {}, trackPoint(0.9));
+    EXPECT_EQ(h_.board().currentIndex(), -1);
+    EXPECT_TRUE(timeline_->findChildren<QWidget*>().size() == 4);  // the four buttons only
+}
+
+TEST_F(TimelineTest, CounterButtonsAndClicks) {
+    h_.playHistory(10);
+    h_.game().goToMove(4);
+    settle(h_);
+    EXPECT_EQ(timeline_->counterText(), QStringLiteral("5 / 10"));
+    EXPECT_DOUBLE_EQ(timeline_->progress(), 0.5);
+    EXPECT_EQ(enabled(), std::vector<bool>({true, true, true, true}));
+
+    QTest::mouseClick(timeline_.get(), Qt::LeftButton, {}, trackPoint(0.05));
+    EXPECT_EQ(h_.board().currentIndex(), -1);
+    EXPECT_EQ(enabled(), std::vector<bool>({false, false, true, true}));
+    QTest::mouseClick(timeline_.get(), Qt::LeftButton, {}, trackPoint(1.0));
+    EXPECT_EQ(h_.board().currentIndex(), 9);
+    EXPECT_EQ(enabled(), std::vector<bool>({true, true, false, false}));
+
+    timeline_->startButton()->click();
+    EXPECT_EQ(h_.board().currentIndex(), -1);
+    timeline_->forwardButton()->click();
+    timeline_->forwardButton()->click();
+    EXPECT_EQ(h_.board().currentIndex(), 1);
+    timeline_->backButton()->click();
+    EXPECT_EQ(h_.board().currentIndex(), 0);
+    timeline_->endButton()->click();
+    EXPECT_EQ(h_.board().currentIndex(), 9);
+}
+
+TEST_F(TimelineTest, DragMovesTheKnobAndGoesOnRelease) {
+    h_.playHistory(10);
+    QTest::mousePress(timeline_.get(), Qt::LeftButton, {}, trackPoint(0.9));
+    QTest::mouseMove(timeline_.get(), trackPoint(0.5));
+    ASSERT_TRUE(timeline_->dragFraction().has_value());
+    EXPECT_NEAR(timeline_->progress(), 0.5, 0.01);
+    EXPECT_EQ(h_.board().currentIndex(), 9);  // nothing happens before the release
+    QTest::mouseMove(timeline_.get(), trackPoint(0.25));
+    QTest::mouseRelease(timeline_.get(), Qt::LeftButton, {}, trackPoint(0.25));
+    EXPECT_EQ(h_.board().currentIndex(), 2);  // 0.25 × 10 − 1 = 1.5, away from zero
+    EXPECT_FALSE(timeline_->dragFraction().has_value());
+    EXPECT_DOUBLE_EQ(timeline_->progress(), 0.3);
+}
+
+TEST_F(TimelineTest, ClickingAChipGoesToItsMoveAndTheCurrentChipIsCentred) {
+    h_.playHistory(40);
+    settle(h_);
+    const int visible = timeline_->chipArea().width();
+    EXPECT_EQ(timeline_->scrollOffset(), 40 * 60 - visible);
+    // The end of the row is on screen: the chip of move 37 takes the click.
+    h_.clock->advance(200);  // the chips' change has run its course
+    QTest::mouseClick(timeline_.get(), Qt::LeftButton, {}, timeline_->chipRect(37).center());
+    EXPECT_EQ(h_.board().currentIndex(), 37);
+    h_.game().goToMove(20);
+    settle(h_);
+    EXPECT_EQ(timeline_->scrollOffset(), 20 * 60 - visible / 2 + 30);
+}
+
+}  // namespace
+}  // namespace corvina::testing
