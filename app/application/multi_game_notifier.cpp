@@ -7,7 +7,7 @@ namespace corvina {
 MultiGameNotifier::MultiGameNotifier(StateContainer& container)
     : Notifier(MultiGameState{}), container_(container) {}
 
-void MultiGameNotifier::loadCollection(std::vector<PgnGameInfo> games, int index) {
+void MultiGameNotifier::loadCollection(GameList games, int index) {
     MultiGameState next;
     next.games = std::move(games);
     next.currentIndex = index;

@@ -2,6 +2,7 @@
 // into the main game from its own PGN text.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -11,8 +12,29 @@
 
 namespace corvina {
 
+// The games of a collection, shared between states: a step to another game copies a pointer,
+// not a list that may hold a hundred thousand games.
+class GameList {
+  public:
+    GameList() = default;
+    // Implicit: a list of games is a collection.
+    GameList(std::vector<PgnGameInfo> games)  // NOLINT(google-explicit-constructor)
+        : games_(std::make_shared<const std::vector<PgnGameInfo>>(std::move(games))) {}
+
+    std::size_t size() const { return games_ ? games_->size() : 0; }
+    bool empty() const { return size() == 0; }
+    const PgnGameInfo& operator[](std::size_t i) const { return (*games_)[i]; }
+    const std::vector<PgnGameInfo>& all() const { return games_ ? *games_ : kNone; }
+    auto begin() const { return all().begin(); }
+    auto end() const { return all().end(); }
+
+  private:
+    static inline const std::vector<PgnGameInfo> kNone;
+    std::shared_ptr<const std::vector<PgnGameInfo>> games_;
+};
+
 struct MultiGameState {
-    std::vector<PgnGameInfo> games;
+    GameList games;
     int currentIndex = -1;  // -1: none chosen
 
     bool hasGames() const { return !games.empty(); }
@@ -37,7 +59,7 @@ class MultiGameNotifier : public Notifier<MultiGameState> {
 
     // Each operation publishes first, then loads the chosen game; a game that cannot be read
     // still becomes the current entry.
-    void loadCollection(std::vector<PgnGameInfo> games, int index);
+    void loadCollection(GameList games, int index);
     void nextGame();
     void previousGame();
     void goToGame(int index);

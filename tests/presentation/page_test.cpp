@@ -109,12 +109,13 @@ TEST_F(PageTest, Shortcuts) {
     EXPECT_FALSE(key(Qt::Key_Slash));
     EXPECT_TRUE(key(Qt::Key_F, Qt::ControlModifier));
     EXPECT_FALSE(h_.c().read(cells::boardOrientation));
-    // Dialogs of other parts: handled only once they are there.
-    EXPECT_FALSE(key(Qt::Key_P, Qt::ControlModifier));
+    // The dialogs' keys go to their hooks.
     int opened = 0;
     page_->setOnOpenPgnDialog([&opened] { ++opened; });
+    page_->setOnOpenShortcuts([&opened] { opened += 10; });
     EXPECT_TRUE(key(Qt::Key_P, Qt::ControlModifier));
-    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(key(Qt::Key_Question, Qt::ShiftModifier));
+    EXPECT_EQ(opened, 11);
     EXPECT_TRUE(key(Qt::Key_N, Qt::ControlModifier));
     EXPECT_TRUE(h_.board().moves().empty());
 }

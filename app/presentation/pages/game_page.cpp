@@ -17,7 +17,9 @@
 #include "presentation/views/engine_failure_notice.h"
 #include "presentation/views/engine_info_panel.h"
 #include "presentation/views/game_controls.h"
+#include "presentation/views/game_navigator_bar.h"
 #include "presentation/views/game_over_dialog.h"
+#include "presentation/views/keyboard_shortcuts_dialog.h"
 #include "presentation/views/modal_overlay.h"
 #include "presentation/views/move_list_panel.h"
 #include "presentation/views/player_info_bar.h"
@@ -67,6 +69,13 @@ class ProgressLine final : public QWidget {
     int phase_ = 0;
 };
 
+// Below the board's column; no space at all without a collection.
+void placeNavigator(GameNavigatorBar* bar, int x, int y, int width, bool glass) {
+    const bool shown = !glass && bar->sizeHint().height() > 0;
+    bar->setGeometry(x, y, width, shown ? GameNavigatorBar::kHeight : 0);
+    bar->setVisible(shown);
+}
+
 }  // namespace
 
 int wideBoardSize(int width, int height) {
@@ -96,9 +105,12 @@ GamePage::GamePage(StateContainer& container, WindowControl& window, QWidget* pa
       evalBar_(new ThermicEvaluationBar(container, this)),
       timeline_(new RetroAnalysisTimeline(container, this)),
       enginePanel_(new EngineInfoPanel(container, this)),
-      progress_(new ProgressLine(this)) {
+      progress_(new ProgressLine(this)),
+      navigator_(new GameNavigatorBar(container, this)) {
     setFocusPolicy(Qt::StrongFocus);
     new EngineFailureNotice(container_, board_, this);  // owned by the page
+    setOnOpenPgnDialog([this] { openPgnDialog(); });
+    setOnOpenShortcuts([this] { openShortcuts(); });
     const auto changed = [this](const auto&) { refresh(); };
     watchWhileAlive(*this, container_, cells::gameState, changed);
     watchWhileAlive(*this, container_, cells::enginePlay, changed);
@@ -106,6 +118,7 @@ GamePage::GamePage(StateContainer& container, WindowControl& window, QWidget* pa
     watchWhileAlive(*this, container_, cells::glassMode, changed);
     // The engine panel grows with its result.
     watchWhileAlive(*this, container_, cells::engineAnalysis, [this](const auto&) { relayout(); });
+    watchWhileAlive(*this, container_, cells::multiGame, changed);
 
     // Page start: keys from anywhere in the application, close requests held back for us.
     qApp->installEventFilter(this);
@@ -204,6 +217,8 @@ void GamePage::relayout() {
         progress_->setGeometry(centre, y, b, 3);
         y += 3 + kBarGap;
         timeline_->setGeometry(centre, y, b, RetroAnalysisTimeline::kHeight);
+        y += RetroAnalysisTimeline::kHeight + kBarGap;
+        placeNavigator(navigator_, centre, y, b, glass);
         // The game controls and the engine panel above the move list.
         const int side = centre + b + kGap;
         int sideY = top;
@@ -236,6 +251,8 @@ void GamePage::relayout() {
         y += 3 + kBarGap;
         timeline_->setGeometry(left + evalWidth, y, b, RetroAnalysisTimeline::kHeight);
         y += RetroAnalysisTimeline::kHeight + kBarGap;
+        placeNavigator(navigator_, left + evalWidth, y, b, glass);
+        if (navigator_->isVisibleTo(this)) y += GameNavigatorBar::kHeight + kBarGap;
         enginePanel_->setGeometry(left, y, evalWidth + b,
                                   enginePanel_->heightForWidth(evalWidth + b));
         // The narrow column has no move list: the engine panel closes it.
@@ -292,6 +309,25 @@ void GamePage::showQuitConfirmation() {
             if (self != nullptr) self->closeDialogOpen_ = false;
         });
     quitDialog_->setObjectName(QStringLiteral("QuitDialog"));
+}
+
+void GamePage::openPgnDialog() {
+    if (ModalOverlay::isOpenIn(this)) return;
+    pgnDialog_ = PgnDialog::show(this, container_, pgnServices_);
+}
+
+void GamePage::openShortcuts() {
+    if (ModalOverlay::isOpenIn(this)) return;
+    shortcutsDialog_ = KeyboardShortcutsDialog::show(this);
+}
+
+void GamePage::openPgnFile(const QString& path) {
+    if (pgnDialog_ != nullptr && pgnDialog_->isOpen()) {
+        pgnDialog_->setCurrentTab(PgnDialog::Tab::importPgn);
+        pgnDialog_->openPgnPath(path);
+        return;
+    }
+    pgnDialog_ = PgnDialog::showWithFile(this, container_, path, pgnServices_);
 }
 
 bool GamePage::handleKey(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat) {

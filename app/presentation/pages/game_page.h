@@ -11,6 +11,7 @@
 #include "infrastructure/window/window_control.h"
 #include "presentation/views/game_result.h"
 #include "presentation/views/modal_overlay.h"
+#include "presentation/views/pgn_dialog.h"
 
 namespace corvina {
 
@@ -19,6 +20,7 @@ class EngineInfoPanel;
 class GameControls;
 class RetroAnalysisTimeline;
 class ThermicEvaluationBar;
+class GameNavigatorBar;
 class MoveListPanel;
 class PlayerInfoBar;
 class TitleBar;
@@ -42,6 +44,16 @@ class GamePage final : public QWidget {
     // dialog is not handled, and its button is not shown.
     void setOnOpenPgnDialog(std::function<void()> open);
     void setOnOpenShortcuts(std::function<void()> open);
+    // The import/export dialog (Ctrl+P) and the shortcuts dialog ("?") are the defaults.
+    void openPgnDialog();
+    void openShortcuts();
+    // Opens a PGN file as the dialog's "Open PGN File" does: one game loads, several are
+    // listed in the dialog to choose from (the file given on the command line comes here).
+    void openPgnFile(const QString& path);
+    void setPgnDialogServices(PgnDialogServices services) { pgnServices_ = std::move(services); }
+    PgnDialog* pgnDialog() const { return pgnDialog_; }
+    ModalOverlay* shortcutsDialog() const { return shortcutsDialog_; }
+    GameNavigatorBar* navigatorBar() const { return navigator_; }
 
     // The quit confirmation's entry, as a close request reaches it.
     void onCloseRequested();
@@ -85,6 +97,7 @@ class GamePage final : public QWidget {
     RetroAnalysisTimeline* timeline_;
     EngineInfoPanel* enginePanel_;
     QWidget* progress_;
+    GameNavigatorBar* navigator_;
     bool wide_ = true;
     bool listeningToWindow_ = false;
     bool closeDialogOpen_ = false;
@@ -93,6 +106,9 @@ class GamePage final : public QWidget {
     QPointer<ModalOverlay> gameOverDialog_;
     std::function<void()> openPgnDialog_;
     std::function<void()> openShortcuts_;
+    PgnDialogServices pgnServices_;
+    QPointer<PgnDialog> pgnDialog_;
+    QPointer<ModalOverlay> shortcutsDialog_;
 };
 
 }  // namespace corvina

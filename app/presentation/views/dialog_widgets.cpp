@@ -1,0 +1,172 @@
+#include "presentation/views/dialog_widgets.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include "presentation/theme/app_theme.h"
+
+namespace corvina {
+
+IconButton::IconButton(Icon icon, const QString& tooltip, int size, QWidget* parent, bool plain)
+    : HoverButton(parent), icon_(icon), plain_(plain) {
+    setFixedSize(size, size);
+    setToolTip(tooltip);
+    setObjectName(tooltip);
+}
+
+void IconButton::setButtonEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    update();
+}
+
+void IconButton::mouseReleaseEvent(QMouseEvent* event) {
+    if (enabled_) HoverButton::mouseReleaseEvent(event);
+}
+
+void IconButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    const double hover = enabled_ ? hoverProgress() : 0.0;
+    QColor icon = Qt::white;
+    if (!enabled_) {
+        p.fillPath(shape, QColor(0x33, 0x33, 0x33));
+        icon = QColor(0x6E, 0x6E, 0x6E);
+    } else if (plain_) {
+        p.fillPath(shape, QColor(255, 255, 255, static_cast<int>(10 + 25 * hover)));
+    } else {
+        p.fillPath(shape,
+                   QColor::fromRgba(colors::kAccent).lighter(100 + static_cast<int>(15 * hover)));
+    }
+    const double inset = width() * 0.22;
+    drawIcon(p, icon_, QRectF(rect()).adjusted(inset, inset, -inset, -inset), icon);
+}
+
+StatusLine::StatusLine(Clock& clock, QWidget* parent) : QWidget(parent), clock_(clock) {
+    setObjectName(QStringLiteral("StatusLine"));
+    setFixedHeight(36);
+    hide();
+}
+
+void StatusLine::showMessage(const QString& message, bool success) {
+    message_ = message;
+    success_ = success;
+    setToolTip(message);
+    show();
+    update();
+    // Waits that have ended are dropped; the rest keep running on their own.
+    std::erase_if(waits_, [](const Timer& t) { return !t.isActive(); });
+    waits_.push_back(clock_.singleShot(kLifetimeMs, [this] { clear(); }));
+}
+
+void StatusLine::clear() {
+    message_.clear();
+    success_ = false;
+    hide();
+}
+
+void StatusLine::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor tone = success_ ? QColor(0x4C, 0xAF, 0x50) : QColor(0xEF, 0x53, 0x50);
+    QColor band = tone;
+    band.setAlpha(38);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    p.fillPath(shape, band);
+    const QRectF iconBox(10, (height() - 18) / 2.0, 18, 18);
+    if (success_) {
+        drawIcon(p, Icon::checkCircle, iconBox, tone);
+    } else {
+        drawErrorIcon(p, iconBox, tone);
+    }
+    QFont f = font();
+    f.setPixelSize(13);
+    p.setFont(f);
+    p.setPen(tone.lighter(115));
+    const QRectF textBox(36, 0, width() - 46, height());
+    p.drawText(
+        textBox, Qt::AlignVCenter | Qt::AlignLeft,
+        p.fontMetrics().elidedText(message_, Qt::ElideMiddle, static_cast<int>(textBox.width())));
+}
+
+DialogHeader::DialogHeader(Icon icon, const QString& title, QWidget* parent)
+    : QWidget(parent), icon_(icon), title_(title) {
+    setFixedHeight(40);
+}
+
+void DialogHeader::setOnClose(std::function<void()> onClose) {
+    if (close_ == nullptr) {
+        close_ = new IconButton(Icon::close, QStringLiteral("Close"), 32, this, /*plain=*/true);
+        close_->setObjectName(QStringLiteral("CloseDialog"));
+        close_->show();
+    }
+    close_->setOnClick(std::move(onClose));
+    resizeEvent(nullptr);
+}
+
+void DialogHeader::resizeEvent(QResizeEvent*) {
+    if (close_ != nullptr)
+        close_->move(width() - close_->width(), (height() - close_->height()) / 2);
+}
+
+void DialogHeader::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    drawIcon(p, icon_, QRectF(0, (height() - 26) / 2.0, 26, 26), QColor::fromRgba(colors::kAccent));
+    QFont f = font();
+    f.setPixelSize(20);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(38, 0, width() - 80, height()), Qt::AlignVCenter | Qt::AlignLeft, title_);
+}
+
+QFont monospaceFont(int pixelSize) {
+    QFont f(QStringLiteral("monospace"));
+    f.setStyleHint(QFont::Monospace);
+    f.setPixelSize(pixelSize);
+    return f;
+}
+
+QLabel* dialogLabel(const QString& text, int px, bool bold, const QString& colour,
+                    QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    QFont f = label->font();
+    f.setPixelSize(px);
+    f.setBold(bold);
+    label->setFont(f);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
+    return label;
+}
+
+QPlainTextEdit* codeBox(const QString& text, QWidget* parent) {
+    auto* box = new QPlainTextEdit(parent);
+    box->setReadOnly(true);
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    box->setFont(monospaceFont(12));
+    box->setPlainText(text);
+    box->setStyleSheet(QStringLiteral(
+        "QPlainTextEdit { background: #1E1E1E; color: #E0E0E0; border: 1px solid #3A3A3A;"
+        " border-radius: 8px; padding: 6px; }"));
+    return box;
+}
+
+void drawErrorIcon(QPainter& painter, const QRectF& box, const QColor& color) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double s = box.width();
+    painter.setPen(QPen(color, s * 0.11));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(box.adjusted(s * 0.1, s * 0.1, -s * 0.1, -s * 0.1));
+    painter.setPen(QPen(color, s * 0.12, Qt::SolidLine, Qt::RoundCap));
+    const double cx = box.center().x();
+    painter.drawLine(QPointF(cx, box.top() + s * 0.3), QPointF(cx, box.top() + s * 0.56));
+    painter.drawPoint(QPointF(cx, box.top() + s * 0.72));
+    painter.restore();
+}
+
+}  // namespace corvina

@@ -1,0 +1,87 @@
+// Small painted pieces shared by the import/export dialog, its previews, the navigator bar and
+// the shortcuts dialog: an icon button, the timed status line, a dialog header and text helpers.
+#pragma once
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "application/clock.h"
+#include "presentation/views/hover_button.h"
+#include "presentation/views/icons.h"
+
+namespace corvina {
+
+// An icon in a rounded square with its tooltip. Enabled: accent fill (or plain, when `plain`)
+// with a white icon; disabled: dark with a grey icon, ignoring clicks.
+class IconButton final : public HoverButton {
+  public:
+    IconButton(Icon icon, const QString& tooltip, int size, QWidget* parent = nullptr,
+               bool plain = false);
+    void setButtonEnabled(bool enabled);
+    bool isButtonEnabled() const { return enabled_; }
+    Icon icon() const { return icon_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+  private:
+    Icon icon_;
+    bool enabled_ = true;
+    bool plain_;
+};
+
+// The line between a dialog's tab bar and its content. Each message gets its own wait: when
+// it ends, the line is cleared, whatever was shown last.
+class StatusLine final : public QWidget {
+  public:
+    static constexpr std::int64_t kLifetimeMs = 3000;
+
+    StatusLine(Clock& clock, QWidget* parent = nullptr);
+    void showMessage(const QString& message, bool success);
+    void clear();
+
+    // Empty when hidden.
+    const QString& message() const { return message_; }
+    bool isSuccess() const { return success_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    Clock& clock_;
+    QString message_;
+    bool success_ = false;
+    std::vector<Timer> waits_;
+};
+
+// The heading row of a dialog: an accent icon, the title, and an optional close cross.
+class DialogHeader final : public QWidget {
+  public:
+    DialogHeader(Icon icon, const QString& title, QWidget* parent = nullptr);
+    // Shows the close button; without a handler there is none.
+    void setOnClose(std::function<void()> onClose);
+    IconButton* closeButton() const { return close_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    Icon icon_;
+    QString title_;
+    IconButton* close_ = nullptr;
+};
+
+QFont monospaceFont(int pixelSize);
+QLabel* dialogLabel(const QString& text, int px, bool bold, const QString& colour, QWidget* parent);
+// A read-only, selectable text box in a monospaced font on a dark ground.
+QPlainTextEdit* codeBox(const QString& text, QWidget* parent);
+
+// The error glyph (a ring with an exclamation mark), which the icon set lacks.
+void drawErrorIcon(QPainter& painter, const QRectF& box, const QColor& color);
+
+}  // namespace corvina

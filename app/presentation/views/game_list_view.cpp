@@ -1,0 +1,307 @@
+#include "presentation/views/game_list_view.h"
+
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+#include "presentation/theme/app_theme.h"
+#include "presentation/views/icons.h"
+
+namespace corvina {
+namespace {
+
+QString qt(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+constexpr int kButton = 34;
+constexpr int kCardGap = 6;
+
+QRect cardRect(const QRect& row) {
+    return row.adjusted(0, 0, -4, -kCardGap);
+}
+
+QRect loadRect(const QRect& row) {
+    const QRect card = cardRect(row);
+    return {card.right() - 12 - kButton, card.center().y() - kButton / 2, kButton, kButton};
+}
+
+QRect previewRect(const QRect& row) {
+    return loadRect(row).translated(-(kButton + 8), 0);
+}
+
+void paintIconButton(QPainter& p, const QRect& r, Icon icon, bool accent, bool hovered) {
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(r), 8, 8);
+    const QColor fill =
+        accent ? QColor::fromRgba(colors::kAccent) : QColor(255, 255, 255, hovered ? 40 : 18);
+    p.fillPath(shape, accent && hovered ? fill.lighter(115) : fill);
+    drawIcon(p, icon, QRectF(r).adjusted(8, 8, -8, -8), Qt::white);
+}
+
+class CardDelegate final : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+        return {200, GameCardList::kRowHeight};
+    }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        const auto* model = static_cast<const GameListModel*>(index.model());
+        const PgnGameInfo& game = model->game(index.row());
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        const QRect card = cardRect(option.rect);
+        const bool hovered = option.state.testFlag(QStyle::State_MouseOver);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(card), 10, 10);
+        p->fillPath(shape, QColor(255, 255, 255, hovered ? 22 : 12));
+
+        // Numbered badge.
+        const QRect badge(card.left() + 12, card.center().y() - 17, 34, 34);
+        p->setBrush(QColor::fromRgba(colors::kAccent));
+        p->setPen(Qt::NoPen);
+        p->drawEllipse(badge);
+        QFont f = option.font;
+        f.setPixelSize(game.index + 1 >= 1000 ? 10 : 13);
+        f.setBold(true);
+        p->setFont(f);
+        p->setPen(Qt::white);
+        p->drawText(badge, Qt::AlignCenter, QString::number(game.index + 1));
+
+        const int textLeft = badge.right() + 12;
+        const int textWidth = previewRect(option.rect).left() - 10 - textLeft;
+        f.setPixelSize(14);
+        p->setFont(f);
+        const int top = card.top() + 10;
+        p->drawText(
+            QRect(textLeft, top, textWidth, 20), Qt::AlignLeft | Qt::AlignVCenter,
+            p->fontMetrics().elidedText(qt(game.displayTitle()), Qt::ElideRight, textWidth));
+        f.setBold(false);
+        f.setPixelSize(12);
+        p->setFont(f);
+        p->setPen(QColor(0xB0, 0xB0, 0xB0));
+        p->drawText(
+            QRect(textLeft, top + 21, textWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
+            p->fontMetrics().elidedText(qt(game.displaySubtitle()), Qt::ElideRight, textWidth));
+        p->setPen(QColor(0x80, 0x80, 0x80));
+        p->drawText(QRect(textLeft, top + 39, textWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                    movesLabel(game));
+
+        const QPoint mouse = option.widget != nullptr ? option.widget->mapFromGlobal(QCursor::pos())
+                                                      : QPoint(-1, -1);
+        paintIconButton(*p, previewRect(option.rect), Icon::visibility, false,
+                        hovered && previewRect(option.rect).contains(mouse));
+        paintIconButton(*p, loadRect(option.rect), Icon::play, true,
+                        hovered && loadRect(option.rect).contains(mouse));
+        p->restore();
+    }
+};
+
+class JumpDelegate final : public QStyledItemDelegate {
+  public:
+    JumpDelegate(int current, QObject* parent) : QStyledItemDelegate(parent), current_(current) {}
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+        return {200, JumpMenu::kRowHeight};
+    }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        const auto* model = static_cast<const GameListModel*>(index.model());
+        const PgnGameInfo& game = model->game(index.row());
+        const bool current = index.row() == current_;
+        const QColor accent = QColor::fromRgba(colors::kAccent);
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        if (option.state.testFlag(QStyle::State_MouseOver)) {
+            p->fillRect(option.rect, QColor(255, 255, 255, 18));
+        }
+        const QRect r = option.rect;
+        const QRect badge(r.left() + 10, r.center().y() - 14, 36, 28);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(badge), 6, 6);
+        p->fillPath(shape, current ? accent : QColor(0x3A, 0x3A, 0x3A));
+        QFont f = option.font;
+        f.setPixelSize(game.index + 1 >= 10000 ? 9 : 11);
+        f.setBold(true);
+        p->setFont(f);
+        p->setPen(Qt::white);
+        p->drawText(badge, Qt::AlignCenter, QString::number(game.index + 1));
+        const int left = badge.right() + 10;
+        const int width = r.right() - 10 - left;
+        f.setPixelSize(13);
+        f.setBold(current);
+        p->setFont(f);
+        p->setPen(current ? accent : QColor(Qt::white));
+        p->drawText(QRect(left, r.top() + 7, width, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                    p->fontMetrics().elidedText(qt(game.displayTitle()), Qt::ElideRight, width));
+        f.setPixelSize(11);
+        f.setBold(false);
+        p->setFont(f);
+        p->setPen(QColor(0x9A, 0x9A, 0x9A));
+        p->drawText(QRect(left, r.top() + 26, width, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                    p->fontMetrics().elidedText(qt(game.result + " \u2022 " + game.event),
+                                                Qt::ElideRight, width));
+        p->restore();
+    }
+
+  private:
+    int current_;
+};
+
+const QString kListStyle = QStringLiteral(
+    "QListView { background: transparent; border: none; outline: none; }"
+    "QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"
+    "QScrollBar::handle:vertical { background: #555555; border-radius: 4px; min-height: 24px; }"
+    "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+    "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }");
+
+void makeLazyList(QListView* list) {
+    // Uniform rows: the view places rows by arithmetic and creates nothing per row.
+    list->setUniformItemSizes(true);
+    list->setLayoutMode(QListView::SinglePass);
+    list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    list->setMouseTracking(true);
+    list->viewport()->setAttribute(Qt::WA_Hover);
+    list->setStyleSheet(kListStyle);
+}
+
+}  // namespace
+
+QString movesLabel(const PgnGameInfo& game) {
+    return QString::number((game.moveCount + 1) / 2) + QStringLiteral(" moves");
+}
+
+void GameListModel::setGames(GameList games) {
+    beginResetModel();
+    games_ = std::move(games);
+    endResetModel();
+}
+
+int GameListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(games_.size());
+}
+
+QVariant GameListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    if (role == Qt::DisplayRole) return qt(game(index.row()).displayTitle());
+    return {};
+}
+
+GameCardList::GameCardList(QWidget* parent) : QListView(parent), model_(new GameListModel(this)) {
+    setObjectName(QStringLiteral("GameCardList"));
+    setModel(model_);
+    setItemDelegate(new CardDelegate(this));
+    makeLazyList(this);
+    verticalScrollBar()->setSingleStep(24);
+}
+
+void GameCardList::setGames(GameList games) {
+    model_->setGames(std::move(games));
+    scrollToTop();
+}
+
+QRect GameCardList::previewButtonRect(int row) const {
+    return previewRect(visualRect(model_->index(row)));
+}
+
+QRect GameCardList::loadButtonRect(int row) const {
+    return loadRect(visualRect(model_->index(row)));
+}
+
+void GameCardList::mouseReleaseEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    const QModelIndex index = indexAt(at);
+    if (event->button() == Qt::LeftButton && index.isValid()) {
+        const int row = index.row();
+        if (previewButtonRect(row).contains(at) && onPreview_) {
+            onPreview_(row);
+            return;
+        }
+        if (loadButtonRect(row).contains(at) && onLoad_) {
+            onLoad_(row);
+            return;
+        }
+    }
+    QListView::mouseReleaseEvent(event);
+}
+
+bool GameCardList::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = indexAt(help->pos());
+        QString tip;
+        if (index.isValid() && previewButtonRect(index.row()).contains(help->pos())) {
+            tip = QStringLiteral("Preview");
+        } else if (index.isValid() && loadButtonRect(index.row()).contains(help->pos())) {
+            tip = QStringLiteral("Load Game");
+        }
+        if (tip.isEmpty()) {
+            QToolTip::hideText();
+        } else {
+            QToolTip::showText(help->globalPos(), tip, viewport());
+        }
+        return true;
+    }
+    if (event->type() == QEvent::MouseMove) viewport()->update();
+    return QListView::viewportEvent(event);
+}
+
+JumpMenu::JumpMenu(GameList games, int current, std::function<void(int)> choose, QWidget* parent)
+    : QFrame(parent, Qt::Popup),
+      list_(new QListView(this)),
+      model_(new GameListModel(this)),
+      choose_(std::move(choose)) {
+    setObjectName(QStringLiteral("JumpMenu"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setStyleSheet(
+        QStringLiteral("JumpMenu, QFrame#JumpMenu { background: #2A2A2A;"
+                       " border: 1px solid #444444; border-radius: 8px; }"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(4, 4, 4, 4);
+    column->addWidget(list_);
+    model_->setGames(std::move(games));
+    list_->setModel(model_);
+    list_->setItemDelegate(new JumpDelegate(current, list_));
+    makeLazyList(list_);
+    if (current >= 0 && current < model_->rowCount()) {
+        list_->scrollTo(model_->index(current), QAbstractItemView::PositionAtCenter);
+    }
+    QObject::connect(list_, &QListView::clicked, this,
+                     [this](const QModelIndex& index) { this->choose(index.row()); });
+}
+
+void JumpMenu::choose(int row) {
+    auto handler = std::move(choose_);
+    close();
+    if (handler) handler(row);
+}
+
+void JumpMenu::popUpBelow(QWidget* anchor) {
+    const int rows = std::min(model_->rowCount(), 8);
+    const QSize size(320, rows * kRowHeight + 10);
+    QPoint at = anchor->mapToGlobal(QPoint(0, anchor->height() + 4));
+    if (const QScreen* screen = anchor->screen()) {
+        const QRect area = screen->availableGeometry();
+        at.setX(
+            std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - size.width())));
+        if (at.y() + size.height() > area.bottom()) {
+            at.setY(anchor->mapToGlobal(QPoint(0, 0)).y() - size.height() - 4);
+        }
+    }
+    setGeometry(QRect(at, size));
+    show();
+}
+
+}  // namespace corvina

@@ -1,0 +1,78 @@
+// The games of a collection as model/view lists: the import dialog's cards and the navigator's
+// jump menu. Rows are painted only while in view, so a hundred thousand games list at once.
+#pragma once
+
+#include <QAbstractListModel>
+#include <QFrame>
+#include <QListView>
+#include <functional>
+
+#include "application/multi_game_notifier.h"
+
+namespace corvina {
+
+// "23 moves" for 45 half-moves: the half-moves halved, rounded up.
+QString movesLabel(const PgnGameInfo& game);
+
+class GameListModel final : public QAbstractListModel {
+  public:
+    explicit GameListModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}
+
+    void setGames(GameList games);
+    const GameList& games() const { return games_; }
+    const PgnGameInfo& game(int row) const { return games_[static_cast<std::size_t>(row)]; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+  private:
+    GameList games_;
+};
+
+// _buildMultiGameList's list: one card per game with a numbered badge, the title, the subtitle,
+// the move count, and the "Preview" and "Load Game" buttons at its right.
+class GameCardList final : public QListView {
+  public:
+    static constexpr int kRowHeight = 76;
+
+    explicit GameCardList(QWidget* parent = nullptr);
+    void setGames(GameList games);
+    int count() const { return model_->rowCount(); }
+
+    void setOnPreview(std::function<void(int)> handler) { onPreview_ = std::move(handler); }
+    void setOnLoad(std::function<void(int)> handler) { onLoad_ = std::move(handler); }
+
+    // The button rectangles of a row, in viewport coordinates.
+    QRect previewButtonRect(int row) const;
+    QRect loadButtonRect(int row) const;
+
+  protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+  private:
+    GameListModel* model_;
+    std::function<void(int)> onPreview_;
+    std::function<void(int)> onLoad_;
+};
+
+// _GameSelector's menu: a pop-up list of every game, the current one highlighted, opening just
+// below its button.
+class JumpMenu final : public QFrame {
+  public:
+    static constexpr int kRowHeight = 50;
+
+    JumpMenu(GameList games, int current, std::function<void(int)> choose,
+             QWidget* parent = nullptr);
+    // Opens below `anchor` and scrolls to the current game.
+    void popUpBelow(QWidget* anchor);
+    QListView* list() const { return list_; }
+    void choose(int row);
+
+  private:
+    QListView* list_;
+    GameListModel* model_;
+    std::function<void(int)> choose_;
+};
+
+}  // namespace corvina

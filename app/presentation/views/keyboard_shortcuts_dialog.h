@@ -1,0 +1,26 @@
+// KeyboardShortcutsDialog: the game page's keys in two sections, each key in a key cap.
+#pragma once
+
+#include <array>
+
+class QWidget;
+
+namespace corvina {
+
+class ModalOverlay;
+
+class KeyboardShortcutsDialog {
+  public:
+    struct Entry {
+        const char* section;
+        const char* key;  // UTF-8
+        const char* description;
+    };
+    static const std::array<Entry, 10> kShortcuts;
+    static constexpr int kKeyCapMinWidth = 64;
+
+    // Opens modally over the window of `anchor`; "Close" or a click outside closes it.
+    static ModalOverlay* show(QWidget* anchor);
+};
+
+}  // namespace corvina
