@@ -1,0 +1,148 @@
+// The import/export dialog in the real program: open a file of several games through the file
+// dialog, load the third, step to the fourth with the navigator bar, and copy the position's FEN
+// through the system clipboard. Screenshots of each tab and of the bar go to <build>/artifacts/.
+#include <QClipboard>
+
+#include "e2e_support.h"
+#include "infrastructure/services/pgn_service.h"
+
+namespace {
+
+using namespace e2e;
+
+const char* const kGames[] = {"1. e4 e5 *", "1. d4 d5 *", "1. c4 e5 2. Nc3 *",
+                              "1. Nf3 d5 2. g3 c5 3. Bg2 *", "1. f4 *"};
+
+class PgnDialogEndToEnd : public EndToEnd {
+  protected:
+    // Centres of the runs of at least `length` pixels close to `colour` along a line from
+    // `from`, one pixel at a time in direction `step`, over `count` pixels.
+    std::vector<QPoint> runs(QPoint from, QPoint step, int count, QRgb colour, int length) {
+        const QImage image = screen();
+        std::vector<QPoint> found;
+        int run = 0;
+        for (int i = 0; i <= count; ++i) {
+            const QPoint p = from + step * i;
+            const bool hit =
+                i < count && image.rect().contains(p) && near(image.pixel(p), colour, 8);
+            if (hit) {
+                ++run;
+                continue;
+            }
+            if (run >= length) found.push_back(p - step * (run / 2 + 1));
+            run = 0;
+        }
+        return found;
+    }
+    void key(const char* keys) { xdo({QStringLiteral("key"), QString::fromLatin1(keys)}); }
+    // The dialog's card: 640 x 740 at the window's centre.
+    QRect card() const { return {window_.center() - QPoint(320, 370), QSize(640, 740)}; }
+    void clickTab(int index) {
+        click(card().topLeft() + QPoint(20 + 75 + 150 * index, 16 + 40 + 10 + 17));
+        QThread::msleep(300);
+    }
+};
+
+TEST_F(PgnDialogEndToEnd, OpenAFileStepThroughItAndCopyTheFen) {
+    std::string text;
+    for (int i = 0; i < 5; ++i) {
+        text += "[Event \"Club " + std::to_string(i + 1) + "\"]\n[White \"White " +
+                std::to_string(i + 1) + "\"]\n[Black \"Black " + std::to_string(i + 1) + "\"]\n\n" +
+                kGames[i] + "\n\n";
+    }
+    const QString path = home_.path() + QStringLiteral("/partidas ñ.pgn");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.data(), static_cast<qint64>(text.size()));
+    }
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home_.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home_.path() + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    program_.setProcessEnvironment(env);
+    program_.setProcessChannelMode(QProcess::ForwardedChannels);
+    program_.setProgram(QStringLiteral(CORVINA_BIN_DIR "/corvina"));
+    program_.start();
+    ASSERT_TRUE(program_.waitForStarted(10000));
+    const auto found = waitFor(20000, [this] { return findWindow(); });
+    ASSERT_TRUE(found) << "no window titled Corvina Chess";
+    // Tall enough for the navigator bar under the board.
+    const QString id = run({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                            QStringLiteral("--name"), QStringLiteral("^Corvina Chess$")})
+                           .section(QLatin1Char('\n'), 0, 0);
+    xdo({QStringLiteral("windowsize"), id, QStringLiteral("1300"), QStringLiteral("960")});
+    const auto resized = waitFor(5000, [this]() -> std::optional<QRect> {
+        const auto r = findWindow();
+        return r && r->height() == 960 ? r : std::nullopt;
+    });
+    ASSERT_TRUE(resized) << "window not resized";
+    window_ = *resized;
+
+    // Welcome screen: "Free Play" is the button under the accent "Play vs Engine".
+    const auto playButton = waitFor(10000, [this]() -> std::optional<QPoint> {
+        return findBlock(screen().copy(window_), blend(kAccent, 0xFF1E1E1E, 0.85), 16, 4);
+    });
+    ASSERT_TRUE(playButton) << "no welcome screen";
+    click(window_.topLeft() + *playButton + QPoint(0, 78));
+    QThread::msleep(900);  // the cross-fade
+
+    key("ctrl+p");
+    QThread::msleep(500);
+    save(QStringLiteral("pgn_dialog_famous_games.png"));
+    clickTab(1);
+    save(QStringLiteral("pgn_dialog_import_pgn.png"));
+
+    // "Open PGN File", the last button of the tab, then the file dialog's name field.
+    click(QPoint(card().center().x(), card().bottom() - 40));
+    QThread::msleep(1500);
+    xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), path});
+    key("Return");
+    QThread::msleep(1500);
+    save(QStringLiteral("pgn_dialog_game_list.png"));
+
+    // The list's "Load Game" buttons are accent squares at its right; the third is the third
+    // game's.
+    const QPoint column = card().topLeft() + QPoint(599, 150);
+    const auto loads = waitFor(5000, [&]() -> std::optional<std::vector<QPoint>> {
+        auto b = runs(column, QPoint(0, 1), 560, kAccent, 28);
+        return b.size() == 5 ? std::optional(b) : std::nullopt;
+    });
+    ASSERT_TRUE(loads) << "no game list";
+    click((*loads)[2]);
+    const bool third = waitFor(10000, [&] { return savedGame().contains("1. c4 e5 2. Nc3"); });
+    ASSERT_TRUE(third) << savedGame().toStdString();
+    QThread::msleep(500);
+    save(QStringLiteral("navigator_bar.png"));
+
+    // The navigator bar below the board: previous and next are its accent squares, whose top
+    // rows are solid accent.
+    std::vector<QPoint> nav;
+    for (int y = window_.top() + 700; y < window_.bottom() && nav.size() != 2; ++y) {
+        nav = runs(QPoint(window_.left(), y), QPoint(1, 0), window_.width() - 320, kAccent, 30);
+    }
+    ASSERT_EQ(nav.size(), 2u) << "no navigator bar";
+    click(nav[1] + QPoint(0, 10));
+    const bool fourth = waitFor(10000, [&] { return savedGame().contains("1. Nf3 d5 2. g3 c5"); });
+    ASSERT_TRUE(fourth) << savedGame().toStdString();
+
+    // Export the position as FEN through the clipboard.
+    key("ctrl+p");
+    QThread::msleep(500);
+    clickTab(2);
+    save(QStringLiteral("pgn_dialog_import_fen.png"));
+    clickTab(3);
+    save(QStringLiteral("pgn_dialog_export.png"));
+    QGuiApplication::clipboard()->clear();
+    // The FEN box's "Copy" stands at the right of its heading.
+    click(card().topLeft() + QPoint(563, 144));
+    const auto expected = corvina::PgnService::loadFromPgn(kGames[3]).value().fen();
+    const bool copied = waitFor(
+        5000, [&] { return QGuiApplication::clipboard()->text().toStdString() == expected; });
+    EXPECT_TRUE(copied) << QGuiApplication::clipboard()->text().toStdString();
+    save(QStringLiteral("pgn_dialog_copied.png"));
+}
+
+}  // namespace
