@@ -25,8 +25,12 @@ PgnFileListing PgnFileJob::run(const QString& path, Progress& progress) {
     out.text = std::move(read.text);
     if (progress.cancelled.load()) return out;
     progress.listing.store(true);
-    std::vector<PgnGameInfo> games = PgnService::parseMultiple(out.text);
-    if (games.size() > 1) out.games = GameList(std::move(games));
+    std::optional<std::vector<PgnGameInfo>> games =
+        PgnService::parseMultiple(out.text, [&progress](std::size_t done, std::size_t total) {
+            progress.listed.store(total > 0 ? double(done) / double(total) : 1.0);
+            return !progress.cancelled.load();
+        });
+    if (games && games->size() > 1) out.games = GameList(std::move(*games));
     return out;
 }
 
@@ -68,7 +72,7 @@ double PgnFileJob::progress() const {
     const double read =
         total > 0 ? std::min(1.0, double(progress_->read.load()) / double(total)) : 1.0;
     if (progress_->finished.load()) return 1.0;
-    return progress_->listing.load() ? 0.75 : 0.5 * read;
+    return progress_->listing.load() ? 0.5 + 0.5 * progress_->listed.load() : 0.5 * read;
 }
 
 }  // namespace corvina

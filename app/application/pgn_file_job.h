@@ -43,6 +43,7 @@ class PgnFileJob {
         std::atomic<qint64> total{0};
         std::atomic<qint64> read{0};
         std::atomic<bool> listing{false};
+        std::atomic<double> listed{0.0};  // fraction of the text listed
         std::atomic<bool> cancelled{false};
         std::atomic<bool> finished{false};
     };

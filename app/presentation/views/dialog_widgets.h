@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "application/clock.h"
+#include "infrastructure/time/clock.h"
 #include "presentation/views/hover_button.h"
 #include "presentation/views/icons.h"
 

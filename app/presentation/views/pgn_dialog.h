@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "application/clock.h"
+#include "infrastructure/time/clock.h"
 #include "application/multi_game_notifier.h"
 #include "application/pgn_file_job.h"
 #include "application/state_container.h"
