@@ -14,6 +14,7 @@
 #include "presentation/theme/app_theme.h"
 #include "presentation/views/chess_board.h"
 #include "presentation/views/confirm_dialog.h"
+#include "presentation/views/eco_browser_dialog.h"
 #include "presentation/views/engine_failure_notice.h"
 #include "presentation/views/engine_info_panel.h"
 #include "presentation/views/game_controls.h"
@@ -125,6 +126,7 @@ GamePage::GamePage(StateContainer& container, WindowControl& window, QWidget* pa
     listeningToWindow_ = true;
     window_.setPreventClose(true);
     window_.setCloseListener([this] { onCloseRequested(); });
+    controls_->setOpenOpeningBrowser([this] { EcoBrowserDialog::show(this, container_); });
     refresh();
 }
 

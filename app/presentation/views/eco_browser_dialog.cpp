@@ -47,62 +47,6 @@ QLabel* label(const QString& text, int px, int weight, const QString& style, QWi
     return l;
 }
 
-// An open book, the dialog's emblem.
-void drawBook(QPainter& p, const QRectF& box, const QColor& colour) {
-    const double w = box.width();
-    const double h = box.height();
-    const QPointF o = box.topLeft();
-    p.setPen(QPen(colour, w * 0.08, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    QPainterPath left;
-    left.moveTo(o + QPointF(w * 0.5, h * 0.28));
-    left.cubicTo(o + QPointF(w * 0.38, h * 0.18), o + QPointF(w * 0.2, h * 0.18),
-                 o + QPointF(w * 0.08, h * 0.24));
-    left.lineTo(o + QPointF(w * 0.08, h * 0.82));
-    left.cubicTo(o + QPointF(w * 0.2, h * 0.76), o + QPointF(w * 0.38, h * 0.76),
-                 o + QPointF(w * 0.5, h * 0.86));
-    left.closeSubpath();
-    p.drawPath(left);
-    QTransform mirror;
-    mirror.translate(o.x() * 2 + w, 0);
-    mirror.scale(-1, 1);
-    p.drawPath(mirror.map(left));
-}
-
-void drawMagnifier(QPainter& p, const QRectF& box, const QColor& colour) {
-    const double s = box.width();
-    p.setPen(QPen(colour, s * 0.1, Qt::SolidLine, Qt::RoundCap));
-    p.setBrush(Qt::NoBrush);
-    const QRectF lens(box.left() + s * 0.15, box.top() + s * 0.15, s * 0.52, s * 0.52);
-    p.drawEllipse(lens);
-    p.drawLine(QPointF(lens.right() - s * 0.06, lens.bottom() - s * 0.06),
-               QPointF(box.left() + s * 0.86, box.top() + s * 0.86));
-}
-
-void drawEye(QPainter& p, const QRectF& box, const QColor& colour) {
-    const double s = box.width();
-    const QPointF c = box.center();
-    p.setPen(QPen(colour, s * 0.09, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    QPainterPath eye;
-    eye.moveTo(c.x() - s * 0.45, c.y());
-    eye.quadTo(c.x(), c.y() - s * 0.5, c.x() + s * 0.45, c.y());
-    eye.quadTo(c.x(), c.y() + s * 0.5, c.x() - s * 0.45, c.y());
-    p.drawPath(eye);
-    p.setBrush(colour);
-    p.drawEllipse(c, s * 0.12, s * 0.12);
-}
-
-QIcon searchIcon() {
-    QPixmap pixmap(QSize(36, 36));
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    drawMagnifier(p, QRectF(1, 1, 16, 16), QColor(0x90, 0x90, 0x90));
-    return QIcon(pixmap);
-}
-
 // _VolumeTab: a letter on a rounded square, accent-filled when selected, dark grey when
 // hovered; both changes run over 120 ms.
 class VolumeTab final : public HoverButton {
@@ -223,7 +167,7 @@ class PanelButton final : public HoverButton {
         const double start = r.center().x() - (iconSize + 6 + textWidth) / 2;
         const QRectF icon(start, r.center().y() - iconSize / 2, iconSize, iconSize);
         if (glyph_ == Glyph::eye) {
-            drawEye(p, icon, ink_);
+            drawIcon(p, Icon::visibility, icon, ink_);
         } else {
             drawIcon(p, Icon::play, icon, ink_);
         }
@@ -275,7 +219,7 @@ class Header final : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        drawBook(p, QRectF(0, 4, 26, 24), accentColour());
+        drawIcon(p, Icon::menuBook, QRectF(0, 3, 26, 26), accentColour());
         QFont f = font();
         f.setPixelSize(20);
         f.setBold(true);
@@ -376,7 +320,8 @@ EcoBrowserDialog::EcoBrowserDialog(StateContainer& container, EcoVolumeLoader& l
     search_ = new QLineEdit(this);
     search_->setObjectName(QStringLiteral("Search"));
     search_->setPlaceholderText(QStringLiteral("Search by name or ECO code..."));
-    search_->addAction(searchIcon(), QLineEdit::LeadingPosition);
+    search_->addAction(iconImage(Icon::search, QColor(0x90, 0x90, 0x90)),
+                       QLineEdit::LeadingPosition);
     search_->setFixedHeight(38);
     search_->setStyleSheet(
         QStringLiteral("QLineEdit { background: #1E1E1E; color: white; border: 1px solid #3A3A3A;"
