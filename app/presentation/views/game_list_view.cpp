@@ -271,10 +271,11 @@ JumpMenu::JumpMenu(GameList games, int current, std::function<void(int)> choose,
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(4, 4, 4, 4);
     column->addWidget(list_);
+    // Set up before the rows arrive: each of these settings lays the rows out again.
+    makeLazyList(list_);
+    list_->setItemDelegate(new JumpDelegate(current, list_));
     model_->setGames(std::move(games));
     list_->setModel(model_);
-    list_->setItemDelegate(new JumpDelegate(current, list_));
-    makeLazyList(list_);
     if (current >= 0 && current < model_->rowCount()) {
         list_->scrollTo(model_->index(current), QAbstractItemView::PositionAtCenter);
     }

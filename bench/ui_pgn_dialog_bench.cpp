@@ -1,0 +1,211 @@
+// bench_ui_pgn_dialog: the import dialog over a large collection on the offscreen platform.
+// The file (100,000 games, about 45 MB) is built in the temporary folder from Debian's real
+// games, pychess's lessons and puzzles, each copied with its Event tag marked by the copy.
+// Figures: "Open" confirmed to the list painted, the longest the UI thread went without
+// running its event loop meanwhile, list and jump-menu frames (scroll and repaint), and the
+// resident memory the collection adds at its peak and after.
+#include <QApplication>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QListView>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "application/fakes.h"
+#include "infrastructure/services/pgn_service.h"
+#include "presentation/views/game_list_view.h"
+#include "presentation/views/game_navigator_bar.h"
+#include "presentation/views/pgn_dialog.h"
+
+namespace {
+
+using namespace corvina;
+
+constexpr int kGames = 100000;
+
+long statusKb(const char* key) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(static_cast<int>(qstrlen(key))).trimmed().split(' ')[0].toLong();
+    }
+    return -1;
+}
+
+// Resets the peak resident size so that VmHWM counts from here.
+void resetPeak() {
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly)) refs.write("5");
+}
+
+std::string buildCorpus() {
+    std::vector<std::string> games;
+    QDirIterator it(
+        QStringLiteral(CORVINA_SOURCE_DIR "/build/asset-sources/pychess/usr/share/pychess/learn"),
+        {QStringLiteral("*.pgn")}, QDir::Files, QDirIterator::Subdirectories);
+    QStringList paths;
+    while (it.hasNext()) paths << it.next();
+    paths.sort();
+    for (const QString& path : paths) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        for (std::string& game : PgnService::splitMultipleGames(file.readAll().toStdString())) {
+            games.push_back(std::move(game));
+        }
+    }
+    std::string out;
+    if (games.empty()) return out;
+    for (int i = 0; i < kGames; ++i) {
+        std::string game = games[static_cast<std::size_t>(i) % games.size()];
+        const auto at = game.find("[Event \"");
+        if (at != std::string::npos) game.insert(at + 8, "#" + std::to_string(i) + " ");
+        out += game;
+        out += "\n\n";
+    }
+    return out;
+}
+
+// Frame times: mean, 95th percentile and worst (the machine is shared, so the worst may be
+// another program's).
+struct Frames {
+    std::vector<double> ms;
+    void add(double t) { ms.push_back(t); }
+    void print(const char* what) {
+        std::sort(ms.begin(), ms.end());
+        double total = 0;
+        for (double t : ms) total += t;
+        std::printf("%s: mean %.2f ms, p95 %.2f ms, worst %.2f ms over %zu frames\n", what,
+                    total / static_cast<double>(ms.size()), ms[ms.size() * 95 / 100], ms.back(),
+                    ms.size());
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const std::string corpus = buildCorpus();
+    if (corpus.empty()) {
+        std::fprintf(stderr, "bench_ui_pgn_dialog: run scripts/install-deps.sh (pychess)\n");
+        return 1;
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("collection.pgn"));
+    {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(corpus.data(), static_cast<qint64>(corpus.size()));
+    }
+    const double fileMb = static_cast<double>(corpus.size()) / 1e6;
+    std::printf("file: %d games, %.1f MB\n", kGames, fileMb);
+
+    testing::Harness h;
+    QWidget window;
+    window.resize(1280, 800);
+    window.show();
+    QImage image(window.size(), QImage::Format_ARGB32_Premultiplied);
+    const auto paint = [&] { window.render(&image); };
+    PgnDialog* dialog = PgnDialog::show(&window, h.c());
+    QApplication::processEvents();
+    paint();
+
+    // The UI thread's heartbeat: the longest gap between two turns of its event loop.
+    QElapsedTimer beat;
+    double longestGap = 0;
+    QTimer heart;
+    heart.setInterval(1);
+    QObject::connect(&heart, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, static_cast<double>(beat.nsecsElapsed()) / 1e6);
+        beat.restart();
+    });
+
+    const long before = statusKb("VmRSS:");
+    resetPeak();
+    QElapsedTimer open;
+    open.start();
+    beat.start();
+    heart.start();
+    dialog->openPgnPath(path);
+    while (!dialog->isShowingGameList() && dialog->isReadingFile()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 1);
+    }
+    paint();
+    const double openMs = static_cast<double>(open.nsecsElapsed()) / 1e6;
+    heart.stop();
+    if (!dialog->isShowingGameList()) {
+        std::fprintf(stderr, "no list: %s\n", dialog->statusMessage().toStdString().c_str());
+        return 1;
+    }
+    std::printf("open to list shown: %.0f ms (%d games listed); longest UI-thread stall %.1f ms\n",
+                openMs, dialog->gameList()->count(), longestGap);
+
+    // Scrolling the list: a page down per frame, then jumps across the whole list.
+    QScrollBar* bar = dialog->gameList()->verticalScrollBar();
+    // What a scroll repaints: the list's viewport.
+    QWidget* viewport = dialog->gameList()->viewport();
+    QImage listImage(viewport->size(), QImage::Format_ARGB32_Premultiplied);
+    Frames list;
+    for (int i = 0; i < 240; ++i) {
+        QElapsedTimer frame;
+        frame.start();
+        bar->setValue(i < 120 ? bar->value() + bar->pageStep() : bar->maximum() / 120 * (i - 120));
+        viewport->render(&listImage);
+        list.add(static_cast<double>(frame.nsecsElapsed()) / 1e6);
+    }
+    list.print("list frame (scroll + repaint)");
+
+    // Load a game of the collection, then the navigator's jump menu.
+    QElapsedTimer load;
+    load.start();
+    dialog->loadGameFromList(kGames / 2);
+    QApplication::processEvents();
+    std::printf("load game %d of the collection: %.1f ms\n", kGames / 2 + 1,
+                static_cast<double>(load.nsecsElapsed()) / 1e6);
+    GameNavigatorBar navigator(h.c(), &window);
+    navigator.setGeometry(100, 700, 580, GameNavigatorBar::kHeight);
+    navigator.show();
+    QElapsedTimer menuOpen;
+    menuOpen.start();
+    navigator.openJumpMenu();
+    QImage menuImage(navigator.jumpMenu()->size(), QImage::Format_ARGB32_Premultiplied);
+    navigator.jumpMenu()->render(&menuImage);
+    const double menuMs = static_cast<double>(menuOpen.nsecsElapsed()) / 1e6;
+    navigator.jumpMenu()->close();
+    QApplication::processEvents();
+    QElapsedTimer menuAgain;
+    menuAgain.start();
+    navigator.openJumpMenu();
+    navigator.jumpMenu()->render(&menuImage);
+    std::printf("jump menu opened again: %.2f ms\n",
+                static_cast<double>(menuAgain.nsecsElapsed()) / 1e6);
+    QScrollBar* menuBar = navigator.jumpMenu()->list()->verticalScrollBar();
+    Frames menu;
+    for (int i = 0; i < 120; ++i) {
+        QElapsedTimer frame;
+        frame.start();
+        menuBar->setValue(i % 2 == 0 ? menuBar->value() + menuBar->pageStep()
+                                     : menuBar->maximum() / 120 * i);
+        navigator.jumpMenu()->render(&menuImage);
+        menu.add(static_cast<double>(frame.nsecsElapsed()) / 1e6);
+    }
+    std::printf("jump menu: opened and painted in %.2f ms\n", menuMs);
+    menu.print("jump menu frame (scroll + repaint)");
+
+    const long peak = statusKb("VmHWM:");
+    const long after = statusKb("VmRSS:");
+    const double fileKb = static_cast<double>(corpus.size()) / 1024.0;
+    std::printf(
+        "resident memory added: peak %.1f MB = %.2f x the file; after %.1f MB = %.2f x\n",
+        static_cast<double>(peak - before) / 1024.0, static_cast<double>(peak - before) / fileKb,
+        static_cast<double>(after - before) / 1024.0, static_cast<double>(after - before) / fileKb);
+    return 0;
+}
