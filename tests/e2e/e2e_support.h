@@ -97,6 +97,31 @@ class EndToEnd : public ::testing::Test {
         }
     }
 
+    // Starts the real program with a home of its own; true once its window is up (window_).
+    bool launch(const QStringList& arguments = {}) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home_.path());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home_.path() + QStringLiteral("/data"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        program_.setProcessEnvironment(env);
+        program_.setProcessChannelMode(QProcess::ForwardedChannels);
+        program_.setProgram(QStringLiteral(CORVINA_BIN_DIR "/corvina"));
+        program_.setArguments(arguments);
+        program_.start();
+        if (!program_.waitForStarted(10000)) {
+            ADD_FAILURE() << "the program did not start";
+            return false;
+        }
+        const auto found = waitFor(20000, [this] { return findWindow(); });
+        if (!found) {
+            ADD_FAILURE() << "no window titled Corvina Chess";
+            return false;
+        }
+        window_ = *found;
+        return true;
+    }
+
     QImage screen() const { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
     void save(const QString& name) const {
         screen().copy(window_).save(QStringLiteral(CORVINA_ARTIFACTS_DIR "/") + name);

@@ -57,18 +57,7 @@ TEST_F(PgnDialogEndToEnd, OpenAFileStepThroughItAndCopyTheFen) {
         file.write(text.data(), static_cast<qint64>(text.size()));
     }
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home_.path());
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home_.path() + QStringLiteral("/data"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    program_.setProcessEnvironment(env);
-    program_.setProcessChannelMode(QProcess::ForwardedChannels);
-    program_.setProgram(QStringLiteral(CORVINA_BIN_DIR "/corvina"));
-    program_.start();
-    ASSERT_TRUE(program_.waitForStarted(10000));
-    const auto found = waitFor(20000, [this] { return findWindow(); });
-    ASSERT_TRUE(found) << "no window titled Corvina Chess";
+    ASSERT_TRUE(launch());
     // Tall enough for the navigator bar under the board.
     const QString id = run({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                             QStringLiteral("--name"), QStringLiteral("^Corvina Chess$")})

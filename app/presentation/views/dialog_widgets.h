@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QString>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "infrastructure/time/clock.h"
@@ -75,6 +76,11 @@ class DialogHeader final : public QWidget {
     QString title_;
     IconButton* close_ = nullptr;
 };
+
+// Domain text (UTF-8) for the views.
+inline QString qt(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 QFont monospaceFont(int pixelSize);
 QLabel* dialogLabel(const QString& text, int px, bool bold, const QString& colour, QWidget* parent);

@@ -11,14 +11,11 @@
 #include <QVBoxLayout>
 
 #include "presentation/theme/app_theme.h"
+#include "presentation/views/dialog_widgets.h"
 #include "presentation/views/icons.h"
 
 namespace corvina {
 namespace {
-
-QString qt(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 constexpr int kButton = 34;
 constexpr int kCardGap = 6;

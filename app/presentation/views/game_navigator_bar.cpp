@@ -12,10 +12,6 @@
 namespace corvina {
 namespace {
 
-QString qt(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
 QFont sized(QFont f, int px, bool bold) {
     f.setPixelSize(px);
     f.setBold(bold);

@@ -22,10 +22,6 @@
 namespace corvina {
 namespace {
 
-QString qt(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
 const FileFilter kPgnFilter{QStringLiteral("PGN Files"), QStringLiteral("pgn")};
 
 bool isBlank(std::string_view text) {

@@ -19,10 +19,6 @@
 namespace corvina {
 namespace {
 
-QString qt(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
 const QString kEditStyle = QStringLiteral(
     "QPlainTextEdit { background: #1E1E1E; color: #E8E8E8; border: 1px solid #3A3A3A;"
     " border-radius: 8px; padding: 6px; selection-background-color: #E94560; }"

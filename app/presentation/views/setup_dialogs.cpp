@@ -10,6 +10,7 @@
 #include <random>
 
 #include "presentation/theme/app_theme.h"
+#include "presentation/views/dialog_widgets.h"
 #include "presentation/views/icons.h"
 #include "presentation/views/modal_overlay.h"
 #include "presentation/views/setup_widgets.h"
@@ -17,16 +18,6 @@
 
 namespace corvina {
 namespace {
-
-QLabel* text(const QString& value, int px, bool bold, const QString& colour, QWidget* parent) {
-    auto* label = new QLabel(value, parent);
-    QFont f = label->font();
-    f.setPixelSize(px);
-    f.setBold(bold);
-    label->setFont(f);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
-    return label;
-}
 
 // A king on a disc: white with ♔ or dark with ♚.
 class KingBadge final : public QWidget {
@@ -75,13 +66,13 @@ class ColorChoice final : public HoverButton {
         column->setAlignment(Qt::AlignCenter);
         badge_ = new KingBadge(white, 72, this);
         column->addWidget(badge_, 0, Qt::AlignHCenter);
-        column->addWidget(text(white ? QStringLiteral("White") : QStringLiteral("Black"), 16, true,
-                               QStringLiteral("white"), this),
+        column->addWidget(dialogLabel(white ? QStringLiteral("White") : QStringLiteral("Black"), 16,
+                                      true, QStringLiteral("white"), this),
                           0, Qt::AlignHCenter);
-        column->addWidget(
-            text(white ? QStringLiteral("You move first") : QStringLiteral("Engine moves first"),
-                 12, false, QStringLiteral("#A0A0A0"), this),
-            0, Qt::AlignHCenter);
+        column->addWidget(dialogLabel(white ? QStringLiteral("You move first")
+                                            : QStringLiteral("Engine moves first"),
+                                      12, false, QStringLiteral("#A0A0A0"), this),
+                          0, Qt::AlignHCenter);
     }
 
   protected:
@@ -223,10 +214,11 @@ ModalOverlay* NewGameDialog::show(QWidget* anchor, bool playerIsWhite,
     header->addWidget(new KingBadge(playerIsWhite, 56, parts.card));
     auto* titles = new QVBoxLayout;
     titles->addWidget(
-        text(QStringLiteral("New Game"), 20, true, QStringLiteral("white"), parts.card));
-    auto* playingAs = text(QStringLiteral("Playing as ") +
-                               (playerIsWhite ? QStringLiteral("White") : QStringLiteral("Black")),
-                           13, false, QStringLiteral("#A0A0A0"), parts.card);
+        dialogLabel(QStringLiteral("New Game"), 20, true, QStringLiteral("white"), parts.card));
+    auto* playingAs =
+        dialogLabel(QStringLiteral("Playing as ") +
+                        (playerIsWhite ? QStringLiteral("White") : QStringLiteral("Black")),
+                    13, false, QStringLiteral("#A0A0A0"), parts.card);
     playingAs->setObjectName(QStringLiteral("playingAs"));
     titles->addWidget(playingAs);
     header->addLayout(titles);
@@ -260,8 +252,8 @@ ModalOverlay* ColorPickerDialog::show(QWidget* anchor, std::function<void(bool w
     column->setContentsMargins(28, 24, 28, 16);
     column->setSpacing(18);
     column->addWidget(
-        text(QStringLiteral("Choose Your Color"), 20, true, QStringLiteral("white"), card), 0,
-        Qt::AlignHCenter);
+        dialogLabel(QStringLiteral("Choose Your Color"), 20, true, QStringLiteral("white"), card),
+        0, Qt::AlignHCenter);
     auto* row = new QHBoxLayout;
     row->setSpacing(16);
     auto* white = new ColorChoice(true, card);
