@@ -32,6 +32,7 @@ CorvinaApp::CorvinaApp(std::unique_ptr<StateContainer> container, WindowControl&
     } else {
         page_ = new GamePage(*container_, window_, this);
     }
+    watchWhileAlive(*this, *container_, cells::glassMode, [this](bool) { update(); });
     fade_.setDuration(kCrossFadeMs);
     fade_.setStartValue(0.0);
     fade_.setEndValue(1.0);
@@ -86,7 +87,8 @@ void CorvinaApp::resizeEvent(QResizeEvent*) {
 
 void CorvinaApp::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), AppTheme::darkTheme().scaffold);
+    // In glass mode the window shows through the page.
+    if (!container_->read(cells::glassMode)) p.fillRect(rect(), AppTheme::darkTheme().scaffold);
     if (!firstFrameDone_) {
         firstFrameDone_ = true;
         // After this frame has reached the screen.

@@ -28,6 +28,8 @@ PACKAGES=(
   xvfb                   # end-to-end tests in a real X server
   xauth                  # xvfb-run
   xdotool                # real mouse events in end-to-end tests
+  openbox                # a window manager for the glass-mode end-to-end test (on top, opacity)
+  x11-utils              # xprop: the window's opacity and state as the X server holds them
   stockfish              # reference engine: perft speed, integration tests, matches
   ethereal-chess         # reference engine: speed, drop-in engine tests
   toga2                  # drop-in engine tests

@@ -51,12 +51,14 @@ class RecordingWindow final : public WindowControl {
     bool startDragging() override { return false; }
     QPoint position() const override { return pos; }
     void moveTo(QPoint topLeft) override { pos = topLeft; }
-    void setOpacity(double) override {}
-    double opacity() const override { return 1.0; }
-    void setAlwaysOnTop(bool) override {}
-    bool isAlwaysOnTop() const override { return false; }
+    void setOpacity(double value) override { windowOpacity = value; }
+    double opacity() const override { return windowOpacity; }
+    void setAlwaysOnTop(bool value) override { onTop = value; }
+    bool isAlwaysOnTop() const override { return onTop; }
 
     bool maximized = false;
+    double windowOpacity = 1.0;
+    bool onTop = false;
     bool preventClose = false;
     int minimizes = 0;
     int closeRequests = 0;

@@ -13,6 +13,7 @@
 #include "application/qt_watch.h"
 #include "presentation/theme/app_theme.h"
 #include "presentation/views/chess_board.h"
+#include "presentation/views/compare_view.h"
 #include "presentation/views/confirm_dialog.h"
 #include "presentation/views/eco_browser_dialog.h"
 #include "presentation/views/engine_failure_notice.h"
@@ -20,6 +21,8 @@
 #include "presentation/views/game_controls.h"
 #include "presentation/views/game_navigator_bar.h"
 #include "presentation/views/game_over_dialog.h"
+#include "presentation/views/glass_mode.h"
+#include "presentation/views/guess_the_move.h"
 #include "presentation/views/keyboard_shortcuts_dialog.h"
 #include "presentation/views/modal_overlay.h"
 #include "presentation/views/move_list_panel.h"
@@ -107,16 +110,19 @@ GamePage::GamePage(StateContainer& container, WindowControl& window, QWidget* pa
       timeline_(new RetroAnalysisTimeline(container, this)),
       enginePanel_(new EngineInfoPanel(container, this)),
       progress_(new ProgressLine(this)),
-      navigator_(new GameNavigatorBar(container, this)) {
+      navigator_(new GameNavigatorBar(container, this)),
+      compare_(new MultiBoardCompareView(container, this)) {
     setFocusPolicy(Qt::StrongFocus);
     new EngineFailureNotice(container_, board_, this);  // owned by the page
     setOnOpenPgnDialog([this] { openPgnDialog(); });
     setOnOpenShortcuts([this] { openShortcuts(); });
+    setUpTrainerAndModes();
     const auto changed = [this](const auto&) { refresh(); };
     watchWhileAlive(*this, container_, cells::gameState, changed);
     watchWhileAlive(*this, container_, cells::enginePlay, changed);
     watchWhileAlive(*this, container_, cells::boardOrientation, changed);
     watchWhileAlive(*this, container_, cells::glassMode, changed);
+    watchWhileAlive(*this, container_, cells::comparison, changed);
     // The engine panel grows with its result.
     watchWhileAlive(*this, container_, cells::engineAnalysis, [this](const auto&) { relayout(); });
     watchWhileAlive(*this, container_, cells::multiGame, changed);
@@ -143,6 +149,20 @@ void GamePage::setOnOpenPgnDialog(std::function<void()> open) {
 void GamePage::setOnOpenShortcuts(std::function<void()> open) {
     openShortcuts_ = open;
     controls_->setOpenShortcuts(std::move(open));
+}
+
+void GamePage::setUpTrainerAndModes() {
+    // Glass mode hides every panel but the board; the trainer's panel floats over the board.
+    for (QWidget* panel : {static_cast<QWidget*>(topBar_), static_cast<QWidget*>(bottomBar_),
+                           static_cast<QWidget*>(moveList_), static_cast<QWidget*>(controls_),
+                           static_cast<QWidget*>(timeline_), static_cast<QWidget*>(enginePanel_)}) {
+        new GlassModeAware(container_, panel, this);
+    }
+    new GuessTheMoveOverlay(container_, board_);
+    glass_ = new GlassModeController(container_, window_, this, TitleBar::kHeight);
+    controls_->setGuessTheMoveButton(new GuessTheMoveButton(container_));
+    controls_->setCompareButton(new CompareButton(container_));
+    controls_->setGlassModeButton(new GlassModeButton(container_, window_));
 }
 
 bool GamePage::isEngineGameRunning() const {
@@ -176,7 +196,8 @@ void GamePage::refresh() {
     if (topBar_->isWhite() == whiteBottom) std::swap(topBar_, bottomBar_);
     info(topBar_, topBar_->isWhite());
     info(bottomBar_, bottomBar_->isWhite());
-    static_cast<ProgressLine*>(progress_)->setRunning(play.isThinking);
+    static_cast<ProgressLine*>(progress_)->setRunning(
+        play.isThinking && !container_.read(cells::comparison).isComparing);
     relayout();
     update();
     checkGameOver();
@@ -186,6 +207,13 @@ void GamePage::resizeEvent(QResizeEvent*) {
     relayout();
 }
 
+namespace {
+// Panels wrapped for glass mode are placed through their wrapper.
+void place(QWidget* panel, int x, int y, int w, int h) {
+    GlassModeAware::outer(panel)->setGeometry(x, y, w, h);
+}
+}  // namespace
+
 void GamePage::relayout() {
     titleBar_->setGeometry(0, 0, width(), TitleBar::kHeight);
     const int w = width();
@@ -194,13 +222,32 @@ void GamePage::relayout() {
     const bool glass = container_.read(cells::glassMode);
     wide_ = isWideLayout(w);
     const bool running = isEngineGameRunning();
-    for (QWidget* panel : {static_cast<QWidget*>(topBar_), static_cast<QWidget*>(bottomBar_),
-                           static_cast<QWidget*>(moveList_), static_cast<QWidget*>(controls_),
-                           static_cast<QWidget*>(timeline_), static_cast<QWidget*>(enginePanel_)}) {
-        panel->setVisible(!glass);
-    }
+    const bool comparing = container_.read(cells::comparison).isComparing;
     // While a game against the engine runs the bar gives way (an empty place when wide).
-    evalBar_->setVisible(!glass && !running);
+    evalBar_->setVisible(!glass && !running && !comparing);
+    // The side boards take the place of the whole body.
+    compare_->setVisible(comparing);
+    for (QWidget* body : {static_cast<QWidget*>(board_), GlassModeAware::outer(topBar_),
+                          GlassModeAware::outer(bottomBar_), GlassModeAware::outer(moveList_),
+                          GlassModeAware::outer(controls_), GlassModeAware::outer(timeline_),
+                          GlassModeAware::outer(enginePanel_)}) {
+        body->setVisible(!comparing);
+    }
+    if (comparing || glass) navigator_->hide();
+    if (comparing) {
+        compare_->setGeometry(0, TitleBar::kHeight, w, h);
+        compare_->raise();
+        return;
+    }
+    if (glass) {
+        // Only the board (and the progress line under it) is left: centred, at the top.
+        const int b = wide_ ? wideBoardSize(w, h) : narrowBoardSize(w);
+        const int left = std::max(0, (w - b) / 2);
+        board_->setBoardSize(b);
+        board_->move(left, top);
+        progress_->setGeometry(left, top + b + 4, b, 3);
+        return;
+    }
     if (wide_) {
         const int b = wideBoardSize(w, h);
         // Evaluation bar (or its empty place), centre column, side panel.
@@ -208,57 +255,55 @@ void GamePage::relayout() {
         const int left = std::max(0, (w - total) / 2);
         const int centre = left + kEvalBarWide + kGap;
         int y = top;
-        topBar_->setGeometry(centre, y, b, PlayerInfoBar::kHeight);
+        place(topBar_, centre, y, b, PlayerInfoBar::kHeight);
         y += PlayerInfoBar::kHeight + kBarGap;
         board_->setBoardSize(b);
         board_->move(centre, y);
         evalBar_->placeBar(QRect(left, y, kEvalBarWide, b));
         y += b + kBarGap;
-        bottomBar_->setGeometry(centre, y, b, PlayerInfoBar::kHeight);
+        place(bottomBar_, centre, y, b, PlayerInfoBar::kHeight);
         y += PlayerInfoBar::kHeight + 4;
         progress_->setGeometry(centre, y, b, 3);
         y += 3 + kBarGap;
-        timeline_->setGeometry(centre, y, b, RetroAnalysisTimeline::kHeight);
+        place(timeline_, centre, y, b, RetroAnalysisTimeline::kHeight);
         y += RetroAnalysisTimeline::kHeight + kBarGap;
         placeNavigator(navigator_, centre, y, b, glass);
         // The game controls and the engine panel above the move list.
         const int side = centre + b + kGap;
         int sideY = top;
         const int controlsHeight = controls_->heightForWidth(kSidePanel);
-        controls_->setGeometry(side, sideY, kSidePanel, controlsHeight);
+        place(controls_, side, sideY, kSidePanel, controlsHeight);
         sideY += controlsHeight + kBarGap;
         const int panelHeight = enginePanel_->heightForWidth(kSidePanel);
-        enginePanel_->setGeometry(side, sideY, kSidePanel, panelHeight);
+        place(enginePanel_, side, sideY, kSidePanel, panelHeight);
         sideY += panelHeight + kBarGap;
-        moveList_->setGeometry(side, sideY, kSidePanel, std::max(120, height() - sideY - kGap));
-        moveList_->show();
-        moveList_->setVisible(!glass);
+        place(moveList_, side, sideY, kSidePanel, std::max(120, height() - sideY - kGap));
+        GlassModeAware::outer(moveList_)->show();
     } else {
         const int b = narrowBoardSize(w);
         const int evalWidth = running ? 0 : kEvalBarNarrow + kBarGap;
         const int left = std::max(0, (w - (evalWidth + b)) / 2);
         int y = top;
         const int controlsHeight = controls_->heightForWidth(evalWidth + b);
-        controls_->setGeometry(left, y, evalWidth + b, controlsHeight);
+        place(controls_, left, y, evalWidth + b, controlsHeight);
         y += controlsHeight + kBarGap;
-        topBar_->setGeometry(left + evalWidth, y, b, PlayerInfoBar::kHeight);
+        place(topBar_, left + evalWidth, y, b, PlayerInfoBar::kHeight);
         y += PlayerInfoBar::kHeight + kBarGap;
         board_->setBoardSize(b);
         board_->move(left + evalWidth, y);
         evalBar_->placeBar(QRect(left, y, kEvalBarNarrow, b));
         y += b + kBarGap;
-        bottomBar_->setGeometry(left + evalWidth, y, b, PlayerInfoBar::kHeight);
+        place(bottomBar_, left + evalWidth, y, b, PlayerInfoBar::kHeight);
         y += PlayerInfoBar::kHeight + 4;
         progress_->setGeometry(left + evalWidth, y, b, 3);
         y += 3 + kBarGap;
-        timeline_->setGeometry(left + evalWidth, y, b, RetroAnalysisTimeline::kHeight);
+        place(timeline_, left + evalWidth, y, b, RetroAnalysisTimeline::kHeight);
         y += RetroAnalysisTimeline::kHeight + kBarGap;
         placeNavigator(navigator_, left + evalWidth, y, b, glass);
         if (navigator_->isVisibleTo(this)) y += GameNavigatorBar::kHeight + kBarGap;
-        enginePanel_->setGeometry(left, y, evalWidth + b,
-                                  enginePanel_->heightForWidth(evalWidth + b));
+        place(enginePanel_, left, y, evalWidth + b, enginePanel_->heightForWidth(evalWidth + b));
         // The narrow column has no move list: the engine panel closes it.
-        moveList_->hide();
+        GlassModeAware::outer(moveList_)->hide();
     }
 }
 

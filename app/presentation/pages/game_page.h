@@ -18,6 +18,8 @@ namespace corvina {
 class ChessBoard;
 class EngineInfoPanel;
 class GameControls;
+class GlassModeController;
+class MultiBoardCompareView;
 class RetroAnalysisTimeline;
 class ThermicEvaluationBar;
 class GameNavigatorBar;
@@ -70,6 +72,8 @@ class GamePage final : public QWidget {
     PlayerInfoBar* topBar() const { return topBar_; }
     PlayerInfoBar* bottomBar() const { return bottomBar_; }
     TitleBar* titleBar() const { return titleBar_; }
+    MultiBoardCompareView* compareView() const { return compare_; }
+    GlassModeController* glassMode() const { return glass_; }
     ModalOverlay* quitDialog() const { return quitDialog_; }
     ModalOverlay* gameOverDialog() const { return gameOverDialog_; }
     bool gameOverShown() const { return gameOver_.isShown(); }
@@ -82,6 +86,8 @@ class GamePage final : public QWidget {
   private:
     void refresh();
     void relayout();
+    // The trainer's overlay, the toolbar's mode buttons, glass mode and the side boards.
+    void setUpTrainerAndModes();
     void checkGameOver();
     void showQuitConfirmation();
 
@@ -98,6 +104,8 @@ class GamePage final : public QWidget {
     EngineInfoPanel* enginePanel_;
     QWidget* progress_;
     GameNavigatorBar* navigator_;
+    MultiBoardCompareView* compare_;
+    GlassModeController* glass_ = nullptr;
     bool wide_ = true;
     bool listeningToWindow_ = false;
     bool closeDialogOpen_ = false;

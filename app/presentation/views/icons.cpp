@@ -81,6 +81,8 @@ constexpr std::array kGlyphs{
     Glyph{Icon::deleteIcon, "delete", 0xe872},
     Glyph{Icon::opacity, "opacity", 0xe91c},
     Glyph{Icon::pushPin, "push_pin", 0xf10d},
+    Glyph{Icon::removeCircle, "remove_circle", 0xe15c},
+    Glyph{Icon::cancel, "cancel", 0xe5c9},
 };
 
 constexpr bool tableFollowsEnum() {
@@ -89,7 +91,7 @@ constexpr bool tableFollowsEnum() {
     return true;
 }
 static_assert(tableFollowsEnum(), "kGlyphs must list the icons in the enum's order");
-static_assert(kGlyphs.size() == static_cast<std::size_t>(Icon::pushPin) + 1);
+static_assert(kGlyphs.size() == static_cast<std::size_t>(Icon::cancel) + 1);
 
 // Outlines taken once at this size and scaled: the glyphs are drawn on a 24-unit grid.
 constexpr qreal kOutlinePixels = 48;

@@ -78,6 +78,8 @@ enum class Icon {
     deleteIcon,
     opacity,
     pushPin,
+    removeCircle,
+    cancel,
 };
 
 // Fills the glyph's em square fitted into `box`. Draws nothing when the font cannot be read.
