@@ -131,18 +131,25 @@ class ComparisonSurface final : public QWidget {
   protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton)
+            pressed_ = at(event->position(), owner_->whiteAtBottom());
+    }
+    // A click is a press and a release on the same square, as on the main board. Clicking
+    // anywhere on the board makes it active.
+    void mouseReleaseEvent(QMouseEvent* event) override {
         if (event->button() != Qt::LeftButton) return;
-        // Clicking anywhere on the board makes it active; a square also counts as a tap.
         const auto square = at(event->position(), owner_->whiteAtBottom());
-        if (square) {
+        if (square && square == pressed_) {
             owner_->onSquareTap(*square);
         } else {
             owner_->comparison_.setActiveBoard(owner_->index_);
         }
+        pressed_.reset();
     }
 
   private:
     ComparisonBoard* owner_;
+    std::optional<Square> pressed_;
 };
 
 void ComparisonSurface::paintEvent(QPaintEvent* event) {
