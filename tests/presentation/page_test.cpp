@@ -195,6 +195,17 @@ TEST_F(PageTest, GameOverDialogOncePerEnd) {
     EXPECT_FALSE(page_->gameOverShown());
 }
 
+TEST_F(PageTest, NewGameAfterAResignationDoesNotAnnounceItAgain) {
+    playAsWhite();
+    h_.c().get(cells::enginePlay).resign();
+    settle(h_);
+    ASSERT_NE(page_->gameOverDialog(), nullptr);
+    clickButton(page_->gameOverDialog(), "New Game");
+    EXPECT_FALSE(ModalOverlay::isOpenIn(page_.get()));
+    EXPECT_FALSE(page_->gameOverShown());
+    EXPECT_FALSE(h_.c().read(cells::enginePlay).isPlaying());
+}
+
 TEST_F(PageTest, TitleBarButtons) {
     TitleBar* bar = page_->titleBar();
     bar->maximizeButton()->click();

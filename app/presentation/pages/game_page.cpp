@@ -324,8 +324,10 @@ void GamePage::checkGameOver() {
         self->gameOverDialog_ = GameOverDialog::show(self, result, [self] {
             if (self == nullptr) return;
             self->gameOver_.clear();
-            self->container_.get(cells::gameState).newGame();
+            // Engine play first: a fresh board under a resigned game would be a finished
+            // game again, and the dialog would come back.
             self->container_.get(cells::enginePlay).stopPlaying();
+            self->container_.get(cells::gameState).newGame();
         });
     });
 }

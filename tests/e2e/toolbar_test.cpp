@@ -1,0 +1,209 @@
+// The toolbar in the real program with the real engine: in a game against the engine, a draw
+// offer shows its message bar and resigning through the confirmation ends in the game-over
+// dialog; afterwards analysis switched on from the toolbar shows a best move in the engine
+// panel. Screenshots of the page with analysis on, in both layouts, go to <build>/artifacts/.
+#include "e2e_support.h"
+
+namespace {
+
+using namespace e2e;
+
+constexpr QRgb kDrawDeclined = 0xFF663333;
+constexpr QRgb kResignRed = 0xFFCC3333;
+constexpr int kToolbarButton = 40;
+constexpr int kToolbarGap = 4;
+
+bool isIconPixel(QRgb c) {
+    return (qRed(c) > 200 && qGreen(c) > 200 && qBlue(c) > 200) || near(c, kAccent, 40);
+}
+
+struct ToolbarButton {
+    QPoint centre;  // in the window
+    bool active;    // drawn in the accent colour
+};
+
+class ToolbarEndToEnd : public EndToEnd {
+  protected:
+    // The wide layout's side column, where the toolbar and the engine panel stand.
+    QPoint sideColumn() const {
+        const int board = corvina::wideBoardSize(window_.width(), window_.height() - 36);
+        const int total = 40 + 16 + board + 16 + 280;
+        return {(window_.width() - total) / 2 + 56 + board + 16, 36 + 16};
+    }
+    // The toolbar's buttons in their order, found from the icons drawn in each row.
+    std::vector<ToolbarButton> toolbar() const {
+        const QImage image = screen().copy(window_);
+        const QPoint side = sideColumn();
+        std::vector<ToolbarButton> buttons;
+        for (int row = 0; row < 4; ++row) {
+            const int top = side.y() + row * (kToolbarButton + kToolbarGap);
+            // Below the toolbar stands the engine panel's card.
+            if (near(image.pixel(side.x() + 3, top + 20), 0xFF2A2A2A, 3)) break;
+            std::optional<int> start;
+            int last = -100;
+            bool accent = false;
+            const auto close = [&] {
+                if (start) buttons.push_back({QPoint((*start + last) / 2, top + 20), accent});
+                start.reset();
+                accent = false;
+            };
+            for (int x = side.x(); x < side.x() + 280; ++x) {
+                bool ink = false;
+                bool accentInk = false;
+                for (int y = top + 8; y < top + 32; ++y) {
+                    const QRgb c = image.pixel(x, y);
+                    if (!isIconPixel(c)) continue;
+                    ink = true;
+                    accentInk = accentInk || near(c, kAccent, 40);
+                }
+                if (!ink) continue;
+                // Icons of neighbouring buttons stand at least 18 pixels apart.
+                if (start && x - last > 16) close();
+                if (!start) start = x;
+                last = x;
+                accent = accent || accentInk;
+            }
+            close();
+        }
+        return buttons;
+    }
+    // The toolbar once two looks 300 ms apart agree (the page fades in, buttons fade on hover).
+    std::optional<std::vector<ToolbarButton>> steadyToolbar() {
+        return waitFor(10000, [this]() -> std::optional<std::vector<ToolbarButton>> {
+            const auto first = toolbar();
+            QThread::msleep(300);
+            const auto second = toolbar();
+            const auto same = [](const ToolbarButton& a, const ToolbarButton& b) {
+                return a.centre == b.centre && a.active == b.active;
+            };
+            if (first.size() < 8 || first.size() != second.size() ||
+                !std::equal(first.begin(), first.end(), second.begin(), same))
+                return std::nullopt;
+            return second;
+        });
+    }
+    std::optional<std::size_t> nthActive(const std::vector<ToolbarButton>& buttons, int n) {
+        for (std::size_t i = 0; i < buttons.size(); ++i)
+            if (buttons[i].active && n-- == 0) return i;
+        return std::nullopt;
+    }
+    // Accent pixels in the engine panel's result lines (its best move).
+    int accentInEnginePanel(int toolbarRows) const {
+        const QImage image = screen().copy(window_);
+        const QPoint side = sideColumn();
+        const int top = side.y() + toolbarRows * (kToolbarButton + kToolbarGap) + 4 + 40;
+        int count = 0;
+        for (int y = top; y < top + 30; ++y)
+            for (int x = side.x() + 40; x < side.x() + 200; ++x)
+                count += near(image.pixel(x, y), kAccent, 30);
+        return count;
+    }
+    std::optional<QPoint> inCentre(QRgb colour, int size) const {
+        const QRect middle(window_.width() / 2 - 260, window_.height() / 2 - 200, 520, 400);
+        const auto found = findBlock(screen().copy(window_).copy(middle), colour, size, 3);
+        if (!found) return std::nullopt;
+        return *found + middle.topLeft();
+    }
+};
+
+TEST_F(ToolbarEndToEnd, DrawResignAndAnalysisFromTheToolbar) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home_.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home_.path() + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    program_.setProcessEnvironment(env);
+    program_.setProcessChannelMode(QProcess::ForwardedChannels);
+    program_.setProgram(QStringLiteral(CORVINA_BIN_DIR "/corvina"));
+    program_.start();
+    ASSERT_TRUE(program_.waitForStarted(10000));
+    const auto found = waitFor(20000, [this] { return findWindow(); });
+    ASSERT_TRUE(found) << "no window titled Corvina Chess";
+    window_ = *found;
+
+    // Into a game against the engine as White, as in the play test.
+    const QRgb primary = blend(kAccent, 0xFF1E1E1E, 0.85);
+    const auto playButton = waitFor(10000, [this, primary]() -> std::optional<QPoint> {
+        return findBlock(screen().copy(window_), primary, 16, 4);
+    });
+    ASSERT_TRUE(playButton);
+    click(window_.topLeft() + *playButton);
+    QThread::msleep(300);
+    click(window_.center() + QPoint(-93, 0));
+    const auto start = waitFor(10000, [this]() -> std::optional<QPoint> {
+        return findBlock(screen().copy(window_), kAccent, 14, 3);
+    });
+    ASSERT_TRUE(start);
+    click(window_.topLeft() + *start);
+    QThread::msleep(800);
+
+    // Engine game, the user to move: the first active button is the play button, then Resign
+    // and Offer Draw.
+    auto buttons = steadyToolbar();
+    ASSERT_TRUE(buttons) << "no toolbar";
+    const auto play = nthActive(*buttons, 0);
+    ASSERT_TRUE(play) << "no active play button";
+    ASSERT_LT(*play + 2, buttons->size());
+    const QPoint resign = (*buttons)[*play + 1].centre;
+    const QPoint draw = (*buttons)[*play + 2].centre;
+    save(QStringLiteral("toolbar_engine_game.png"));
+
+    // Too early for a draw: declined at once, on the red bar.
+    click(window_.topLeft() + draw);
+    const auto declined = waitFor(1500, [this]() -> std::optional<QPoint> {
+        return findBlock(screen().copy(window_), kDrawDeclined, 12, 3);
+    });
+    ASSERT_TRUE(declined) << "no draw message bar";
+    save(QStringLiteral("toolbar_draw_declined.png"));
+
+    // Resign asks first; its red button resigns and the game-over dialog follows.
+    click(window_.topLeft() + resign);
+    const auto confirm = waitFor(5000, [this] { return inCentre(kResignRed, 12); });
+    ASSERT_TRUE(confirm) << "no resign confirmation";
+    save(QStringLiteral("toolbar_resign_confirmation.png"));
+    click(window_.topLeft() + *confirm);
+    const auto newGame = waitFor(5000, [this] { return inCentre(kAccent, 14); });
+    ASSERT_TRUE(newGame) << "no game-over dialog";
+    save(QStringLiteral("toolbar_game_over.png"));
+    click(window_.topLeft() + *newGame);
+    // The message bar lives two seconds.
+    const bool gone = waitFor(3000, [this] {
+        return !findBlock(screen().copy(window_), kDrawDeclined, 12, 3).has_value();
+    });
+    EXPECT_TRUE(gone) << "the draw message bar stays";
+
+    // Free play: the first active button is Toggle Coordinates; analysis is three after it.
+    buttons = steadyToolbar();
+    ASSERT_TRUE(buttons);
+    const auto coordinates = nthActive(*buttons, 0);
+    ASSERT_TRUE(coordinates);
+    ASSERT_LT(*coordinates + 3, buttons->size());
+    int rows = 0;
+    for (const auto& b : *buttons)
+        rows =
+            std::max(rows, (b.centre.y() - sideColumn().y()) / (kToolbarButton + kToolbarGap) + 1);
+    EXPECT_EQ(accentInEnginePanel(rows), 0);
+    click(window_.topLeft() + (*buttons)[*coordinates + 3].centre);
+    const bool best = waitFor(15000, [&] { return accentInEnginePanel(rows) > 10; });
+    EXPECT_TRUE(best) << "no best move in the engine panel";
+    QThread::msleep(300);
+    save(QStringLiteral("toolbar_analysis_wide.png"));
+
+    // The narrow layout, analysis still on.
+    const QString id = run({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                            QStringLiteral("--name"), QStringLiteral("^Corvina Chess$")})
+                           .section(QLatin1Char('\n'), 0, 0);
+    xdo({QStringLiteral("windowsize"), id, QStringLiteral("760"), QStringLiteral("990")});
+    xdo({QStringLiteral("windowmove"), id, QStringLiteral("0"), QStringLiteral("0")});
+    const bool narrow = waitFor(5000, [&] {
+        const QString shell =
+            run({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id});
+        return shell.contains(QStringLiteral("WIDTH=760"));
+    });
+    EXPECT_TRUE(narrow);
+    QThread::msleep(800);
+    window_ = QRect(0, 0, 760, 990);
+    save(QStringLiteral("toolbar_analysis_narrow.png"));
+}
+
+}  // namespace
