@@ -107,19 +107,7 @@ class ToolbarEndToEnd : public EndToEnd {
 };
 
 TEST_F(ToolbarEndToEnd, DrawResignAndAnalysisFromTheToolbar) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home_.path());
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home_.path() + QStringLiteral("/data"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    program_.setProcessEnvironment(env);
-    program_.setProcessChannelMode(QProcess::ForwardedChannels);
-    program_.setProgram(QStringLiteral(CORVINA_BIN_DIR "/corvina"));
-    program_.start();
-    ASSERT_TRUE(program_.waitForStarted(10000));
-    const auto found = waitFor(20000, [this] { return findWindow(); });
-    ASSERT_TRUE(found) << "no window titled Corvina Chess";
-    window_ = *found;
+    ASSERT_TRUE(launch());
 
     // Into a game against the engine as White, as in the play test.
     const QRgb primary = blend(kAccent, 0xFF1E1E1E, 0.85);

@@ -227,6 +227,27 @@ TEST_F(ToolbarTest, DeclinedDrawShowsTheRedBarForTwoSeconds) {
     EXPECT_EQ(MessageBar::current(controls_.get()), nullptr);
 }
 
+TEST_F(ToolbarTest, AcceptedDrawShowsTheGreenBar) {
+    // The engine replies at once with a move that keeps the game going, at a level score.
+    h_.engine->autoAnswer = [this](const FakeEngine::Request&) {
+        return std::optional<EngineResultPtr>(FakeEngine::result(h_.nextHistoryMove(), 0));
+    };
+    playAsWhite();
+    while (h_.board().moves().size() <
+           static_cast<std::size_t>(EnginePlayNotifier::kMinDrawOfferPlies)) {
+        ASSERT_TRUE(h_.userMove(h_.nextHistoryMove()));
+        h_.clock->advance(EnginePlayNotifier::kFirstMoveDelayMs);
+        settle(h_);
+    }
+    ASSERT_TRUE(controls_->isPresent(Item::offerDraw));
+    click(Item::offerDraw);
+    EXPECT_TRUE(h_.c().read(cells::enginePlay).drawAgreed);
+    MessageBar* bar = MessageBar::current(controls_.get());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->text(), QStringLiteral("Draw accepted!"));
+    EXPECT_EQ(bar->background().rgba(), 0xFF336633u);
+}
+
 TEST_F(ToolbarTest, PieceSetAndThemeMenusFallBackToTheFirstEntry) {
     auto* sets = static_cast<PieceSetMenu*>(controls_->item(Item::pieceSet));
     auto* themes = static_cast<BoardThemeMenu*>(controls_->item(Item::boardTheme));
