@@ -15,6 +15,7 @@
 #include "application/qt_watch.h"
 #include "application/view_settings.h"
 #include "presentation/theme/app_theme.h"
+#include "presentation/views/dialog_widgets.h"
 #include "presentation/views/navigation_button.h"
 #include "presentation/views/piece_renderer.h"
 #include "presentation/views/piece_view.h"
@@ -41,13 +42,7 @@ constexpr int kHeaderStrip = 36;
 constexpr int kBoardMargin = 8;
 
 QLabel* textLabel(const QString& text, int px, bool bold, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setPixelSize(px);
-    font.setBold(bold);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    return label;
+    return dialogLabel(text, px, bold, QStringLiteral("white"), parent);
 }
 
 NavigationButton* smallButton(Icon icon, const QString& tooltip, const char* name,

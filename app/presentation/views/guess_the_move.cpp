@@ -7,12 +7,13 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 #include <cstdint>
 
 #include "application/guess_notifier.h"
 #include "application/qt_watch.h"
 #include "presentation/theme/app_theme.h"
+#include "presentation/views/busy_ring.h"
+#include "presentation/views/dialog_widgets.h"
 #include "presentation/views/navigation_button.h"
 #include "presentation/views/text_button.h"
 
@@ -47,25 +48,18 @@ Grade gradeOf(GuessResult result) {
     return {Icon::cancel, kRed, "Not quite", "The engine found a better move"};
 }
 
-QFont monospace(int px) {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPixelSize(px);
-    return font;
+QString colourName(QRgb colour) {
+    return QColor::fromRgba(colour).name(QColor::HexArgb);
 }
 
-QLabel* label(const QString& text, const QFont& font, QRgb colour, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setFont(font);
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                         .arg(QColor::fromRgba(colour).name(QColor::HexArgb)));
+QLabel* label(const QString& text, int px, bool bold, QRgb colour, QWidget* parent) {
+    return dialogLabel(text, px, bold, colourName(colour), parent);
+}
+
+QLabel* monospaceLabel(const QString& text, int px, QRgb colour, QWidget* parent) {
+    QLabel* l = label(text, px, false, colour, parent);
+    l->setFont(monospaceFont(px));
     return l;
-}
-
-QFont textFont(const QWidget* w, int px, bool bold = false) {
-    QFont font = w->font();
-    font.setPixelSize(px);
-    font.setBold(bold);
-    return font;
 }
 
 // A painted icon of a fixed size.
@@ -87,42 +81,29 @@ class IconView final : public QWidget {
     QRgb colour_;
 };
 
-// The small spinning progress ring.
+// The small spinning progress ring, 16 x 16.
 class Spinner final : public QWidget {
   public:
-    explicit Spinner(QWidget* parent) : QWidget(parent) {
+    explicit Spinner(QWidget* parent) : QWidget(parent), ring_(this) {
         setFixedSize(16, 16);
-        turn_.setStartValue(0.0);
-        turn_.setEndValue(360.0);
-        turn_.setDuration(900);
-        turn_.setLoopCount(-1);
-        QObject::connect(&turn_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-            angle_ = v.toDouble();
-            update();
-        });
-        turn_.start();
+        ring_.setRunning(true);
     }
 
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPen pen(QColor::fromRgba(colors::kAccent), 2.0, Qt::SolidLine, Qt::RoundCap);
-        p.setPen(pen);
-        p.drawArc(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), static_cast<int>(-angle_ * 16),
-                  270 * 16);
+        ring_.paint(p, QRectF(rect()).center(), 14, QColor::fromRgba(colors::kAccent));
     }
 
   private:
-    QVariantAnimation turn_;
-    double angle_ = 0.0;
+    BusyRing ring_;
 };
 
 // _StatsDisplay: the running score on a small dark box.
 QWidget* statsBadge(const GuessState& s, QWidget* parent) {
     auto* box = new QLabel(guessStatsText(s.correctGuesses, s.totalGuesses), parent);
     box->setObjectName(QStringLiteral("GuessStats"));
-    box->setFont(monospace(12));
+    box->setFont(monospaceFont(12));
     box->setStyleSheet(QStringLiteral(
         "color: white; background: #FF0D0D14; border-radius: 4px; padding: 3px 7px;"));
     return box;
@@ -138,18 +119,16 @@ QWidget* resultDisplay(StateContainer& container, const GuessState& s, QWidget* 
     auto* headline = new QHBoxLayout;
     headline->setSpacing(8);
     headline->addWidget(new IconView(grade.icon, grade.colour, 22, body));
-    auto* title =
-        label(QString::fromUtf8(grade.title), textFont(body, 17, true), grade.colour, body);
+    auto* title = label(QString::fromUtf8(grade.title), 17, true, grade.colour, body);
     title->setObjectName(QStringLiteral("GuessTitle"));
     headline->addWidget(title);
     headline->addStretch();
     column->addLayout(headline);
-    column->addWidget(label(QString::fromUtf8(grade.explanation), textFont(body, 12), kGrey, body));
+    column->addWidget(label(QString::fromUtf8(grade.explanation), 12, false, kGrey, body));
     const std::string best = s.bestMoveSan ? *s.bestMoveSan : s.bestMove.value_or("");
-    auto* moves =
-        label(QStringLiteral("Your move: ") + QString::fromStdString(s.userGuess.value_or("")) +
-                  QStringLiteral("  \u2022  Best: ") + QString::fromStdString(best),
-              monospace(13), 0xFFFFFFFF, body);
+    auto* moves = monospaceLabel(QStringLiteral("Your move: ") + qt(s.userGuess.value_or("")) +
+                                     QStringLiteral("  \u2022  Best: ") + qt(best),
+                                 13, 0xFFFFFFFF, body);
     moves->setObjectName(QStringLiteral("GuessMoves"));
     column->addWidget(moves);
     auto* row = new QHBoxLayout;
@@ -180,8 +159,7 @@ QWidget* analysingDisplay(QWidget* parent) {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
     row->addWidget(new Spinner(body));
-    row->addWidget(
-        label(QStringLiteral("Analyzing position..."), textFont(body, 14), 0xFFFFFFFF, body));
+    row->addWidget(label(QStringLiteral("Analyzing position..."), 14, false, 0xFFFFFFFF, body));
     return body;
 }
 
@@ -191,8 +169,8 @@ QWidget* promptDisplay(StateContainer& container, const GuessState& s, QWidget* 
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
     row->addWidget(new IconView(Icon::lightbulb, 0xFFFFC107, 20, body));
-    row->addWidget(label(QStringLiteral("Make your move! What's the best move?"),
-                         textFont(body, 14, true), 0xFFFFFFFF, body));
+    row->addWidget(
+        label(QStringLiteral("Make your move! What's the best move?"), 14, true, 0xFFFFFFFF, body));
     row->addWidget(statsBadge(s, body));
     auto* close =
         new NavigationButton(Icon::close, QStringLiteral("Exit Guess Mode"), body, 24, 16);
