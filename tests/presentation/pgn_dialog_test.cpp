@@ -180,7 +180,7 @@ TEST_F(PgnDialogTest, ClosingWhileReadingDropsTheFile) {
     open();
     openThroughDialog(writeFile("one.pgn", "1. e4 *"));
     EXPECT_TRUE(dialog_->isReadingFile());
-    dialog_->close();
+    dialog_->overlay()->dismiss();  // a click outside, or Escape
     settle(h_);
     held();  // the worker ends after the dialog has gone
     settle(h_);

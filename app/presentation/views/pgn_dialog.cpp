@@ -65,6 +65,11 @@ PgnDialog* PgnDialog::show(QWidget* anchor, StateContainer& container, PgnDialog
     overlay->setObjectName(QStringLiteral("PgnDialog"));
     auto* dialog = new PgnDialog(container, std::move(services));
     dialog->overlay_ = overlay;
+    // A click outside or Escape closes it as its close button does.
+    QPointer<PgnDialog> self(dialog);
+    overlay->setOnDismissed([self] {
+        if (self != nullptr) self->close();
+    });
     if (closed) {
         QObject::connect(overlay, &QObject::destroyed, [closed = std::move(closed)] { closed(); });
     }
