@@ -54,7 +54,7 @@ class FakeEngine final : public EngineClient {
         later([done] { done(true); });
     }
     void loadBook(std::vector<char>, BookCallback done) override {
-        later([done] { done(BookOutcome::loaded); });
+        later([done, outcome = bookOutcome] { done(outcome); });
     }
     void dispose() override {
         disposed = true;
@@ -83,6 +83,7 @@ class FakeEngine final : public EngineClient {
     int stops = 0;
     int newGames = 0;
     std::uint64_t failureCount = 0;
+    BookOutcome bookOutcome = BookOutcome::loaded;  // what loadBook answers
     bool disposed = false;
     // false: a stopped search still answers when told, as a "bestmove" racing the stop would.
     bool stopCancels = true;

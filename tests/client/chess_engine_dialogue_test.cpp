@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "answers.h"
 #include "infrastructure/engine/chess_engine.h"
 #include "scripted_engine.h"
 
@@ -12,6 +13,7 @@ namespace corvina {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::Answers;
 using testing::ScriptedEngine;
 using Phase = ChessEngine::Phase;
 using Lines = std::vector<std::string>;
@@ -21,20 +23,6 @@ constexpr const char* kAfterE4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR 
 const std::string kPositionStart = std::string("position fen ") + kStart;
 const std::string kPositionAfterE4 = std::string("position fen ") + kAfterE4;
 constexpr const char* kGo = "go depth 8 movetime 39950";
-
-// Every answer a callback receives, so that one answer can be told from two.
-template <typename T>
-struct Answers {
-    std::vector<T> values;
-    std::function<void(T)> callback() {
-        return [this](T value) { values.push_back(std::move(value)); };
-    }
-    bool arrived() const { return !values.empty(); }
-    T only() const {
-        EXPECT_EQ(values.size(), 1u);
-        return values.at(0);
-    }
-};
 
 class Dialogue : public ::testing::Test {
   protected:
@@ -503,6 +491,25 @@ TEST_F(Dialogue, StrengthIsSentOncePerChangeBeforeReadiness) {
         .expect(kPositionStart)
         .expect(kGo, {"bestmove e2e4"});
     EXPECT_TRUE(search(kStart, limited(1000)).only());
+    EXPECT_TRUE(script.allExpectationsMet());
+}
+
+TEST_F(Dialogue, StrengthAfterAHandshakeThatTimedOutStillWaitsForReadiness) {
+    Lines uci = kStrengthOptions;
+    uci.push_back("uciok");
+    script.expect("uci", uci)
+        .expect("isready")  // never answered
+        .expect("setoption name UCI_Elo value 1500")
+        .expect("setoption name UCI_LimitStrength value true")
+        .expect("isready");
+    auto& answers = search(kStart, limited(1500));
+    clock->advance(10000);
+    EXPECT_EQ(client->phase(), Phase::settling);
+    EXPECT_TRUE(script.allExpectationsMet());  // no "go" yet
+    script.expect(kPositionStart).expect(kGo, {"bestmove e2e4"});
+    script.print({"readyok"});
+    run();
+    EXPECT_TRUE(answers.only());
     EXPECT_TRUE(script.allExpectationsMet());
 }
 

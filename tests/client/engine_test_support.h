@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QTest>
 
+#include "answers.h"
 #include "infrastructure/engine/chess_engine.h"
 
 namespace corvina::testing {
@@ -18,17 +19,6 @@ inline void ensureApplication() {
     static char* argv[] = {name, nullptr};
     static const auto app = std::make_unique<QCoreApplication>(argc, argv);
 }
-
-// Records every answer a callback receives, so a test can tell one answer from two.
-template <typename T>
-struct Answers {
-    std::vector<T> values;
-    std::function<void(T)> callback() {
-        return [this](T value) { values.push_back(std::move(value)); };
-    }
-    bool arrived() const { return !values.empty(); }
-    T only() const { return values.at(0); }
-};
 
 // Guard only: the wait ends as soon as the condition holds.
 template <typename Condition>

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <sstream>
+
 #include "application/view_settings.h"
 #include "corvina_app.h"
 #include "presentation/support.h"
@@ -32,6 +35,39 @@ TEST(CorvinaAppTest, AfterTheFirstFrameRestoresSettingsAndCrossFadesToTheGame) {
     ASSERT_NE(app.gamePage(), nullptr);
     EXPECT_TRUE(app.isCrossFading());
     EXPECT_NE(app.welcomeScreen(), nullptr);  // both are shown while the fade runs
+}
+
+TEST(CorvinaAppTest, ConsoleSaysWhatBecameOfTheOpeningBook) {
+    ensureApplication();
+    struct Case {
+        BookOutcome outcome;
+        const char* line;
+        bool loaded;
+    };
+    for (const Case& c :
+         {Case{BookOutcome::loaded, "Opening book loaded (", true},
+          Case{BookOutcome::engineUnavailable, "the engine could not be started", false},
+          Case{BookOutcome::noFolder, "no private temporary folder", false},
+          Case{BookOutcome::notWritten, "its copy could not be written", false}}) {
+        Harness h;
+        h.engine->bookOutcome = c.outcome;
+        StateContainer& container = *h.container;
+        RecordingWindow window;
+        std::ostringstream console;
+        std::streambuf* const saved = std::cout.rdbuf(console.rdbuf());
+        {
+            CorvinaApp app(std::move(h.container), window);
+            bool firstFrame = false;
+            app.setOnFirstFrame([&firstFrame] { firstFrame = true; });
+            app.show();
+            for (int i = 0; i < 20 && !firstFrame; ++i) settle(h);
+            settle(h);
+            EXPECT_EQ(container.read(cells::bookLoaded), c.loaded) << c.line;
+        }
+        std::cout.rdbuf(saved);
+        EXPECT_NE(console.str().find(c.line), std::string::npos) << console.str();
+        EXPECT_EQ(console.str().find("Opening book loaded") != std::string::npos, c.loaded);
+    }
 }
 
 }  // namespace

@@ -140,11 +140,7 @@ void ChessEngine::calculateBestMove(const std::string& fen, int depth, const Sea
         return;
     }
     // The newest request wins: searches still waiting answer null before it begins.
-    std::erase_if(queue_, [](Request& r) {
-        if (r.kind != Request::Kind::search) return false;
-        r.searchDone(nullptr);
-        return true;
-    });
+    cancelWaitingSearches();
     queue_.push_back({.kind = Request::Kind::search,
                       .fen = fen,
                       .depth = depth,
@@ -155,12 +151,16 @@ void ChessEngine::calculateBestMove(const std::string& fen, int depth, const Sea
     pump();
 }
 
-void ChessEngine::stop() {
+void ChessEngine::cancelWaitingSearches() {
     std::erase_if(queue_, [](Request& r) {
         if (r.kind != Request::Kind::search) return false;
         r.searchDone(nullptr);
         return true;
     });
+}
+
+void ChessEngine::stop() {
+    cancelWaitingSearches();
     if (phase_ == Phase::searching) {
         stopActiveSearch();
     } else if (!stopDeferred_) {
@@ -292,7 +292,9 @@ bool ChessEngine::beginRequest(Request& request) {
                 return true;
             }
             send("setoption name BookFile value " + *bookPath_);
-            settle([done = request.bookDone](bool) { done(BookOutcome::loaded); });
+            settle([done = request.bookDone](bool ok) {
+                done(ok ? BookOutcome::loaded : BookOutcome::engineUnavailable);
+            });
             return true;
         }
     }
@@ -436,8 +438,12 @@ void ChessEngine::onReplyTimeout(Awaiting what) {
             if (phase_ == Phase::starting) afterUciok();
             return;
         case Awaiting::readyok:
-            if (phase_ == Phase::starting) onReady();
-            if (phase_ == Phase::settling) onSettled();
+            // One or the other: onReady may itself begin settling (a strength to send).
+            if (phase_ == Phase::starting) {
+                onReady();
+            } else if (phase_ == Phase::settling) {
+                onSettled();
+            }
             return;
         case Awaiting::bestmove:
             // An engine that never sends the owed "bestmove" is given up on.
@@ -460,12 +466,9 @@ void ChessEngine::onLine(std::string_view line) {
     switch (phase_) {
         case Phase::starting:
             if (awaiting_ == Awaiting::uciok && text.starts_with("option ")) readOption(text);
-            if (awaiting_ == Awaiting::uciok && text == "uciok") {
-                replyTimer_.cancel();
+            if (isAwaitedReply(Awaiting::uciok, text, "uciok")) {
                 afterUciok();
-            } else if (awaiting_ == Awaiting::readyok && text == "readyok") {
-                replyTimer_.cancel();
-                awaiting_ = Awaiting::nothing;
+            } else if (isAwaitedReply(Awaiting::readyok, text, "readyok")) {
                 onReady();
             }
             return;
@@ -486,9 +489,7 @@ void ChessEngine::onLine(std::string_view line) {
                     releaseDeferredStop(!bestmove);
                 }
                 if (bestmove) onSettledBestmove();
-            } else if (awaiting_ == Awaiting::readyok && text == "readyok") {
-                replyTimer_.cancel();
-                awaiting_ = Awaiting::nothing;
+            } else if (isAwaitedReply(Awaiting::readyok, text, "readyok")) {
                 onSettled();
             }
             return;
@@ -497,6 +498,14 @@ void ChessEngine::onLine(std::string_view line) {
         case Phase::disposed:
             return;  // a late "readyok" or "bestmove" belongs to no one
     }
+}
+
+// True, and the wait is over, when the line is the reply awaited.
+bool ChessEngine::isAwaitedReply(Awaiting what, std::string_view text, std::string_view reply) {
+    if (awaiting_ != what || text != reply) return false;
+    replyTimer_.cancel();
+    awaiting_ = Awaiting::nothing;
+    return true;
 }
 
 void ChessEngine::readOption(std::string_view line) {

@@ -119,6 +119,7 @@ class ChessEngine final : public EngineClient {
     bool beginRequest(Request& request);
     void beginSearch(Request& request, chess::Position position);
     void stopActiveSearch();
+    void cancelWaitingSearches();
     void onSettledBestmove();
     void settle(std::function<void(bool ok)> then);
     void onSettled();
@@ -133,6 +134,7 @@ class ChessEngine final : public EngineClient {
 
     // Reading.
     void onLine(std::string_view line);
+    bool isAwaitedReply(Awaiting what, std::string_view text, std::string_view reply);
     void readOption(std::string_view line);
     void finishSearch(std::string_view line);
 
