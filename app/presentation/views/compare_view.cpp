@@ -303,10 +303,13 @@ void ComparisonBoard::setBoard(int index, const GameState& game, bool active, in
 
 void ComparisonBoard::refreshNote() {
     const DifferenceNote note = differenceNote(game_, container_.read(cells::gameState));
+    note_->setText(note.text);
+    // Style sheets are costly to apply: only when the colour changes.
+    if (noteSame_ == note.same) return;
+    noteSame_ = note.same;
     const QColor colour = QColor::fromRgba(note.same ? kGreen : colors::kAccent);
     QColor tint = colour;
     tint.setAlphaF(0.15f);
-    note_->setText(note.text);
     note_->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 10px; "
                                         "padding: 2px 10px;")
                              .arg(colour.name(QColor::HexArgb), tint.name(QColor::HexArgb)));

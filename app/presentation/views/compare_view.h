@@ -89,6 +89,7 @@ class ComparisonBoard final : public QWidget {
     int size_ = 0;
     std::optional<Square> selected_;
     std::vector<Square> targets_;
+    std::optional<bool> noteSame_;
 
     QLabel* title_;
     NavigationButton* reset_;
