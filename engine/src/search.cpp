@@ -77,12 +77,17 @@ struct Search::Impl {
     const std::atomic<bool>* stop = nullptr;
     const InfoSink* info = nullptr;
     std::int64_t lastInfoMs = 0;  // when the last info line went out
+    std::int64_t lastReadMs = 0;  // the clock as last read
+    std::uint64_t nextClockCheck = 0;
     bool aborted = false;
     bool limitsActive = false;  // depth 1 always completes unless told to stop
     std::uint64_t nodes = 0;
     std::optional<std::uint64_t> nodeLimit;
     std::optional<std::int64_t> hardMs;
     Stopwatch clock;
+    MilliClock testClock;  // injected by tests; the stopwatch otherwise
+    std::int64_t startMs = 0;
+    std::int64_t elapsedMs() const { return testClock ? testClock() - startMs : clock.elapsedMs(); }
     int seldepth = 0;
     int rootDepth = 0;
 
@@ -92,8 +97,11 @@ struct Search::Impl {
         if (aborted) return true;
         if (stop->load(std::memory_order_relaxed)) return aborted = true;
         if (limitsActive && nodeLimit && nodes >= *nodeLimit) return aborted = true;
-        if ((nodes & 1023) == 0) {
-            const std::int64_t now = clock.elapsedMs();
+        // Pruned moves count as nodes without coming here, so a boundary is a range, not a value.
+        if (nodes >= nextClockCheck) {
+            nextClockCheck = nodes + 1024;
+            const std::int64_t now = elapsedMs();
+            lastReadMs = now;
             if (limitsActive && hardMs && now >= *hardMs) return aborted = true;
             // A long iteration still tells the GUI it is alive, at least once a second.
             if (now - lastInfoMs >= 1000) progress(now);
@@ -408,7 +416,7 @@ Score Search::Impl::searchRoot(Score alpha, Score beta, int depth, std::size_t p
         const Move m = rm.move;
         // Like other engines, name the move being searched once a search has run a while.
         if (*info) {
-            const std::int64_t now = clock.elapsedMs();
+            const std::int64_t now = lastReadMs;  // read at most 1024 nodes ago
             if (now >= kCurrMoveAfterMs) {
                 SearchInfo line;
                 line.kind = SearchInfo::Kind::CurrMove;
@@ -472,12 +480,15 @@ int Search::Impl::countHoldingMoves(int depth) {
 SearchResult Search::Impl::run(const SearchRequest& request, const std::atomic<bool>& stopFlag,
                                const InfoSink& infoSink) {
     clock = Stopwatch();
+    if (testClock) startMs = testClock();
     pos = request.root;
     keys = request.history;
     keys.push_back(pos.key());
     stop = &stopFlag;
     info = &infoSink;
     lastInfoMs = 0;
+    lastReadMs = 0;
+    nextClockCheck = 0;
     aborted = false;
     limitsActive = false;
     nodes = 0;
@@ -486,7 +497,7 @@ SearchResult Search::Impl::run(const SearchRequest& request, const std::atomic<b
     tt.newSearch();
 
     const SearchLimits& limits = request.limits;
-    const TimeBudget budget = allocateTime(limits, pos.sideToMove());
+    const TimeBudget budget = allocateTime(limits, pos.sideToMove(), pos.fullmoveNumber());
     hardMs = budget.hardMs;
     nodeLimit.reset();
     if (limits.nodes)
@@ -535,7 +546,7 @@ SearchResult Search::Impl::run(const SearchRequest& request, const std::atomic<b
         line.multiPv = static_cast<int>(i) + 1;
         line.score = rm.score == -kInfinite ? rm.previousScore : rm.score;
         line.nodes = nodes;
-        line.timeMs = clock.elapsedMs();
+        line.timeMs = elapsedMs();
         line.hashfull = tt.hashfull();
         line.pv = rm.pv;
         return line;
@@ -601,18 +612,20 @@ SearchResult Search::Impl::run(const SearchRequest& request, const std::atomic<b
             sharp.holdingMoves = holding;
         }
         if (nodeLimit && nodes >= *nodeLimit) break;
-        if (hardMs && clock.elapsedMs() >= *hardMs) break;
+        if (hardMs && elapsedMs() >= *hardMs) break;
         // A mate stops the search early only once the depth makes the distance sure: a shallower
         // search can hold a longer mate for the nearest, since reductions hide the quicker one.
         if (!limits.infinite && isMateScore(best.score) &&
             depth >= 3 * (kMate - std::abs(best.score)))
             break;
         if (budget.adaptive && budget.softMs && depth >= 4) {
-            double factor = stableIterations == 0 ? 1.5 : stableIterations >= 3 ? 0.6 : 1.0;
+            // The next iteration takes about as long as all before it, so stopping past about
+            // half the target spends the target on average.
+            double factor = stableIterations == 0 ? 1.4 : stableIterations >= 3 ? 0.75 : 1.0;
             const auto& scores = sharp.iterationScores;
             if (scores.size() >= 2 && scores[scores.size() - 2] - scores.back() > 30) factor *= 1.3;
-            if (static_cast<double>(clock.elapsedMs()) >=
-                0.55 * factor * static_cast<double>(*budget.softMs))
+            if (static_cast<double>(elapsedMs()) >=
+                0.6 * factor * static_cast<double>(*budget.softMs))
                 break;
         }
     }
@@ -640,7 +653,7 @@ SearchResult Search::Impl::run(const SearchRequest& request, const std::atomic<b
     sharp.mateFound = isMateScore(result.score);
     result.sharpness = sharpness(sharp);
     result.nodes = nodes;
-    result.timeMs = clock.elapsedMs();
+    result.timeMs = elapsedMs();
     for (SearchInfo& line : completed) {
         line.nodes = nodes;
         line.timeMs = result.timeMs;
@@ -656,6 +669,10 @@ Search::~Search() = default;
 SearchResult Search::run(const SearchRequest& request, const std::atomic<bool>& stop,
                          const InfoSink& info) {
     return impl_->run(request, stop, info);
+}
+
+void Search::setClock(MilliClock clock) {
+    impl_->testClock = std::move(clock);
 }
 
 void Search::clear() {

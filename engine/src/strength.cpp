@@ -2,17 +2,38 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace engine {
 
 namespace {
 
-// Calibrated against a ladder of rating-limited opponents (tools/match/match.py --ladder).
-constexpr double kNodesAtMin = 120;      // node budget at the lowest rating
-constexpr double kEloPerDoubling = 140;  // rating gained each time the budget doubles
-constexpr double kMarginAtMin = 150;     // centipawns, shrinking to none at kNoiseFreeElo
-constexpr double kNoiseAtMin = 50;       // centipawns, likewise
-constexpr double kNoiseFreeElo = 2400;
+// Calibrated against a ladder of rating-limited opponents (tools/match/match.py --ladder): the
+// node budget at each rating, interpolated geometrically in between. Below kNoiseFreeElo the
+// budget buys four root lines and the choice among them is blurred.
+struct Anchor {
+    int elo;
+    double nodes;
+};
+constexpr Anchor kAnchors[] = {
+    {1000, 300},   {1500, 5400},  {1640, 9000},   {1780, 6000},
+    {1920, 15000}, {2060, 60000}, {2200, 300000}, {2800, 5000000},
+};
+constexpr double kNoiseFreeElo = 1800;
+constexpr double kMarginAtMin = 150;  // centipawns, shrinking to none at kNoiseFreeElo
+constexpr double kNoiseAtMin = 50;    // centipawns, likewise
+
+double nodesAt(double elo) {
+    for (std::size_t i = 1; i < std::size(kAnchors); ++i) {
+        const Anchor lo = kAnchors[i - 1];
+        const Anchor hi = kAnchors[i];
+        if (elo <= hi.elo) {
+            const double t = (elo - lo.elo) / (hi.elo - lo.elo);
+            return lo.nodes * std::pow(hi.nodes / lo.nodes, t);
+        }
+    }
+    return kAnchors[std::size(kAnchors) - 1].nodes;
+}
 
 // A standard normal draw built from the generator's raw bits, so that a seed gives the same
 // games whichever standard library the program was built with.
@@ -29,10 +50,10 @@ StrengthPlan strengthPlan(int elo) {
     const double e = std::clamp(elo, kMinElo, kMaxElo);
     const double weakness = std::max(0.0, (kNoiseFreeElo - e) / (kNoiseFreeElo - kMinElo));
     StrengthPlan plan;
-    plan.nodes = std::llround(kNodesAtMin * std::exp2((e - kMinElo) / kEloPerDoubling));
+    plan.nodes = std::llround(nodesAt(e));
     plan.marginCp = static_cast<Score>(std::lround(kMarginAtMin * weakness));
     plan.noiseCp = kNoiseAtMin * weakness;
-    plan.candidates = plan.marginCp > 0 ? 4 : 1;
+    plan.candidates = plan.marginCp >= 10 ? 4 : 1;
     return plan;
 }
 

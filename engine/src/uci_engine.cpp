@@ -79,7 +79,9 @@ UciEngine::UciEngine(LineSink out, Config config)
       hashMb_(std::clamp<std::size_t>(config.defaultHashMb, 1, config.maxHashMb)),
       tt_(0),  // allocated at the first isready or go, once the Hash option is known
       search_(std::make_unique<Search>(tt_)),
-      rng_(config.seed.value_or(std::random_device{}())) {}
+      rng_(config.seed.value_or(std::random_device{}())) {
+    if (config_.clock) search_->setClock(config_.clock);
+}
 
 UciEngine::~UciEngine() {
     stopAndWait();

@@ -17,17 +17,36 @@ TEST(AllocateTime, FixedMoveTimeIsKeptWithASmallReserve) {
     EXPECT_EQ(allocateTime(l, chess::White).hardMs, 1);
 }
 
-TEST(AllocateTime, ClockShareUsesTheSideToMovesClock) {
-    SearchLimits l;
-    l.timeMs = {60000, 3000};
-    l.incrementMs = {0, 0};
-    const TimeBudget white = allocateTime(l, chess::White);
-    const TimeBudget black = allocateTime(l, chess::Black);
-    ASSERT_TRUE(white.softMs && white.hardMs && black.hardMs);
-    EXPECT_TRUE(white.adaptive);
-    EXPECT_NEAR(static_cast<double>(*white.softMs), 60000.0 / 30, 50);
-    EXPECT_LE(*white.hardMs, 30000);
-    EXPECT_LT(*black.hardMs, 3000 / 2);
+TEST(AllocateTime, ClockTable) {
+    // Clock and increment of the side to move, move number, moves to go (0: none given) to the
+    // move's target and hard limit. The target is an even share of the clock over the moves still
+    // expected (40 early, down to 15 late) plus 90 % of the increment, at most a quarter of it.
+    struct Case {
+        std::int64_t clockMs, incMs;
+        int moveNumber, movesToGo;
+        std::int64_t softMs, hardMs;
+    };
+    const Case cases[] = {
+        {10000, 100, 1, 0, 339, 1017},        // 10 s + 0.1, the start
+        {10000, 100, 60, 0, 755, 2265},       // same clock late in the game
+        {60000, 0, 20, 0, 1999, 5997},        // 1 minute, no increment
+        {300000, 5000, 20, 0, 14499, 43497},  // rapid
+        {1000, 2000, 40, 0, 245, 326},        // the increment is not spent before it arrives
+        {5000, 0, 30, 1, 3984, 3984},         // the last move before the control
+        {60000, 0, 5, 10, 5998, 17994},       // ten moves to go
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.clockMs << "+" << c.incMs << " move " << c.moveNumber
+                                          << " to go " << c.movesToGo);
+        SearchLimits l;
+        l.timeMs = {c.clockMs, 1};  // Black's clock must not matter with White to move
+        l.incrementMs = {c.incMs, 0};
+        if (c.movesToGo) l.movesToGo = c.movesToGo;
+        const TimeBudget b = allocateTime(l, chess::White, c.moveNumber);
+        EXPECT_TRUE(b.adaptive);
+        EXPECT_EQ(b.softMs, c.softMs);
+        EXPECT_EQ(b.hardMs, c.hardMs);
+    }
 }
 
 TEST(AllocateTime, NeverExceedsTheClockEvenWhenNearlyFlagged) {

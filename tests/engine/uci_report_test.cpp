@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <set>
 
 #include "chess/notation.h"
@@ -240,6 +241,40 @@ TEST(UciReport, AtTheLowestRatingTheEngineStillMatesInOne) {
             EXPECT_EQ(lastScore(uci), "mate 1");
         }
     }
+}
+
+TEST(UciReport, ALongSearchSpeaksAtLeastOnceASecond) {
+    // Each reading of this clock moves it on 50 ms, so a short search spans many seconds of it.
+    UciEngine::Config config = UciHarness::smallHash();
+    auto ms = std::make_shared<std::int64_t>(0);
+    config.clock = [ms] { return *ms += 50; };
+    UciHarness uci(config);
+    uci.send("position fen r1bq1rk1/pp2nppp/2n1p3/3pP3/2pP4/P1P2N2/2P2PPP/R1BQKB1R w KQ - 0 9");
+    uci.send("go depth 12");
+    uci.waitFor("bestmove");
+    const auto lines = uci.lines();
+    long long previous = 0;
+    int progress = 0;
+    int currMoves = 0;
+    // The lines before the last three (final line, sharpness, bestmove) run on that clock.
+    for (std::size_t i = 0; i + 3 < lines.size(); ++i) {
+        if (lines[i].find(" currmove ") != std::string::npos) {
+            ++currMoves;
+            continue;
+        }
+        const auto info = readInfo(lines[i]);
+        if (!info) continue;
+        EXPECT_LE(info->timeMs - previous, 1000 + 100) << lines[i];
+        previous = info->timeMs;
+        if (info->score.empty()) {
+            ++progress;
+            EXPECT_NE(lines[i].find(" nps "), std::string::npos) << lines[i];
+            EXPECT_NE(lines[i].find(" hashfull "), std::string::npos) << lines[i];
+        }
+    }
+    EXPECT_GT(previous, 3000);
+    EXPECT_GT(progress, 0);
+    EXPECT_GT(currMoves, 0);
 }
 
 }  // namespace

@@ -70,6 +70,10 @@ class Search {
     SearchResult run(const SearchRequest& request, const std::atomic<bool>& stop,
                      const InfoSink& info);
 
+    // Time as the search reads it, for tests: milliseconds from any fixed point.
+    using MilliClock = std::function<std::int64_t()>;
+    void setClock(MilliClock clock);
+
     // Forgets everything learned (histories, killers, pawn cache) for a new game.
     void clear();
 

@@ -21,7 +21,8 @@ struct SearchLimits {
     std::vector<chess::Move> searchMoves;
 };
 
-// Soft: do not start another iteration after this (scaled by how settled the best move is).
+// Soft: the time the move should take on average; the search starts no further iteration once
+// a share of it has gone, a share that grows while the best move is unsettled.
 // Hard: abort the search at this point.
 struct TimeBudget {
     std::optional<std::int64_t> softMs;
@@ -32,7 +33,8 @@ struct TimeBudget {
 // Time kept back for the answer to reach the other side of the pipe.
 inline constexpr std::int64_t kMoveOverheadMs = 20;
 
-TimeBudget allocateTime(const SearchLimits& limits, chess::Color side);
+// moveNumber is the full-move number of the position searched.
+TimeBudget allocateTime(const SearchLimits& limits, chess::Color side, int moveNumber = 1);
 
 class Stopwatch {
   public:

@@ -33,6 +33,7 @@ class UciEngine {
     struct Config {
         std::size_t defaultHashMb = 64;
         std::size_t maxHashMb = 32768;
+        Search::MilliClock clock;           // the search's time, when a test drives it
         std::optional<std::uint64_t> seed;  // fixed seed for reproducible book and strength choices
     };
 
