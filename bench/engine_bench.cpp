@@ -104,12 +104,16 @@ double msSince(Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
 }
 
-long peakKb(pid_t pid) {
+long statusKb(pid_t pid, const std::string& key) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
+        if (line.starts_with(key)) return std::stol(line.substr(key.size()));
     return -1;
+}
+
+long peakKb(pid_t pid) {
+    return statusKb(pid, "VmHWM:");
 }
 
 }  // namespace
@@ -167,6 +171,28 @@ int main(int argc, char** argv) {
         std::printf("\nLatency during a search (20 tries; target under 5 ms)\n");
         std::printf("  stop -> bestmove    median %.3f ms  max %.3f ms\n", s.medianMs, s.maxMs);
         std::printf("  isready -> readyok  median %.3f ms  max %.3f ms\n", r.medianMs, r.maxMs);
+    }
+
+    // An idle engine holds no table pages, and a new game hands them back rather than clearing.
+    {
+        Uci e(ours);
+        e.send("uci");
+        e.until("uciok");
+        e.send("isready");
+        e.until("readyok");
+        const double idleMb = static_cast<double>(statusKb(e.pid(), "VmRSS:")) / 1024.0;
+        std::vector<double> newGames;
+        for (int i = 0; i < 5; ++i) {
+            const auto t = Clock::now();
+            for (int k = 0; k < 100; ++k) e.send("ucinewgame");
+            e.send("isready");
+            e.until("readyok");
+            newGames.push_back(msSince(t));
+        }
+        std::printf(
+            "\nHash 64 MB: resident %.1f MB after the handshake; 100 ucinewgame + "
+            "isready median %.1f ms (5 tries)\n",
+            idleMb, summarise(newGames).medianMs);
     }
 
     // Peak resident memory after a search that fills the table.

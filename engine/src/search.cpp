@@ -637,6 +637,15 @@ SearchResult Search::Impl::run(const SearchRequest& request, const std::atomic<b
         bestPv = completed.front().pv;
         result.score = completed.front().score;
     }
+    // Except that a move which beat the completed best in the unfinished iteration is better
+    // still: it is played, and reported as what it is, a lower bound from the deeper search.
+    if (aborted && multiPv == 1 && !completed.empty() && rootMoves[0].score != -kInfinite &&
+        rootMoves[0].move != completed.front().pv.front()) {
+        result.bound = lineOf(0, completedDepth + 1);
+        result.bound->lowerBound = true;
+        bestPv = rootMoves[0].pv;
+        result.score = rootMoves[0].score;
+    }
     result.best = bestPv.front();
     result.depth = std::max(1, completedDepth);
 
@@ -658,6 +667,10 @@ SearchResult Search::Impl::run(const SearchRequest& request, const std::atomic<b
         line.nodes = nodes;
         line.timeMs = result.timeMs;
         line.hashfull = tt.hashfull();
+    }
+    if (result.bound) {
+        result.bound->nodes = nodes;
+        result.bound->timeMs = result.timeMs;
     }
     result.lines = std::move(completed);
     return result;

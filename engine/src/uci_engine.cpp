@@ -55,6 +55,7 @@ std::string formatInfo(const SearchInfo& info, bool withMultiPv) {
             s += " score mate " + std::to_string(mateInMoves(info.score));
         else
             s += " score cp " + std::to_string(info.score);
+        if (info.lowerBound) s += " lowerbound";
     }
     const std::int64_t ms = std::max<std::int64_t>(info.timeMs, 0);
     const std::uint64_t nps =
@@ -306,6 +307,8 @@ void UciEngine::runSearch(SearchRequest request, int shownLines, bool limited) {
     std::vector<SearchInfo> lines = std::move(r.lines);
     chess::Move best = r.best;
     if (limited && !lines.empty()) {
+        // The choice is among the completed lines; a bound from a deeper, unfinished iteration
+        // is not part of it.
         const std::size_t chosen = chooseLine(lines, strengthPlan(elo_), rng_);
         best = lines[chosen].pv.front();
         if (shownLines == 1) {
@@ -317,6 +320,10 @@ void UciEngine::runSearch(SearchRequest request, int shownLines, bool limited) {
         if (line.multiPv > shownLines) continue;
         line.timeMs = total;
         send(formatInfo(line, multi));
+    }
+    if (r.bound && !limited) {
+        r.bound->timeMs = total;
+        send(formatInfo(*r.bound, multi));
     }
     if (lines.empty()) {
         SearchInfo line;

@@ -84,7 +84,9 @@ TEST(UciReport, MateDistancesForBothSides) {
 
 TEST(UciReport, FinalLinesAreTheLastCompletedIteration) {
     // Under a move time the last iteration is cut short; what it had found so far is not the
-    // answer. The lines before "bestmove" repeat the completed depth, one per variation.
+    // answer. The lines before "bestmove" repeat the completed depth, one per variation, and may
+    // be followed by a lower bound from the unfinished depth when a move beat the first line
+    // there; that move is then played.
     for (int multiPv : {1, 3}) {
         SCOPED_TRACE(multiPv);
         UciHarness uci;
@@ -96,7 +98,12 @@ TEST(UciReport, FinalLinesAreTheLastCompletedIteration) {
         ASSERT_GE(lines.size(), 3u);
         EXPECT_TRUE(lines[lines.size() - 2].starts_with("info string sharpness"));
 
-        const auto scored = scoredLines(lines);
+        auto scored = scoredLines(lines);
+        std::optional<Info> bound;
+        if (!scored.empty() && scored.back().bound) {
+            bound = scored.back();
+            scored.pop_back();
+        }
         ASSERT_GE(scored.size(), static_cast<std::size_t>(2 * multiPv));
         const std::vector<Info> last(scored.end() - multiPv, scored.end());
         const int depth = last.front().depth;
@@ -118,7 +125,13 @@ TEST(UciReport, FinalLinesAreTheLastCompletedIteration) {
             firstMoves.insert(line.pv.substr(0, line.pv.find(' ')));
         }
         EXPECT_EQ(firstMoves.size(), static_cast<std::size_t>(multiPv));
-        EXPECT_EQ(best, last.front().pv.substr(0, last.front().pv.find(' ')));
+        const Info& played = bound ? *bound : last.front();
+        EXPECT_EQ(best, played.pv.substr(0, played.pv.find(' ')));
+        if (bound) {
+            EXPECT_EQ(multiPv, 1);
+            EXPECT_EQ(bound->depth, depth + 1);
+            EXPECT_NE(bound->pv, last.front().pv);
+        }
     }
 }
 

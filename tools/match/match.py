@@ -289,8 +289,11 @@ def play_game(args, opening, a_is_white, game_no, b_elo):
         with open(args.log, "a") as log:
             log.write(f"game {game_no} A {'white' if a_is_white else 'black'} {result} {reason}\n"
                       f"{' '.join(moves)}\n")
-    a_left = clock["w" if a_is_white else "b"] if args.tc else (a_clock if args.a_alloc else None)
-    return game_no, opening, a_is_white, result, reason, len(moves), a_points, b_elo, a_left
+    a_side, b_side = ("w", "b") if a_is_white else ("b", "w")
+    a_left = clock[a_side] if args.tc else (a_clock if args.a_alloc else None)
+    b_left = clock[b_side] if args.tc else None
+    return (game_no, opening, a_is_white, result, reason, len(moves), a_points, b_elo, a_left,
+            b_left)
 
 
 def elo(p):
@@ -388,12 +391,13 @@ def main():
     points = []
     rated = []  # (opponent's rating, A's points)
     left = []  # A's clock at the end of each game
+    b_left_all = []  # B's, when both play on the clock
     failures = 0
     with ThreadPoolExecutor(max_workers=args.concurrency) as pool:
         futures = [pool.submit(play_game, args, o, w, n, e) for o, w, n, e in jobs]
         for f in futures:
             try:
-                n, opening, a_white, result, reason, plies, p, b_elo, a_left = f.result()
+                n, opening, a_white, result, reason, plies, p, b_elo, a_left, b_left = f.result()
             except Exception as exc:  # a broken game is reported, not scored
                 failures += 1
                 print(f"game failed: {exc}", flush=True)
@@ -402,6 +406,8 @@ def main():
             rated.append((b_elo, p))
             if a_left is not None:
                 left.append(a_left)
+            if b_left is not None:
+                b_left_all.append(b_left)
             print(f"game {n:3d} A {'white' if a_white else 'black'} {result:8s} {reason:22s} "
                   f"{'B ' + str(b_elo) + ' ' if b_elo else ''}"
                   f"{plies:3d} plies  [{opening}]", flush=True)
@@ -422,6 +428,10 @@ def main():
         med = statistics.median(left)
         print(f"A's clock at the end: median {med / 1000:.2f} s ({100 * med / base:.1f}% of the base), "
               f"lowest {min(left) / 1000:.2f} s")
+    if b_left_all:
+        med = statistics.median(b_left_all)
+        print(f"B's clock at the end: median {med / 1000:.2f} s ({100 * med / args.base_ms:.1f}% of "
+              f"the base), lowest {min(b_left_all) / 1000:.2f} s")
     if failures:
         print(f"{failures} games failed to finish")
     return 0

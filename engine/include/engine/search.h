@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "chess/position.h"
@@ -38,6 +39,7 @@ struct SearchInfo {
     std::uint64_t nodes = 0;
     std::int64_t timeMs = 0;
     int hashfull = 0;
+    bool lowerBound = false;  // the score is at least this
     std::vector<chess::Move> pv;
     chess::Move currMove;  // CurrMove only
     int currMoveNumber = 0;
@@ -53,6 +55,8 @@ struct SearchResult {
     // The last completed iteration, one line per principal variation, best first; the best move
     // is the first move of the first line. Empty when not even depth 1 completed.
     std::vector<SearchInfo> lines;
+    // A move of the unfinished iteration that beat the first line; it is then the best move.
+    std::optional<SearchInfo> bound;
 };
 
 class Search {
