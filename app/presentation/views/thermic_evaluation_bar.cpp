@@ -136,7 +136,11 @@ ThermicEvaluationBar::ThermicEvaluationBar(StateContainer& container, QWidget* p
     pulse_.setLoopCount(-1);
     connect(&pulse_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         pulseValue_ = value.toDouble();
-        update();
+        // Repaint only once the bar's edge has moved by half a pixel: the slow pulse then
+        // costs a fraction of the animation's ticks.
+        const double moved =
+            std::abs(pulseScale() - paintedScale_) * std::max(barSize_.width(), barSize_.height());
+        if (moved >= 0.5) update();
     });
     const auto changed = [this](const auto&) { refresh(); };
     watchWhileAlive(*this, container_, cells::currentEvaluation, changed);
@@ -278,6 +282,7 @@ void ThermicEvaluationBar::paintAll(QPainter& p) {
 }
 
 void ThermicEvaluationBar::paintEvent(QPaintEvent*) {
+    paintedScale_ = pulseScale();
     QPainter p(this);
     paintAll(p);
 }

@@ -84,6 +84,7 @@ class ThermicEvaluationBar final : public QWidget {
     BusyRing ring_;
     QVariantAnimation pulse_;
     double pulseValue_ = 0.0;
+    double paintedScale_ = 1.0;
     // The painted bar, kept while v, s, busy and the size stay the same: the pulse only scales it.
     QPixmap cache_;
     ThermicBarPainter cachedFor_;
