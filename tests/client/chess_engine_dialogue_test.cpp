@@ -363,11 +363,11 @@ TEST_F(Dialogue, StopForASearchNotYetHeardFromWaitsForItsFirstLineOrTheGrace) {
     run();
     EXPECT_EQ(client->phase(), Phase::idle);
 
-    // Silent: the "stop" goes after the grace of 20 ms.
+    // Silent: the "stop" goes after the grace of 500 ms.
     script.expect(kPositionStart).expect(kGo);
     search();
     client->stop();
-    clock->advance(19);
+    clock->advance(499);
     EXPECT_TRUE(script.allExpectationsMet());
     script.expect("stop", {"bestmove e2e4"}).expect("isready", {"readyok"});
     clock->advance(1);
@@ -391,7 +391,7 @@ TEST_F(Dialogue, LostStopIsSentAgainUntilTheOwedBestmoveComes) {
     search();
     script.expect("stop");  // lost: no answer
     auto& next = search(kAfterE4);
-    clock->advance(199);
+    clock->advance(499);
     EXPECT_TRUE(script.allExpectationsMet());
     script.expect("stop", {"bestmove e2e4"})
         .expect("isready", {"readyok"})
@@ -409,7 +409,7 @@ TEST_F(Dialogue, BestmoveNeverOwedForMoreThanTheReadinessTime) {
     search();
     script.expect("stop");
     auto& next = search(kAfterE4);
-    for (int i = 0; i < 49; ++i) script.expect("stop");
+    for (int i = 0; i < 19; ++i) script.expect("stop");  // every 500 ms
     clock->advance(9999);
     EXPECT_FALSE(next.arrived());
     EXPECT_TRUE(script.allExpectationsMet());

@@ -372,20 +372,24 @@ void ChessEngine::stopActiveSearch() {
     // Some engines lose a "stop" that follows "go" before their search has started, and then
     // read nothing until it ends by itself; such a "stop" waits for the search's first line.
     if (heardSinceGo_) {
-        send("stop");
+        sendStop();
     } else {
         stopDeferred_ = true;
         stopGraceTimer_ = clock_->singleShot(
             config_.stopGrace.count(), [this] { later([this] { releaseDeferredStop(true); }); });
     }
-    // A "stop" can still be lost: it is sent again until the owed "bestmove" comes.
-    stopRepeatTimer_ =
-        clock_->periodic(config_.stopRepeat.count(), [this] { later([this] { onStopRepeat(); }); });
 }
 
 void ChessEngine::releaseDeferredStop(bool sendIt) {
     stopGraceTimer_.cancel();
-    if (std::exchange(stopDeferred_, false) && sendIt) send("stop");
+    if (std::exchange(stopDeferred_, false) && sendIt) sendStop();
+}
+
+void ChessEngine::sendStop() {
+    send("stop");
+    // A "stop" can still be lost: it is sent again until the owed "bestmove" comes.
+    stopRepeatTimer_ =
+        clock_->periodic(config_.stopRepeat.count(), [this] { later([this] { onStopRepeat(); }); });
 }
 
 void ChessEngine::onStopRepeat() {
@@ -393,7 +397,6 @@ void ChessEngine::onStopRepeat() {
         stopRepeatTimer_.cancel();
         return;
     }
-    releaseDeferredStop(false);
     send("stop");
 }
 

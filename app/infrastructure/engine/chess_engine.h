@@ -34,10 +34,12 @@ struct ChessEngineConfig {
     std::shared_ptr<Clock> clock;
     std::chrono::milliseconds uciTimeout{15000};
     std::chrono::milliseconds readyTimeout{10000};
-    // How long a "stop" for a search that has not been heard from yet is held back.
-    std::chrono::milliseconds stopGrace{20};
-    // How often "stop" is sent again while a stopped search still owes its "bestmove".
-    std::chrono::milliseconds stopRepeat{200};
+    // How long a "stop" for a search that has not been heard from yet is held back. Generous:
+    // on a loaded machine an engine's search can take long to start, and a "stop" before that
+    // is lost by some engines, which then read nothing until the search ends by itself.
+    std::chrono::milliseconds stopGrace{500};
+    // How often "stop" is sent again, once sent, while the stopped search owes its "bestmove".
+    std::chrono::milliseconds stopRepeat{500};
     // Where the book copy goes. Empty: the user's private temporary folder.
     std::function<std::optional<QString>()> bookFolder;
 };
@@ -130,6 +132,7 @@ class ChessEngine final : public EngineClient {
     void awaitReply(Awaiting what, std::chrono::milliseconds timeout);
     void onReplyTimeout(Awaiting what);
     void releaseDeferredStop(bool send);
+    void sendStop();
     void onStopRepeat();
 
     // Reading.
