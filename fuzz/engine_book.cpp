@@ -5,17 +5,23 @@
 // exist exactly when the book has moves for the position.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "chess/notation.h"
 #include "chess/position.h"
 #include "engine/polyglot_book.h"
 
 namespace {
 
-void require(bool condition) {
-    if (!condition) std::abort();
+// Stops the run saying which check failed and where.
+void require(bool condition, const char* what, const chess::Position& pos) {
+    if (condition) return;
+    std::fprintf(stderr, "%s in %s\n", what, pos.fen().c_str());
+    std::abort();
 }
 
 bool isLegal(const chess::Position& pos, chess::Move m) {
@@ -25,6 +31,18 @@ bool isLegal(const chess::Position& pos, chess::Move m) {
         if (l == m) return true;
     }
     return false;
+}
+
+// The FEN names the en passant square only when the capture is legal, while the book key (as
+// Polyglot defines it) counts it whenever a pawn stands to capture; with the square written
+// back, reading the FEN must give the key that the moves gave.
+std::string fenWithEpSquare(const chess::Position& pos) {
+    std::string fen = pos.fen();
+    if (pos.epSquare() == chess::NoSquare) return fen;
+    std::size_t field = 0;
+    for (int blanks = 0; blanks < 3; ++blanks) field = fen.find(' ', field) + 1;
+    const std::size_t end = fen.find(' ', field);
+    return fen.replace(field, end - field, chess::squareName(pos.epSquare()));
 }
 
 }  // namespace
@@ -50,24 +68,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         bytes.insert(bytes.end(), entry.begin(), entry.end());
         chess::Undo undo;
         pos.makeMove(choice, undo);
-        require(chess::Position::fromFen(pos.fen())->key() == pos.key());
+        require(chess::Position::fromFen(fenWithEpSquare(pos))->key() == pos.key(),
+                "the key made move by move differs from the FEN's", pos);
         walk.push_back(pos);
     }
     bytes.insert(bytes.end(), data + std::min(at, size), data + size);
 
     engine::PolyglotBook book;
     book.loadBytes(bytes);
-    require(book.size() == bytes.size() / 16);
+    require(book.size() == bytes.size() / 16, "entries lost", pos);
     std::mt19937_64 rng(1);
     for (const chess::Position& p : walk) {
         const auto moves = book.moves(p);
         for (const auto& [m, weight] : moves) {
-            require(isLegal(p, m));
-            require(weight >= 0);
+            require(isLegal(p, m), "illegal book move", p);
+            require(weight >= 0, "negative weight", p);
         }
         const auto pick = book.pick(p, rng);
-        require(pick.has_value() == !moves.empty());
-        if (pick) require(isLegal(p, *pick));
+        require(pick.has_value() == !moves.empty(), "a pick without book moves, or none with", p);
+        if (pick) require(isLegal(p, *pick), "illegal pick", p);
     }
     return 0;
 }
