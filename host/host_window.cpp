@@ -40,8 +40,11 @@ bool HostWindow::open(const QString& title, QPoint origin, QSize size,
 }
 
 QWidget* HostWindow::createView(const std::vector<std::string>& arguments) {
-    module_.setFileName(QDir(QCoreApplication::applicationDirPath())
-                            .filePath(QString::fromLatin1(kCorvinaModulePath)));
+    const QDir hostDir(QCoreApplication::applicationDirPath());
+    for (const char* path : {kCorvinaModulePath, kCorvinaInstalledModulePath}) {
+        module_.setFileName(hostDir.filePath(QString::fromLatin1(path)));
+        if (module_.load()) break;
+    }
     const auto entry = reinterpret_cast<CorvinaModuleEntry>(module_.resolve(kCorvinaModuleEntry));
     if (entry == nullptr) {
         qWarning("%s", qPrintable(module_.errorString()));

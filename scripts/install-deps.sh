@@ -36,6 +36,11 @@ PACKAGES=(
   glaurung               # drop-in engine tests
   python3                # asset conversion scripts
   sox                    # decoding and levelling the sound assets (tools/assets/make_sounds.py)
+  desktop-file-utils     # desktop-file-validate: checks the installed menu entry
+  appstream              # appstreamcli validate: checks the installed metainfo
+  dpkg-dev               # dpkg-shlibdeps: the Debian package's dependencies from its binaries
+  g++-mingw-w64-x86-64-posix # compile check of the Windows-only code
+  binutils-mingw-w64-x86-64  # windres: compile check of the host's resources
 )
 
 # Debian packages whose files are turned into our assets (downloaded, not installed).

@@ -45,12 +45,14 @@ TEST(EngineLocator, DefaultCandidateOrder) {
     char* argv[] = {name0, nullptr};
     const QCoreApplication app(argc, argv);
     const QStringList candidates = defaultEngineCandidates();
-    ASSERT_EQ(candidates.size(), 4);
+    ASSERT_EQ(candidates.size(), 5);
     const QString name = engineFileName();
-    EXPECT_EQ(candidates[0], QDir(QCoreApplication::applicationDirPath()).filePath(name));
-    EXPECT_TRUE(candidates[1].endsWith(QStringLiteral("/bin/") + name));
-    EXPECT_EQ(candidates[2], QDir(QDir::currentPath()).filePath(QStringLiteral("bin/") + name));
-    EXPECT_EQ(candidates[3], QDir(QDir::currentPath()).filePath(name));
+    const QDir hostDir(QCoreApplication::applicationDirPath());
+    EXPECT_EQ(candidates[0], hostDir.filePath(name));
+    EXPECT_EQ(candidates[1], hostDir.filePath(QStringLiteral("../lib/corvina/") + name));
+    EXPECT_TRUE(candidates[2].endsWith(QStringLiteral("/bin/") + name));
+    EXPECT_EQ(candidates[3], QDir(QDir::currentPath()).filePath(QStringLiteral("bin/") + name));
+    EXPECT_EQ(candidates[4], QDir(QDir::currentPath()).filePath(name));
 }
 
 }  // namespace

@@ -19,7 +19,9 @@ QStringList defaultEngineCandidates() {
     const QString name = engineFileName();
     const QDir hostDir(QCoreApplication::applicationDirPath());
     const QDir workDir(QDir::currentPath());
-    return {hostDir.filePath(name), QDir(hostDir.filePath(QStringLiteral("bin"))).filePath(name),
+    return {hostDir.filePath(name),
+            QDir(hostDir.filePath(QStringLiteral("../lib/corvina"))).filePath(name),
+            QDir(hostDir.filePath(QStringLiteral("bin"))).filePath(name),
             QDir(workDir.filePath(QStringLiteral("bin"))).filePath(name), workDir.filePath(name)};
 }
 

@@ -1,5 +1,6 @@
-// Where the engine program is found: beside the host, in its "bin", in "bin" of the working
-// directory, in the working directory, and last on the search path by its bare name.
+// Where the engine program is found: beside the host (the build tree), in "../lib/corvina" of the
+// host (the installed tree), in the host's "bin", in "bin" of the working directory, in the
+// working directory, and last on the search path by its bare name.
 #pragma once
 
 #include <functional>
@@ -18,7 +19,7 @@ struct EngineCommand {
 // "corvina_engine" with the platform's executable suffix.
 QString engineFileName();
 
-// The four candidate paths, in the order they are tried.
+// The five candidate paths, in the order they are tried.
 QStringList defaultEngineCandidates();
 
 // The first candidate that is an existing file; otherwise what findOnPath makes of the bare

@@ -8,7 +8,9 @@ namespace corvina {
 
 QString AssetLoader::defaultRoot() {
     const QString bin = QCoreApplication::applicationDirPath();
-    for (const QString& candidate : {bin, QDir::cleanPath(bin + QStringLiteral("/.."))}) {
+    // The build tree keeps them beside the programs, the installed tree in share/corvina/.
+    for (const QString& candidate : {bin, QDir::cleanPath(bin + QStringLiteral("/..")),
+                                     QDir::cleanPath(bin + QStringLiteral("/../share/corvina"))}) {
         if (QDir(candidate + QStringLiteral("/assets")).exists()) return candidate;
     }
     return bin;

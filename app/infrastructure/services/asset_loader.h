@@ -14,7 +14,8 @@ class AssetLoader {
     // `root` is the folder that holds "assets/".
     explicit AssetLoader(QString root) : root_(std::move(root)) {}
 
-    // The executable's folder when it holds "assets/", else its parent when that does, else the
+    // The executable's folder when it holds "assets/", else its parent when that does, else
+    // share/corvina/ beside it (the installed tree) when that does, else the
     // executable's folder.
     static QString defaultRoot();
     static AssetLoader besideExecutable() { return AssetLoader(defaultRoot()); }

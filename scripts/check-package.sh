@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Makes the Debian package from a build tree, unpacks it into a clean folder, validates its menu
+# entry and metainfo, checks the layout, asks the installed engine for its UCI handshake, and
+# starts the installed program under Xvfb until its window shows.
+# usage: scripts/check-package.sh [build tree (build/debug)]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="$(cd "${1:-build/debug}" && pwd)"
+out="$build/package"
+rm -rf "$out"
+mkdir -p "$out"
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out" >"$out/cpack.log" ||
+  { cat "$out/cpack.log"; exit 1; }
+deb=$(ls "$out"/corvina_*.deb)
+echo "package: $deb"
+dpkg-deb --field "$deb" Depends
+root="$out/root"
+dpkg-deb -x "$deb" "$root"
+
+desktop-file-validate "$root/usr/share/applications/com.corvina.Corvina.desktop"
+appstreamcli validate --no-net "$root/usr/share/metainfo/com.corvina.Corvina.metainfo.xml"
+for f in usr/bin/corvina usr/lib/corvina/libapp.so usr/lib/corvina/corvina_engine \
+  usr/share/corvina/assets/eco/a.tsv usr/share/corvina/assets/pieces/staunton/wN.svg \
+  usr/share/icons/hicolor/48x48/apps/com.corvina.Corvina.png \
+  usr/share/icons/hicolor/scalable/apps/com.corvina.Corvina.svg usr/share/doc/corvina/copyright; do
+  [ -e "$root/$f" ] || { echo "missing from the package: $f"; exit 1; }
+done
+printf 'uci\nquit\n' | timeout 20 "$root/usr/lib/corvina/corvina_engine" | grep -q '^uciok$' ||
+  { echo "the installed engine gave no uciok"; exit 1; }
+
+# The installed program with an empty home, from a folder outside the build.
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+(cd "$home" && xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
+  HOME="$1" XDG_DATA_HOME="$1/data" XDG_RUNTIME_DIR="$1" QT_QPA_PLATFORM=xcb "$2/usr/bin/corvina" &
+  pid=$!
+  for _ in $(seq 1 150); do
+    if xdotool search --onlyvisible --name "^Corvina Chess$" >/dev/null 2>&1; then
+      echo "the installed program shows its window"
+      kill "$pid"; wait "$pid" 2>/dev/null || true; exit 0
+    fi
+    kill -0 "$pid" 2>/dev/null || { echo "the installed program ended early"; exit 1; }
+    sleep 0.2
+  done
+  echo "no window from the installed program"; kill "$pid"; exit 1' _ "$home" "$root")
