@@ -1,5 +1,6 @@
 #include "corvina_app.h"
 
+#include <QFileInfo>
 #include <QGraphicsOpacityEffect>
 #include <QLocale>
 #include <QPainter>
@@ -100,7 +101,18 @@ void CorvinaApp::afterFirstFrame() {
     loadOpeningBook();
     container_->get(cells::pieceSet).restore();
     container_->get(cells::boardTheme).restore();
+    if (!startFile_.isEmpty() && page_ != nullptr)
+        page_->openPgnFile(std::exchange(startFile_, {}));
     if (onFirstFrame_) std::exchange(onFirstFrame_, nullptr)();
+}
+
+QString CorvinaApp::fileArgument(int argc, const char* const* argv) {
+    for (int i = 0; i < argc; ++i) {
+        if (argv[i] == nullptr || argv[i][0] == '\0') continue;
+        const QString path = QString::fromUtf8(argv[i]);
+        if (QFileInfo(path).isFile()) return path;
+    }
+    return {};
 }
 
 void CorvinaApp::loadOpeningBook() {

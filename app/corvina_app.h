@@ -30,6 +30,11 @@ class CorvinaApp final : public QWidget {
     WelcomeScreen* welcomeScreen() const { return welcome_; }
     GamePage* gamePage() const { return page_; }
     bool isCrossFading() const { return fade_.state() == QAbstractAnimation::Running; }
+    // A file named on the command line: the game page opens it as the PGN dialog's "Open PGN
+    // File" does, once the first frame has been drawn. Call before the first frame.
+    void openFileOnStart(const QString& path) { startFile_ = path; }
+    // The first argument that names an existing file, or empty.
+    static QString fileArgument(int argc, const char* const* argv);
     // Runs once after the first frame has been drawn (and at once if it already was).
     void setOnFirstFrame(std::function<void()> callback) { onFirstFrame_ = std::move(callback); }
 
@@ -50,6 +55,7 @@ class CorvinaApp final : public QWidget {
     QVariantAnimation fade_;
     bool firstFrameDone_ = false;
     std::function<void()> onFirstFrame_;
+    QString startFile_;
 };
 
 }  // namespace corvina

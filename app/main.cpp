@@ -60,7 +60,8 @@ void installProbe(corvina::CorvinaApp& app, QWidget* window) {
 
 }  // namespace
 
-extern "C" Q_DECL_EXPORT QWidget* corvina_module_main(QWidget* window, int, const char* const*) {
+extern "C" Q_DECL_EXPORT QWidget* corvina_module_main(QWidget* window, int argc,
+                                                      const char* const* argv) {
     using namespace corvina;
     if (window == nullptr) return nullptr;
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -78,7 +79,13 @@ extern "C" Q_DECL_EXPORT QWidget* corvina_module_main(QWidget* window, int, cons
     SoundService::instance().init();
     PieceRenderer::setSharedRoot(AssetLoader::defaultRoot());
 
-    auto* app = new CorvinaApp(std::make_unique<StateContainer>(), std::move(control), window);
+    // A PGN file given on the command line (a file manager's "Open with") goes straight to the
+    // game page, which opens it as the PGN dialog does.
+    auto container = std::make_unique<StateContainer>();
+    const QString file = CorvinaApp::fileArgument(argc, argv);
+    if (!file.isEmpty()) container->replace(cells::showWelcome, false);
+    auto* app = new CorvinaApp(std::move(container), std::move(control), window);
+    if (!file.isEmpty()) app->openFileOnStart(file);
     installProbe(*app, window);
     // The module ends with its root view, which the host destroys before QApplication: by then
     // the view has released the container (the engine with it) and the piece cache, and the

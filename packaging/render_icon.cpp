@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
         painter.setRenderHint(QPainter::Antialiasing);
         svg.render(&painter, QRectF(0, 0, size, size));
         painter.end();
-        const QString folder = QString::fromLocal8Bit(argv[2]) + QLatin1Char('/') + QString::number(size);
+        const QString folder =
+            QString::fromLocal8Bit(argv[2]) + QLatin1Char('/') + QString::number(size);
         QDir().mkpath(folder);
         if (!image.save(folder + QStringLiteral("/corvina.png"))) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(folder));

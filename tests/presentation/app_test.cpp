@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThreadPool>
 #include <iostream>
 #include <sstream>
 
@@ -68,6 +71,35 @@ TEST(CorvinaAppTest, ConsoleSaysWhatBecameOfTheOpeningBook) {
         EXPECT_NE(console.str().find(c.line), std::string::npos) << console.str();
         EXPECT_EQ(console.str().find("Opening book loaded") != std::string::npos, c.loaded);
     }
+}
+
+TEST(CorvinaAppTest, AFileFromTheCommandLineOpensOnTheGamePage) {
+    ensureApplication();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("game.pgn"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Event \"Test\"]\n\n1. d4 d5 2. c4 *\n");
+    file.close();
+    const QByteArray name = path.toUtf8();
+    const char* args[] = {"-platform", "offscreen", name.constData()};
+    ASSERT_EQ(CorvinaApp::fileArgument(3, args), path);
+    ASSERT_TRUE(CorvinaApp::fileArgument(2, args).isEmpty());
+
+    Harness h;
+    StateContainer& c = *h.container;
+    c.replace(cells::showWelcome, false);
+    RecordingWindow window;
+    CorvinaApp app(std::move(h.container), window);
+    app.openFileOnStart(path);
+    app.resize(1200, 800);
+    app.show();
+    // The file is read off the UI thread, as the PGN dialog reads it.
+    for (int i = 0; i < 50 && c.read(cells::gameState).moves().size() != 3; ++i) {
+        QThreadPool::globalInstance()->waitForDone();
+        settle(h);
+    }
+    EXPECT_EQ(c.read(cells::gameState).moves().size(), 3u);
 }
 
 }  // namespace
