@@ -18,6 +18,7 @@
 #include "infrastructure/services/eco_service.h"
 #include "infrastructure/services/eco_volume_loader.h"
 #include "presentation/theme/app_theme.h"
+#include "presentation/views/dialog_widgets.h"
 #include "presentation/views/hover_button.h"
 #include "presentation/views/icons.h"
 #include "presentation/views/modal_overlay.h"
@@ -26,10 +27,6 @@
 namespace corvina {
 
 namespace {
-
-QString qs(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QColor accentColour(int alpha = 255) {
     QColor c = QColor::fromRgba(colors::kAccent);
@@ -108,28 +105,6 @@ class VolumeTab final : public HoverButton {
     bool selected_ = false;
     double selectedProgress_ = 0.0;
     QVariantAnimation selection_;
-};
-
-// The cross that closes the dialog.
-class CloseButton final : public HoverButton {
-  public:
-    explicit CloseButton(QWidget* parent) : HoverButton(parent) {
-        setFixedSize(32, 32);
-        setObjectName(QStringLiteral("Close"));
-        setToolTip(QStringLiteral("Close"));
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        if (hoverProgress() > 0) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(QColor(255, 255, 255, static_cast<int>(24 * hoverProgress())));
-            p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
-        }
-        drawIcon(p, Icon::close, QRectF(8, 8, 16, 16), QColor(0xC0, 0xC0, 0xC0));
-    }
 };
 
 // The panel's buttons: filled or outlined, with an icon before the text.
@@ -211,25 +186,6 @@ class Spinner final : public QWidget {
     int angle_ = 0;
 };
 
-class Header final : public QWidget {
-  public:
-    explicit Header(QWidget* parent) : QWidget(parent) { setFixedHeight(32); }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        drawIcon(p, Icon::menuBook, QRectF(0, 3, 26, 26), accentColour());
-        QFont f = font();
-        f.setPixelSize(20);
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(Qt::white);
-        p.drawText(QRectF(36, 0, width() - 80, height()), Qt::AlignVCenter | Qt::AlignLeft,
-                   QStringLiteral("Opening Encyclopedia"));
-    }
-};
-
 }  // namespace
 
 // A one-line label that cuts its text with an ellipsis instead of growing.
@@ -293,21 +249,16 @@ EcoBrowserDialog::EcoBrowserDialog(StateContainer& container, EcoVolumeLoader& l
     column->setContentsMargins(22, 18, 22, 18);
     column->setSpacing(12);
 
-    auto* header = new Header(this);
-    auto* closeButton = new CloseButton(header);
-    closeButton->setOnClick([this] {
+    auto* header = new DialogHeader(Icon::menuBook, QStringLiteral("Opening Encyclopedia"), this);
+    header->setOnClose([this] {
         if (close_) close_();
     });
-    auto* headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(0, 0, 0, 0);
-    headerRow->addStretch();
-    headerRow->addWidget(closeButton);
     column->addWidget(header);
 
     auto* volumes = new QHBoxLayout;
     volumes->setSpacing(6);
     for (const std::string& letter : EcoService::volumes()) {
-        auto* tab = new VolumeTab(qs(letter), this);
+        auto* tab = new VolumeTab(qt(letter), this);
         tab->setOnClick([this, letter] { loadVolume(letter); });
         tabs_.emplace_back(letter, tab);
         volumes->addWidget(tab);
@@ -545,7 +496,7 @@ void EcoBrowserDialog::loadAndPlay(bool userPlaysWhite) {
 void EcoBrowserDialog::showVolumeTabs() {
     for (const auto& [letter, tab] : tabs_)
         static_cast<VolumeTab*>(tab)->setSelected(letter == selectedVolume_);
-    description_->setText(qs(EcoService::volumeDescription(selectedVolume_)));
+    description_->setText(qt(EcoService::volumeDescription(selectedVolume_)));
 }
 
 void EcoBrowserDialog::showList() {
@@ -564,13 +515,13 @@ void EcoBrowserDialog::showActionPanel() {
         return;
     }
     const EcoOpening& line = *selectedOpening_;
-    panelEco_->setText(qs(line.eco));
+    panelEco_->setText(qt(line.eco));
     panelPlies_->setText(QString::number(line.plyCount()) + QStringLiteral(" plies"));
-    panelMain_->setText(qs(line.mainName()));
+    panelMain_->setText(qt(line.mainName()));
     const std::string variation = line.variationName();
-    panelVariation_->setText(qs(variation));
+    panelVariation_->setText(qt(variation));
     panelVariation_->setVisible(!variation.empty());
-    panelPgn_->setText(qs(line.pgn));
+    panelPgn_->setText(qt(line.pgn));
     panelScroll_->show();
 }
 

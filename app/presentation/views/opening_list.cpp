@@ -5,14 +5,11 @@
 #include <QPainterPath>
 
 #include "presentation/theme/app_theme.h"
+#include "presentation/views/dialog_widgets.h"
 
 namespace corvina {
 
 namespace {
-
-QString qs(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QColor accent(int alpha = 255) {
     QColor c = QColor::fromRgba(colors::kAccent);
@@ -21,7 +18,7 @@ QColor accent(int alpha = 255) {
 }
 
 QFont pixelFont(int px, int weight, bool mono = false) {
-    QFont f = mono ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QFont();
+    QFont f = mono ? monospaceFont(px) : QFont();
     f.setPixelSize(px);
     f.setWeight(static_cast<QFont::Weight>(weight));
     return f;
@@ -45,8 +42,8 @@ void drawChevron(QPainter& p, QPointF centre, bool up, const QColor& colour) {
 OpeningSearch::OpeningSearch(const std::vector<EcoOpeningGroup>& groups) {
     keys_.reserve(groups.size());
     for (const EcoOpeningGroup& g : groups) {
-        QString key = qs(g.name) + QLatin1Char('\n') + qs(g.eco);
-        for (const EcoOpening& line : g.openings) key += QLatin1Char('\n') + qs(line.name);
+        QString key = qt(g.name) + QLatin1Char('\n') + qt(g.eco);
+        for (const EcoOpening& line : g.openings) key += QLatin1Char('\n') + qt(line.name);
         keys_.push_back(key.toLower());
     }
 }
@@ -148,10 +145,10 @@ QVariant OpeningListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount() || role != Qt::DisplayRole) return {};
     const Row row = rowAt(index.row());
     const EcoOpeningGroup& g = group(row.group);
-    if (row.line < 0) return qs(g.eco + ' ' + g.name);
+    if (row.line < 0) return qt(g.eco + ' ' + g.name);
     const EcoOpening& line = g.openings[static_cast<std::size_t>(row.line)];
     const std::string variation = line.variationName();
-    return qs(variation.empty() ? line.mainName() : variation);
+    return qt(variation.empty() ? line.mainName() : variation);
 }
 
 QSize OpeningTileDelegate::sizeHint(const QStyleOptionViewItem& option,
@@ -193,7 +190,7 @@ void OpeningTileDelegate::paintGroup(QPainter& p, const QRect& r, bool hovered,
     // Code badge.
     const QFont mono = pixelFont(12, QFont::Bold, true);
     p.setFont(mono);
-    const QString eco = qs(g.eco);
+    const QString eco = qt(g.eco);
     const double badgeWidth = QFontMetricsF(mono).horizontalAdvance(eco) + 14;
     const QRectF badge(tile.left() + 12, tile.center().y() - 11, badgeWidth, 22);
     QPainterPath badgePath;
@@ -224,7 +221,7 @@ void OpeningTileDelegate::paintGroup(QPainter& p, const QRect& r, bool hovered,
     p.setPen(marked ? QColor(Qt::white) : QColor(0xE0, 0xE0, 0xE0));
     const QRectF nameBox(badge.right() + 12, tile.top(), right - badge.right() - 12, tile.height());
     p.drawText(nameBox, Qt::AlignVCenter | Qt::AlignLeft,
-               QFontMetricsF(nameFont).elidedText(qs(g.name), Qt::ElideRight, nameBox.width()));
+               QFontMetricsF(nameFont).elidedText(qt(g.name), Qt::ElideRight, nameBox.width()));
 }
 
 void OpeningTileDelegate::paintLine(QPainter& p, const QRect& r, bool hovered,
@@ -241,7 +238,7 @@ void OpeningTileDelegate::paintLine(QPainter& p, const QRect& r, bool hovered,
         p.fillPath(shape, QColor(255, 255, 255, 12));
     }
     const std::string variation = line.variationName();
-    const QString title = qs(variation.empty() ? line.mainName() : variation);
+    const QString title = qt(variation.empty() ? line.mainName() : variation);
     const QRectF text = tile.adjusted(14, 5, -10, -5);
     const QFont titleFont = pixelFont(13, selected ? QFont::DemiBold : QFont::Normal);
     p.setFont(titleFont);
@@ -254,7 +251,7 @@ void OpeningTileDelegate::paintLine(QPainter& p, const QRect& r, bool hovered,
     p.setPen(QColor(0x90, 0x90, 0x90));
     const QRectF bottom(text.left(), top.bottom(), text.width(), text.height() / 2);
     p.drawText(bottom, Qt::AlignVCenter | Qt::AlignLeft,
-               QFontMetricsF(mono).elidedText(qs(line.pgn), Qt::ElideRight, bottom.width()));
+               QFontMetricsF(mono).elidedText(qt(line.pgn), Qt::ElideRight, bottom.width()));
 }
 
 }  // namespace corvina
