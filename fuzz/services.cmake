@@ -1,4 +1,6 @@
 # The reader of the data directory's JSON files (settings.json, guess_stats.json).
-corvina_fuzzer(settings SOURCES ${CMAKE_CURRENT_LIST_DIR}/services_settings.cpp
-  ${PROJECT_SOURCE_DIR}/app/infrastructure/services/settings_json.cpp)
-target_include_directories(fuzz_settings PRIVATE ${PROJECT_SOURCE_DIR}/app)
+if(CORVINA_BUILD_GUI)
+  corvina_fuzzer(settings SOURCES ${CMAKE_CURRENT_LIST_DIR}/services_settings.cpp
+    ${PROJECT_SOURCE_DIR}/app/infrastructure/services/settings_json.cpp)
+  target_include_directories(fuzz_settings PRIVATE ${PROJECT_SOURCE_DIR}/app)
+endif()

@@ -1,5 +1,7 @@
 #include "application/cells.h"
 
+#include "application/persistence_service_adapter.h"
+#include "application/sound_service_adapter.h"
 #include "infrastructure/engine/chess_engine.h"
 #include "infrastructure/time/qt_clock.h"
 

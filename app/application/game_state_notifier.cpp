@@ -7,6 +7,7 @@
 #include "application/engine_play_notifier.h"
 #include "application/guess_notifier.h"
 #include "domain/pgn/pgn_service.h"
+#include "infrastructure/services/sound_service.h"
 
 namespace corvina {
 

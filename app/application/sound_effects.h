@@ -1,7 +1,8 @@
-// What the controllers need of sound; the program adapts the one SoundService to it.
+// What the controllers need of sound; the program adapts the one SoundService to it
+// (sound_service_adapter.h), tests record what was played.
 #pragma once
 
-#include "infrastructure/services/sound_service.h"
+#include "infrastructure/services/chess_sound.h"
 
 namespace corvina {
 
@@ -9,11 +10,6 @@ class SoundEffects {
   public:
     virtual ~SoundEffects() = default;
     virtual void play(ChessSound sound) = 0;
-};
-
-class SoundServiceAdapter final : public SoundEffects {
-  public:
-    void play(ChessSound sound) override { SoundService::instance().play(sound); }
 };
 
 }  // namespace corvina

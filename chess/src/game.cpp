@@ -1,6 +1,8 @@
 // The position with its move history, and the verbose move records.
 #include "chess/game.h"
 
+#include <cassert>
+
 namespace chess {
 
 namespace {
@@ -118,6 +120,7 @@ std::optional<VerboseMove> Game::moveSan(std::string_view san) {
 }
 
 void Game::makeMove(Move m) {
+    assert(pos_.isLegal(m));
     Step step{m, {}};
     pos_.makeMove(m, step.undo);
     history_.push_back(step);

@@ -2,6 +2,7 @@
 #include "chess/position.h"
 
 #include <array>
+#include <cassert>
 
 #include "chess/bits.h"
 #include "zobrist.h"
@@ -104,6 +105,10 @@ void Position::makeMove(Move m, Undo& undo) {
     const Square from = m.from();
     const Square to = m.to();
     const Color us = side_;
+    // Cheap enough for the search: the mover's own piece, not landing on its own side. Full
+    // legality is asserted by Game, whose moves come from outside.
+    assert(board_[from] != NoPiece && colorOf(board_[from]) == us);
+    assert(board_[to] == NoPiece || colorOf(board_[to]) != us || m.isCastle());
 
     if (ep_ != NoSquare) {
         key_ ^= zobrist::enPassant(ep_);

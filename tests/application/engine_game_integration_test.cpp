@@ -7,6 +7,7 @@
 
 #include "application/engine_play_notifier.h"
 #include "application/guess_notifier.h"
+#include "application/persistence_service_adapter.h"
 #include "domain/pgn/pgn_service.h"
 #include "event_loop.h"
 #include "fakes.h"

@@ -1,6 +1,7 @@
 // A board square as an index 0..63 (file + 8 x rank): a1 = 0, h1 = 7, a8 = 56, h8 = 63.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <functional>
 #include <iosfwd>
@@ -12,9 +13,9 @@ namespace corvina {
 class Square {
   public:
     constexpr Square() = default;
-    constexpr explicit Square(int index) : index_(index) {}
+    constexpr explicit Square(int index) : index_(index) { assert(index >= 0 && index < 64); }
 
-    // No range check: callers pass 0..7 for both.
+    // Files and ranks 0..7; the index is asserted.
     static constexpr Square fromFileRank(int file, int rank) { return Square(file + 8 * rank); }
     // "e4" or "E4"; throws std::invalid_argument "Invalid square notation: <text>" otherwise.
     static Square fromAlgebraic(std::string_view text);

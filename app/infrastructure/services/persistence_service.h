@@ -8,13 +8,9 @@
 #include <optional>
 #include <string>
 
-namespace corvina {
+#include "infrastructure/services/guess_stats.h"
 
-struct GuessStats {
-    int totalGuesses = 0;
-    int correctGuesses = 0;
-    friend bool operator==(const GuessStats&, const GuessStats&) = default;
-};
+namespace corvina {
 
 // Every operation runs on one background queue in the order it was called, so overlapping saves
 // of a file never mix (the last one wins) and a load sees every save started before it. Writes

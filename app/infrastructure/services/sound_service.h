@@ -8,18 +8,13 @@
 #include <optional>
 
 #include "infrastructure/services/asset_loader.h"
+#include "infrastructure/services/chess_sound.h"
 #include "infrastructure/services/sound_player.h"
 
 namespace corvina {
 
 struct Move;
 class GameState;
-
-enum class ChessSound { move, capture, check, castle, gameStart, gameOver };
-
-inline constexpr std::array<ChessSound, 6> kChessSounds{
-    ChessSound::move,   ChessSound::capture,   ChessSound::check,
-    ChessSound::castle, ChessSound::gameStart, ChessSound::gameOver};
 
 // "move.wav", "capture.wav", "check.wav", "castle.wav", "game_start.wav", "game_over.wav".
 const char* soundFileName(ChessSound sound);

@@ -42,7 +42,7 @@ class Game {
     bool move(Square from, Square to, std::optional<char> promotion);
     // Makes the move whose SAN is exactly the text given.
     std::optional<VerboseMove> moveSan(std::string_view san);
-    void makeMove(Move m);  // m must be legal
+    void makeMove(Move m);  // m is legal here (asserted)
     bool undo();
 
     struct PieceInfo {

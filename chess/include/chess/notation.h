@@ -20,7 +20,7 @@ std::string toUci(Move m);  // e2e4, e7e8q; "0000" for none
 // The legal move with that UCI text, if any.
 std::optional<Move> parseUci(const Position& pos, std::string_view uci);
 
-// SAN with minimal disambiguation, "x", "=Q", "O-O", "O-O-O", and "+" or "#". m must be legal.
+// SAN with minimal disambiguation, "x", "=Q", "O-O", "O-O-O", and "+" or "#". m is legal here.
 std::string toSan(const Position& pos, Move m);
 // Accepted only when the text is exactly toSan of a legal move.
 std::optional<Move> parseSan(const Position& pos, std::string_view san);

@@ -72,7 +72,7 @@ class Position {
     bool isLegal(Move m) const;
     bool hasLegalMove() const;
 
-    // m must be legal in this position; undo receives what unmakeMove needs.
+    // m is a legal move here (asserted in part); undo receives what unmakeMove needs.
     void makeMove(Move m, Undo& undo);
     void unmakeMove(Move m, const Undo& undo);
     // Passes the turn (not while in check); clears the en passant square.

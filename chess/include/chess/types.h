@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <string_view>
 
@@ -136,7 +137,10 @@ struct MoveList {
     std::array<Move, 256> moves{};
     int count = 0;
 
-    void push(Move m) { moves[static_cast<std::size_t>(count++)] = m; }
+    void push(Move m) {
+        assert(count < static_cast<int>(moves.size()));
+        moves[static_cast<std::size_t>(count++)] = m;
+    }
     int size() const { return count; }
     bool empty() const { return count == 0; }
     Move operator[](int i) const { return moves[static_cast<std::size_t>(i)]; }

@@ -1,4 +1,4 @@
-#include "application/persistence.h"
+#include "application/persistence_service_adapter.h"
 
 #include <QFuture>
 #include <QObject>
