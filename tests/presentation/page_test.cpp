@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "application/engine_play_notifier.h"
 #include "presentation/pages/game_page.h"
 #include "presentation/support.h"
 #include "presentation/views/chess_board.h"
+#include "presentation/views/chess_clock.h"
 #include "presentation/views/hover_button.h"
 #include "presentation/views/player_info_bar.h"
 #include "presentation/views/title_bar.h"
@@ -221,6 +225,59 @@ TEST_F(PageTest, TitleBarButtons) {
     EXPECT_EQ(window_.pos, QPoint(60, 30));
     bar->closeButton()->click();
     EXPECT_EQ(window_.closeRequests, 1);
+}
+
+// A system move started on the press would take the pointer and swallow the double click: the
+// move starts only once the pointer has moved a few pixels.
+TEST_F(PageTest, TitleBarStartsTheMoveOnlyWhenThePointerMoves) {
+    TitleBar* bar = page_->titleBar();
+    window_.systemMoves = true;
+    QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(200, 18));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(200, 18));
+    QTest::mouseDClick(bar, Qt::LeftButton, {}, QPoint(200, 18));
+    EXPECT_EQ(window_.dragStarts, 0);
+    EXPECT_TRUE(window_.maximized);
+
+    QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(200, 18));
+    QTest::mouseMove(bar, QPoint(202, 18));
+    EXPECT_EQ(window_.dragStarts, 0);
+    QTest::mouseMove(bar, QPoint(212, 20));
+    QTest::mouseMove(bar, QPoint(230, 24));
+    EXPECT_EQ(window_.dragStarts, 1);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(230, 24));
+    EXPECT_EQ(window_.pos, QPoint());  // the window system moved it, not we
+}
+
+// At the smallest window the narrow column is taller than the page: it scrolls, so the
+// board's lower ranks and the user's own clock can be brought into view.
+TEST(NarrowPage, ScrollsSoTheBoardAndTheUsersClockAreReachable) {
+    Harness h;
+    RecordingWindow window;
+    GamePage page(h.c(), window);
+    page.resize(600, 500);
+    page.show();
+    h.c().get(cells::enginePlay).playAsWhite(DifficultyLevel::clubPlayer, TimeControl(5, 0));
+    settle(h);
+    const auto inView = [&page](const QWidget* w) {
+        const QRect r(w->mapTo(&page, QPoint(0, 0)), w->size());
+        return r.top() >= TitleBar::kHeight && r.bottom() < page.height();
+    };
+    ChessClock* userClock = page.bottomBar()->clock();
+    ASSERT_FALSE(inView(userClock));
+    QScrollBar* bar = page.narrowScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    for (int i = 0; i < 40 && !inView(userClock); ++i) {
+        QWheelEvent wheel(QPointF(300, 300), page.mapToGlobal(QPointF(300, 300)), QPoint(),
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&page, &wheel);
+    }
+    EXPECT_TRUE(inView(userClock));
+    EXPECT_GT(bar->value(), 0);
+    // Wide again, nothing is scrolled.
+    page.resize(1200, 800);
+    settle(h);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(bar->value(), 0);
 }
 
 }  // namespace

@@ -48,7 +48,10 @@ class RecordingWindow final : public WindowControl {
     void setPreventClose(bool prevent) override { preventClose = prevent; }
     bool isPreventClose() const override { return preventClose; }
     void setCloseListener(Listener listener) override { closeListener = std::move(listener); }
-    bool startDragging() override { return false; }
+    bool startDragging() override {
+        ++dragStarts;
+        return systemMoves;
+    }
     QPoint position() const override { return pos; }
     void moveTo(QPoint topLeft) override { pos = topLeft; }
     void setOpacity(double value) override { windowOpacity = value; }
@@ -57,6 +60,8 @@ class RecordingWindow final : public WindowControl {
     bool isAlwaysOnTop() const override { return onTop; }
 
     bool maximized = false;
+    bool systemMoves = false;  // true: the window system takes drags, as under a window manager
+    int dragStarts = 0;
     double windowOpacity = 1.0;
     bool onTop = false;
     bool preventClose = false;

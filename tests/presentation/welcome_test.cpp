@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "application/engine_play_notifier.h"
 #include "presentation/support.h"
+#include "presentation/theme/app_theme.h"
 #include "presentation/views/modal_overlay.h"
 #include "presentation/views/welcome_screen.h"
 
@@ -36,6 +39,14 @@ class WelcomeTest : public ::testing::Test, public WithApplication {
     Harness h_;
     RecordingWindow window_;
 };
+
+TEST_F(WelcomeTest, ScrollBarsAreTheThemesThinDarkOnes) {
+    const auto screen = open();
+    const auto areas = screen->findChildren<QScrollArea*>();
+    ASSERT_FALSE(areas.isEmpty());
+    for (QScrollArea* area : areas)
+        EXPECT_EQ(area->verticalScrollBar()->styleSheet(), AppTheme::scrollBarStyleSheet());
+}
 
 TEST_F(WelcomeTest, ContinueGameStandsBetweenTheOthers) {
     h_.persistence->game = "[Event \"?\"]\n\n1. e4 e5 *";

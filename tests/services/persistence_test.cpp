@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -193,6 +194,41 @@ TEST_F(PersistenceTest, KilledWhileSavingLeavesNoTornFile) {
         EXPECT_TRUE(service.loadPieceSet().result());
         EXPECT_TRUE(service.loadGuessStats().result());
     }
+}
+
+// A link in the data folder is replaced by the save, never written through: the file it points
+// to keeps its contents.
+TEST_F(PersistenceTest, SavesReplaceALinkInsteadOfWritingThroughIt) {
+    PersistenceService service(dataDir);
+    const QString elsewhere = temp.path() + "/elsewhere.txt";
+    {
+        QFile f(elsewhere);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("precious");
+    }
+    for (const char* name : {"current_game.pgn", "guess_stats.json", "settings.json"})
+        ASSERT_TRUE(QFile::link(elsewhere, file(name))) << name;
+    service.saveGame("1. e4 *").waitForFinished();
+    service.saveGuessStats(3, 1).waitForFinished();
+    service.savePieceSet("glyph").waitForFinished();
+    QFile f(elsewhere);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "precious");
+    for (const char* name : {"current_game.pgn", "guess_stats.json", "settings.json"})
+        EXPECT_FALSE(QFileInfo(file(name)).isSymLink()) << name;
+    EXPECT_EQ(read("current_game.pgn"), "1. e4 *");
+    EXPECT_EQ(service.loadGame().result(), "1. e4 *");
+}
+
+TEST_F(PersistenceTest, AGameFileOverTheBoundReadsAsUnreadable) {
+    PersistenceService service(dataDir);
+    std::string huge(static_cast<std::size_t>(PersistenceService::kMaxFileBytes) + 1, ' ');
+    huge.replace(0, 8, "1. e4 * ");
+    write("current_game.pgn", huge);
+    EXPECT_FALSE(service.loadGame().result());
+    huge.resize(static_cast<std::size_t>(PersistenceService::kMaxFileBytes));
+    write("current_game.pgn", huge);
+    EXPECT_TRUE(service.loadGame().result());
 }
 
 }  // namespace

@@ -113,6 +113,23 @@ TEST_F(SoundServiceTest, InitCopiesOnlyMissingFilesAndPlaysTheCopies) {
               (std::vector<QString>{soundsDir + "/castle.wav", soundsDir + "/game_start.wav"}));
 }
 
+// A link planted under a sound's name in the private folder is replaced by the copy; the file
+// it points to is not touched.
+TEST_F(SoundServiceTest, ALinkUnderASoundsNameIsReplacedNotFollowed) {
+    QDir().mkpath(soundsDir);
+    const QString elsewhere = assets.path() + "/elsewhere.wav";
+    writeFile(elsewhere, "precious");
+    ASSERT_TRUE(QFile::link(elsewhere, soundsDir + "/capture.wav"));
+    ASSERT_TRUE(QFile::link(assets.path() + "/dangling.wav", soundsDir + "/check.wav"));
+    SoundService sounds = service();
+    sounds.init();
+    ASSERT_TRUE(sounds.initialized());
+    EXPECT_EQ(readFile(elsewhere), "precious");
+    EXPECT_FALSE(QFile::exists(assets.path() + "/dangling.wav"));
+    EXPECT_EQ(readFile(soundsDir + "/capture.wav"), "capture.wav");
+    EXPECT_EQ(readFile(soundsDir + "/check.wav"), "check.wav");
+}
+
 TEST_F(SoundServiceTest, FailedInitStaysSilent) {
     QFile::remove(assets.path() + "/assets/sounds/game_over.wav");
     SoundService missingAsset = service();

@@ -1,4 +1,5 @@
 #include "infrastructure/engine/chess_engine.h"
+#include "infrastructure/platform/replace_file.h"
 
 #include <algorithm>
 #include <cassert>
@@ -347,13 +348,9 @@ std::optional<BookOutcome> ChessEngine::writeBook(const std::vector<char>& bytes
         config_.bookFolder ? config_.bookFolder() : privateTempDir();
     if (!folder) return BookOutcome::noFolder;
     const QString path = QDir(*folder).absoluteFilePath(QString::fromLatin1(kBookFileName));
-    QSaveFile file(path);  // replaced whole or not at all
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-            static_cast<qint64>(bytes.size()) ||
-        !file.commit()) {
+    // Replaced whole or not at all; a link under the name is replaced, not written through.
+    if (!replaceFile(path, std::string_view(bytes.data(), bytes.size())))
         return BookOutcome::notWritten;
-    }
     const QByteArray nativePath = QDir::toNativeSeparators(path).toUtf8();
     std::string text(nativePath.constData(), static_cast<std::size_t>(nativePath.size()));
     if (hasLineBreak(text)) return BookOutcome::noFolder;

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QPromise>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <charconv>
 #include <condition_variable>
@@ -14,6 +13,7 @@
 #include <thread>
 
 #include "infrastructure/platform/private_temp_dir.h"
+#include "infrastructure/platform/replace_file.h"
 #include "infrastructure/services/settings_json.h"
 
 namespace corvina {
@@ -27,6 +27,8 @@ constexpr const char* kStatsFile = "guess_stats.json";
 std::optional<std::string> readFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    // What we write is small; a huge file is not ours, and reading it would stall the program.
+    if (file.size() > PersistenceService::kMaxFileBytes) return std::nullopt;
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) return std::nullopt;
     std::string text = bytes.toStdString();
@@ -34,17 +36,10 @@ std::optional<std::string> readFile(const QString& path) {
     return text;
 }
 
-// QSaveFile writes beside the target and renames it into place on commit (after syncing it to
-// disk), so readers see the old file or the new one, never a part.
+// Readers see the old file or the new one, never a part; a link in the data folder is
+// replaced, not written through.
 void writeFileAtomically(const QString& path, const std::string& text) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return;
-    const auto size = static_cast<qint64>(text.size());
-    if (file.write(text.data(), size) != size) {
-        file.cancelWriting();
-        return;
-    }
-    file.commit();
+    replaceFile(path, text);
 }
 
 JsonObject readSettings(const QString& path) {

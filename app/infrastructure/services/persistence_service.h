@@ -20,6 +20,9 @@ namespace corvina {
 // continue on the user-interface thread.
 class PersistenceService {
   public:
+    // Larger files are refused when read, as unreadable ones are: a saved game is small.
+    static constexpr qint64 kMaxFileBytes = qint64{16} << 20;
+
     // A service on the folder given (created with its parents when missing). For tests and for
     // init / instance.
     explicit PersistenceService(const QString& dataDir);

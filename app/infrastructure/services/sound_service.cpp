@@ -1,8 +1,9 @@
 #include "infrastructure/services/sound_service.h"
+#include "infrastructure/platform/replace_file.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 
 #include "domain/entities/game_state.h"
 #include "domain/entities/move.h"
@@ -66,14 +67,14 @@ void SoundService::init() {
     if (soundsDir_.isEmpty() || !QDir().mkpath(soundsDir_)) return;
     for (ChessSound sound : kChessSounds) {
         const QString target = copyPath(sound);
-        if (QFile::exists(target)) continue;
+        // A copy made earlier is kept; a link planted under the name is replaced, not followed.
+        if (QFileInfo(target).isFile() && !QFileInfo(target).isSymLink()) continue;
         const auto bytes =
             assets_.load(QStringLiteral("assets/sounds/") + QLatin1String(soundFileName(sound)));
         if (!bytes) return;
         // Whole or not at all: a torn copy would be kept, since existing files are not replaced.
-        QSaveFile file(target);
-        if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() ||
-            !file.commit())
+        if (!replaceFile(target, std::string_view(bytes->constData(),
+                                                  static_cast<std::size_t>(bytes->size()))))
             return;
     }
     if (player_) {

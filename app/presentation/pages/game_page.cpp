@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QWheelEvent>
 #include <algorithm>
 
 #include "application/cells.h"
@@ -39,6 +40,7 @@ constexpr int kEvalBarNarrow = 30;
 constexpr int kSidePanel = 280;
 constexpr int kGap = 16;
 constexpr int kBarGap = 8;
+constexpr int kScrollBarWidth = 8;
 
 class ProgressLine final : public QWidget {
   public:
@@ -113,6 +115,10 @@ GamePage::GamePage(StateContainer& container, WindowControl& window, QWidget* pa
       navigator_(new GameNavigatorBar(container, this)),
       compare_(new MultiBoardCompareView(container, this)) {
     setFocusPolicy(Qt::StrongFocus);
+    narrowScroll_ = new QScrollBar(Qt::Vertical, this);
+    narrowScroll_->setStyleSheet(AppTheme::scrollBarStyleSheet());
+    narrowScroll_->hide();
+    connect(narrowScroll_, &QScrollBar::valueChanged, this, [this] { relayout(); });
     new EngineFailureNotice(container_, board_, this);  // owned by the page
     setOnOpenPgnDialog([this] { openPgnDialog(); });
     setOnOpenShortcuts([this] { openShortcuts(); });
@@ -215,7 +221,27 @@ void place(QWidget* panel, int x, int y, int w, int h) {
 }  // namespace
 
 void GamePage::relayout() {
+    if (relayingOut_) return;  // setting the scroll range may call back
+    relayingOut_ = true;
+    layOutBody();
+    relayingOut_ = false;
+}
+
+void GamePage::wheelEvent(QWheelEvent* event) {
+    if (!narrowScroll_->isVisible()) return;
+    narrowScroll_->setValue(narrowScroll_->value() - event->angleDelta().y() / 120 * 48);
+    event->accept();
+}
+
+void GamePage::layOutBody() {
     titleBar_->setGeometry(0, 0, width(), TitleBar::kHeight);
+    // Only the narrow column scrolls; every other layout starts at the top.
+    const bool scrolls = !isWideLayout(width()) && !container_.read(cells::glassMode) &&
+                         !container_.read(cells::comparison).isComparing;
+    if (!scrolls) {
+        narrowScroll_->hide();
+        narrowScroll_->setValue(0);
+    }
     const int w = width();
     const int h = height() - TitleBar::kHeight;
     const int top = TitleBar::kHeight + kGap;
@@ -283,7 +309,8 @@ void GamePage::relayout() {
         const int b = narrowBoardSize(w);
         const int evalWidth = running ? 0 : kEvalBarNarrow + kBarGap;
         const int left = std::max(0, (w - (evalWidth + b)) / 2);
-        int y = top;
+        const int scrolled = narrowScroll_->value();
+        int y = top - scrolled;
         const int controlsHeight = controls_->heightForWidth(evalWidth + b);
         place(controls_, left, y, evalWidth + b, controlsHeight);
         y += controlsHeight + kBarGap;
@@ -301,9 +328,21 @@ void GamePage::relayout() {
         y += RetroAnalysisTimeline::kHeight + kBarGap;
         placeNavigator(navigator_, left + evalWidth, y, b, glass);
         if (navigator_->isVisibleTo(this)) y += GameNavigatorBar::kHeight + kBarGap;
-        place(enginePanel_, left, y, evalWidth + b, enginePanel_->heightForWidth(evalWidth + b));
+        const int panelHeight = enginePanel_->heightForWidth(evalWidth + b);
+        place(enginePanel_, left, y, evalWidth + b, panelHeight);
         // The narrow column has no move list: the engine panel closes it.
         GlassModeAware::outer(moveList_)->hide();
+        // The column scrolls under the title bar when it is taller than the window.
+        const int contentBottom = y + panelHeight + kGap + scrolled;
+        const int overflow = std::max(0, contentBottom - height());
+        narrowScroll_->setRange(0, overflow);
+        narrowScroll_->setPageStep(std::max(1, h));
+        narrowScroll_->setGeometry(w - kScrollBarWidth, TitleBar::kHeight, kScrollBarWidth, h);
+        narrowScroll_->setVisible(overflow > 0);
+        if (overflow > 0) {
+            narrowScroll_->raise();
+            titleBar_->raise();
+        }
     }
 }
 

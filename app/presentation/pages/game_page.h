@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QScrollBar>
 #include <QWidget>
 #include <functional>
 
@@ -77,15 +78,19 @@ class GamePage final : public QWidget {
     ModalOverlay* quitDialog() const { return quitDialog_; }
     ModalOverlay* gameOverDialog() const { return gameOverDialog_; }
     bool gameOverShown() const { return gameOver_.isShown(); }
+    // The narrow layout's scroll bar: shown when the column is taller than the window.
+    QScrollBar* narrowScrollBar() const { return narrowScroll_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
   private:
     void refresh();
     void relayout();
+    void layOutBody();
     // The trainer's overlay, the toolbar's mode buttons, glass mode and the side boards.
     void setUpTrainerAndModes();
     void checkGameOver();
@@ -106,6 +111,8 @@ class GamePage final : public QWidget {
     GameNavigatorBar* navigator_;
     MultiBoardCompareView* compare_;
     GlassModeController* glass_ = nullptr;
+    QScrollBar* narrowScroll_ = nullptr;
+    bool relayingOut_ = false;
     bool wide_ = true;
     bool listeningToWindow_ = false;
     bool closeDialogOpen_ = false;

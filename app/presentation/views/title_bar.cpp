@@ -72,22 +72,33 @@ void TitleBar::paintEvent(QPaintEvent*) {
 
 void TitleBar::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    manualDrag_ = !window_.startDragging();
+    pressed_ = true;
+    dragStarted_ = false;
+    manualDrag_ = false;
     dragPointerStart_ = event->globalPosition().toPoint();
     dragWindowStart_ = window_.position();
 }
 
 void TitleBar::mouseMoveEvent(QMouseEvent* event) {
-    if (!manualDrag_ || !(event->buttons() & Qt::LeftButton)) return;
-    window_.moveTo(dragWindowStart_ + event->globalPosition().toPoint() - dragPointerStart_);
+    if (!pressed_ || !(event->buttons() & Qt::LeftButton)) return;
+    const QPoint pointer = event->globalPosition().toPoint();
+    if (!dragStarted_) {
+        if ((pointer - dragPointerStart_).manhattanLength() < kDragThreshold) return;
+        dragStarted_ = true;
+        manualDrag_ = !window_.startDragging();
+    }
+    if (manualDrag_) window_.moveTo(dragWindowStart_ + pointer - dragPointerStart_);
 }
 
 void TitleBar::mouseReleaseEvent(QMouseEvent*) {
+    pressed_ = false;
+    dragStarted_ = false;
     manualDrag_ = false;
 }
 
 void TitleBar::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
+        pressed_ = false;
         manualDrag_ = false;
         toggleMaximized();
     }

@@ -55,6 +55,11 @@ class TitleBar final : public QWidget {
     WindowButton* maximize_;
     WindowButton* close_;
     std::function<void()> onClose_;
+    // The move starts only once the pointer has moved a few pixels: a system move started on
+    // the press would take the pointer and swallow a double click.
+    static constexpr int kDragThreshold = 4;
+    bool pressed_ = false;
+    bool dragStarted_ = false;
     // Moving by hand when the window system does not take the drag (no window manager).
     bool manualDrag_ = false;
     QPoint dragPointerStart_;

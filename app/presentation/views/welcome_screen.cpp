@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "application/cells.h"
@@ -149,6 +150,9 @@ WelcomeScreen::WelcomeScreen(StateContainer& container, WindowControl& window, Q
     scroll->setWidgetResizable(true);
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     scroll->viewport()->setAutoFillBackground(false);
+    // The theme's thin dark bar, as the other views have, not the platform's bright one.
+    scroll->verticalScrollBar()->setStyleSheet(AppTheme::scrollBarStyleSheet());
+    scroll->horizontalScrollBar()->setStyleSheet(AppTheme::scrollBarStyleSheet());
     auto* holder = new QWidget;
     holder->setAutoFillBackground(false);
     auto* centre = new QVBoxLayout(holder);
