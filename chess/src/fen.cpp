@@ -84,9 +84,11 @@ class PositionBuilder {
 
     std::string parse(std::string_view fen) {
         const auto fields = splitFields(fen);
-        if (fields.size() != 6) {
+        // The two counters may be left out (EPD-style records, many published positions).
+        if (fields.size() < 4 || fields.size() > 6) {
             return "a FEN has six fields separated by spaces (placement, side to move, castling, "
-                   "en passant, half-move clock, move number); this text has " +
+                   "en passant, half-move clock, move number; the last two may be left out); "
+                   "this text has " +
                    std::to_string(fields.size());
         }
         if (auto e = parsePlacement(fields[0]); !e.empty()) return e;
@@ -99,12 +101,12 @@ class PositionBuilder {
         if (auto e = parseCastling(fields[2]); !e.empty()) return e;
         if (auto e = parseEnPassant(fields[3]); !e.empty()) return e;
 
-        const auto halfmove = parseCounter(fields[4]);
+        const auto halfmove = fields.size() > 4 ? parseCounter(fields[4]) : 0;
         if (!halfmove) {
             return "the half-move clock must be a whole number from 0 to 65535, not " +
                    quoted(fields[4]);
         }
-        const auto fullmove = parseCounter(fields[5]);
+        const auto fullmove = fields.size() > 5 ? parseCounter(fields[5]) : 1;
         if (!fullmove) {
             return "the move number must be a whole number from 1 to 65535, not " +
                    quoted(fields[5]);
@@ -114,7 +116,7 @@ class PositionBuilder {
         pos_.fullmove_ = static_cast<std::uint16_t>(*fullmove == 0 ? 1 : *fullmove);
 
         if (auto e = checkMaterial(); !e.empty()) return e;
-        if (auto e = checkCastlingPieces(); !e.empty()) return e;
+        dropUnsupportedCastling();
 
         const Color waiting = ~pos_.side_;
         if (pos_.isAttacked(pos_.kingSquare(waiting), pos_.side_)) {
@@ -239,28 +241,25 @@ class PositionBuilder {
         return {};
     }
 
-    std::string checkCastlingPieces() const {
+    // Published files often claim castling rights that the pieces cannot have (no rook on its
+    // square, the king moved): those rights are dropped, as other readers do.
+    void dropUnsupportedCastling() {
         struct Need {
             CastlingRight right;
-            char letter;
             Square king;
             Square rook;
             Color color;
         };
-        constexpr Need kNeeds[] = {{WhiteKingSide, 'K', E1, H1, White},
-                                   {WhiteQueenSide, 'Q', E1, A1, White},
-                                   {BlackKingSide, 'k', E8, H8, Black},
-                                   {BlackQueenSide, 'q', E8, A8, Black}};
+        constexpr Need kNeeds[] = {{WhiteKingSide, E1, H1, White},
+                                   {WhiteQueenSide, E1, A1, White},
+                                   {BlackKingSide, E8, H8, Black},
+                                   {BlackQueenSide, E8, A8, Black}};
         for (const Need& n : kNeeds) {
-            if (!(pos_.castling_ & n.right)) continue;
             if (pos_.pieceOn(n.king) != makePiece(n.color, King) ||
                 pos_.pieceOn(n.rook) != makePiece(n.color, Rook)) {
-                return std::string("castling right '") + n.letter + "' needs the " +
-                       (n.color == White ? "white" : "black") + " king on " + squareName(n.king) +
-                       " and a rook on " + squareName(n.rook);
+                pos_.castling_ &= static_cast<std::uint8_t>(~n.right);
             }
         }
-        return {};
     }
 
     static constexpr Bitboard rankMask(int r) { return Bitboard{0xFF} << (8 * r); }

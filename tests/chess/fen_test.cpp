@@ -46,6 +46,29 @@ TEST(Fen, MoveNumberZeroReadsAsOne) {
     EXPECT_FALSE(validateFen("8/8/8/8/8/8/8/K6k b - - 3 0"));
 }
 
+// What published files write and other readers accept: castling rights the pieces cannot
+// have are dropped, and the two counters may be left out.
+TEST(Fen, UnsupportedCastlingRightsAreDroppedAndCountersMayBeLeftOut) {
+    const struct {
+        const char* fen;
+        const char* read;
+    } cases[] = {
+        {"r3k3/8/8/8/8/8/8/4K3 b Kq - 0 1", "r3k3/8/8/8/8/8/8/4K3 b q - 0 1"},
+        {"rnbqkbn1/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+         "rnbqkbn1/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQq - 0 1"},
+        {"4k3/8/8/8/8/8/8/R3K2R w KQkq - 5 9", "4k3/8/8/8/8/8/8/R3K2R w KQ - 5 9"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
+         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"},
+        {"rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 3",
+         "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 3 1"},
+    };
+    for (const auto& c : cases) {
+        const auto pos = Position::fromFen(c.fen);
+        ASSERT_TRUE(pos) << c.fen << ": " << validateFen(c.fen).value_or("");
+        EXPECT_EQ(pos->fen(), c.read);
+    }
+}
+
 // Each rejected text names what to fix.
 TEST(Fen, RejectedTextsGiveAReason) {
     const struct {
@@ -53,8 +76,8 @@ TEST(Fen, RejectedTextsGiveAReason) {
         const char* reason;
     } cases[] = {
         {"", "six fields"},
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", "this text has 4"},
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 x", "this text has 7"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq", "this text has 3"},
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq - 0 1", "7 ranks instead of 8"},
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/8 w KQkq - 0 1", "more than eight ranks"},
         {"rnbqkbnr/ppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
@@ -69,7 +92,6 @@ TEST(Fen, RejectedTextsGiveAReason) {
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w QKkq - 0 1", "castling field"},
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KKkq - 0 1", "castling field"},
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w x - 0 1", "castling field"},
-        {"rnbqkbn1/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "'k' needs the black king"},
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQ1BNR w KQkq - 0 1", "exactly one king"},
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq e4 0 1", "rank 6 when White"},
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq z9 0 1", "en passant field"},

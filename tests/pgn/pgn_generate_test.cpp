@@ -62,7 +62,7 @@ TEST(PgnGenerate, RosterFirstThenTheOtherTagsInTheirOrder) {
                                                     {}, std::string(PgnService::kStandardStart));
     EXPECT_EQ(PgnService::generate(game, kToday),
               "[Date \"1999.01.20\"]\n[White \"A\"]\n[Result \"1-0\"]\n[ECO \"C20\"]\n"
-              "[Annotator \"\"q\"\"]\n\n*");
+              "[Annotator \"\"q\"\"]\n\n1-0");
 
     const GameState noDate =
         GameState::fromPgnParsed(std::string(PgnService::kStandardStart), HeaderMap{{"Black", "B"}},
@@ -86,7 +86,8 @@ TEST(PgnGenerate, AGameFromAPositionWritesFenAndSetUpAndReadsBack) {
     EXPECT_EQ(read.moves(), game.moves());
 }
 
-TEST(PgnGenerate, TheMarkerComesFromThePositionShown) {
+// A decided result ends the move text; otherwise the position shown decides.
+TEST(PgnGenerate, TheMarkerComesFromTheResultTagOrThePositionShown) {
     struct Case {
         const char* text;
         const char* marker;
@@ -98,7 +99,11 @@ TEST(PgnGenerate, TheMarkerComesFromThePositionShown) {
              Case{"[FEN \"7k/8/6K1/8/8/8/8/5Q2 w - - 0 1\"]\n1. Qf7", "1/2-1/2"},
              Case{"1. Nf3 Nf6 2. Ng1 Ng8 3. Nf3 Nf6 4. Ng1 Ng8", "1/2-1/2"},
              Case{"1. Nf3 Nf6 2. Ng1 Ng8 3. Nf3 Nf6 4. Ng1", "*"},
-             Case{"[Result \"1-0\"]\n1. e4", "*"},
+             Case{"[Result \"1-0\"]\n1. e4", "1-0"},
+             Case{"[Result \"0-1\"]\n1. e4", "0-1"},
+             Case{"[Result \"1/2-1/2\"]\n1. e4", "1/2-1/2"},
+             Case{"[Result \"?\"]\n1. f3 e5 2. g4 Qh4#", "0-1"},
+             Case{"[Result \"1-0 (time)\"]\n1. e4", "*"},
          }) {
         SCOPED_TRACE(c.text);
         const GameState game = load(c.text);

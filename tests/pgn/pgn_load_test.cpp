@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -53,16 +54,79 @@ TEST(PgnLoad, StopsAtTheFirstTokenThatCannotBePlayed) {
     EXPECT_FALSE(PgnService::loadFromPgn("1. nf3"));  // only the library's own spelling
 }
 
-TEST(PgnLoad, ACheckNeedsItsSign) {
-    const auto without = PgnService::loadFromPgn("1. e4 f5 2. Qh5 g6");
-    ASSERT_TRUE(without);
-    EXPECT_THAT(sans(*without), ElementsAre("e4", "f5"));
+// How real files are read, one row per rule: the moves read, and where and why reading stopped.
+TEST(PgnLoad, ReadingRules) {
+    using Reason = PgnLoadStop::Reason;
+    struct Case {
+        std::string text;
+        std::vector<std::string> sans;  // empty: no game
+        std::optional<PgnLoadStop> stop;
+    };
+    const std::string kingsAndKnights = "[FEN \"4k3/8/8/8/8/5N2/8/1N2K3 w - - 0 1\"]\n";
+    const std::string promotion = "[FEN \"4k3/1P6/8/8/8/8/8/4K3 w - - 0 1\"]\n";
+    const std::vector<Case> cases{
+        // A comment wrapped across lines holds lines that look like tags.
+        {"1. e4 {\n[%clk 0:03:00] } e5 { [%clk 0:03:00] } 2. Nf3 { [%clk 0:02:59]\n} Nc6 3. Bb5 *",
+         {"e4", "e5", "Nf3", "Nc6", "Bb5"},
+         std::nullopt},
+        // A tag section after move text is the next game, whatever its first tag.
+        {"[Site \"a\"]\n\n1. e4 e5 *\n\n[Site \"b\"]\n\n1. d4 d5 *", {"e4", "e5"}, std::nullopt},
+        {"1. e4 ; Sf3 is German and should be Nf3\ne5", {"e4", "e5"}, std::nullopt},
+        {"1. e4 e5 2. -- Nc6", {"e4", "e5"}, PgnLoadStop{Reason::NullMove, "--", 2, false}},
+        {"1. e4 Z0 2. d4", {"e4"}, PgnLoadStop{Reason::NullMove, "Z0", 1, true}},
+        {"[ECO \"B20\"]\r[White \"A\"]\r\r1. e4 c5\r2. Nf3 *\r", {"e4", "c5", "Nf3"}, std::nullopt},
+        {"1. e4 e5 2. Nf4 Nc6", {"e4", "e5"}, PgnLoadStop{Reason::NoLegalMove, "Nf4", 2, false}},
+        {"1. e5", {}, PgnLoadStop{Reason::NoLegalMove, "e5", 1, false}},
+        {"1. nf3", {}, PgnLoadStop{Reason::NoLegalMove, "nf3", 1, false}},  // no piece letter
+        {kingsAndKnights + "1. Nd2", {}, PgnLoadStop{Reason::AmbiguousMove, "Nd2", 1, false}},
+        {promotion + "1. b8", {}, PgnLoadStop{Reason::AmbiguousMove, "b8", 1, false}},
+        {"[FEN \"nonsense\"]\n1. e4", {}, PgnLoadStop{Reason::RejectedFen, "e4", 1, false}},
+        // Lenient SAN: exactly one legal move fits, and the record keeps our own SAN.
+        {"1. g1f3 g8f6 2. e2-e4 Nfe4", {"Nf3", "Nf6", "e4", "Nxe4"}, std::nullopt},
+        {kingsAndKnights + "1. Nfd2 Kd7 2. Nb1c3 Kc6 3. Ke1-e2",
+         {"Nfd2", "Kd7", "Nc3", "Kc6", "Ke2"},
+         std::nullopt},
+        {"[FEN \"4k3/8/8/8/8/8/8/R1R1K3 w - - 0 1\"]\n1. Rc1c4 Kd7 2. Ra1a4",
+         {"Rc4", "Kd7", "Raa4"},
+         std::nullopt},
+        {promotion + "1. b8Q+ Kd7 2. Qb5+", {"b8=Q+", "Kd7", "Qb5+"}, std::nullopt},
+        {promotion + "1. b7b8n Kf7", {"b8=N", "Kf7"}, std::nullopt},
+        {"1. e4 f5 2. Qh5 g6 3. Qxg6# hxg6",
+         {"e4", "f5", "Qh5+", "g6", "Qxg6+", "hxg6"},
+         std::nullopt},
+        {"1. e4 e5 2. Nf3 Nc6 3. Bc4 Nf6 4. 0-0 Be7 5. e1g1",
+         {"e4", "e5", "Nf3", "Nc6", "Bc4", "Nf6", "O-O", "Be7"},
+         PgnLoadStop{Reason::NoLegalMove, "e1g1", 5, false}},
+        {"1. e4 a6 2. e5 d5 3. exd6 e.p. 4. Nd5N",
+         {"e4", "a6", "e5", "d5", "exd6"},
+         PgnLoadStop{Reason::NoLegalMove, "Nd5N", 3, true}},
+        {"1. e4 e5 2. Nf3 Nc6 3. Bc4 Nf6 4. Ng5 d5 5. exd5 Nxd5 6. Nxf7 Kxf7 7. Qf3+ Ke6 8. Nc3N",
+         {"e4", "e5", "Nf3", "Nc6", "Bc4", "Nf6", "Ng5", "d5", "exd5", "Nxd5", "Nxf7", "Kxf7",
+          "Qf3+", "Ke6", "Nc3"},
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const PgnLoadResult result = PgnService::loadWithReport(c.text);
+        EXPECT_EQ(result.stop, c.stop);
+        if (c.sans.empty()) {
+            EXPECT_FALSE(result.game);
+            continue;
+        }
+        ASSERT_TRUE(result.game);
+        EXPECT_EQ(sans(*result.game), c.sans);
+        EXPECT_EQ(result.halfMoves, static_cast<int>(c.sans.size()));
+        EXPECT_EQ(PgnService::loadFromPgn(c.text)->moves(), result.game->moves());
+    }
+}
 
-    const auto with = PgnService::loadFromPgn("1. e4 f5 2. Qh5+ g6");
-    ASSERT_TRUE(with);
-    EXPECT_THAT(sans(*with), ElementsAre("e4", "f5", "Qh5+", "g6"));
-    EXPECT_TRUE(with->moves()[2].isCheck);
-    EXPECT_FALSE(with->moves()[3].isCheck);
+TEST(PgnLoad, TheStatusSaysWhereReadingStopped) {
+    const PgnLoadResult stopped = PgnService::loadWithReport("1. e4 e5 2. -- Nc6 3. Nf3 *");
+    EXPECT_EQ(stopped.statusText(), "Loaded 2 of 5 half-moves: stopped at '--' (move 2)");
+    EXPECT_EQ(stopped.stop->reasonText(), "a null move");
+    EXPECT_EQ(PgnService::loadWithReport("1. e4 Nf6 2. Nc3 Ne5 3. d4").statusText(),
+              "Loaded 3 of 5 half-moves: stopped at 'Ne5' (move 2...)");
+    EXPECT_EQ(PgnService::loadWithReport("1. e4 e5 *").statusText(), "Loaded 2 half-moves");
 }
 
 TEST(PgnLoad, CastlingThatMates) {
@@ -120,8 +184,8 @@ TEST(PgnLoad, MovesAreRecordedAsMakeMoveRecordsThem) {
     EXPECT_TRUE(promotion->isCheckmate());
 }
 
-TEST(PgnLoad, AMateSignOnAMoveThatIsOnlyCheckEndsTheGame) {
-    // The last token gives check but not mate, so the game ends after White's 41st move.
+TEST(PgnLoad, AMateSignOnAMoveThatIsOnlyCheckIsReadAsCheck) {
+    // The last token gives check but not mate: it is recorded with our own "+".
     const auto game = PgnService::loadFromPgn(
         "[Event \"Third Rosenwald Trophy\"]\n[Result \"0-1\"]\n\n"
         "1. Nf3 Nf6 2. c4 g6 3. Nc3 Bg7 4. d4 O-O 5. Bf4 d5 6. Qb3 dxc4 7. Qxc4 c6 8. e4 Nbd7\n"
@@ -132,8 +196,8 @@ TEST(PgnLoad, AMateSignOnAMoveThatIsOnlyCheckEndsTheGame) {
         "35. Kg1 Bc5+ 36. Kf1 Ng3+ 37. Ke1 Bb4+ 38. Kd1 Bb3+ 39. Kc1 Ne2+ 40. Kb1 Nc3+ 41.\n"
         "Kc1 Ra1# 0-1\n");
     ASSERT_TRUE(game);
-    EXPECT_EQ(game->moves().size(), 81u);
-    EXPECT_EQ(game->moves().back().san, "Kc1");
+    EXPECT_EQ(game->moves().size(), 82u);
+    EXPECT_EQ(game->moves().back().san, "Ra1+");
     EXPECT_FALSE(game->isCheckmate());
     EXPECT_EQ(game->headers().size(), 2u);
 }
@@ -199,9 +263,8 @@ TEST(PgnLoad, EveryGameOfRealFilesReads) {
             EXPECT_EQ(infos[i].white, r.headers.valueOr("White", std::string("Unknown")));
             EXPECT_EQ(infos[i].event, r.headers.valueOr("Event", std::string("Unknown Event")));
             const auto game = PgnService::loadFromPgn(texts[i]);
-            // Many of these puzzles give the move number 0, which the rules library rejects.
-            const std::string* fen = r.headers.find("FEN");
-            if (!r.moves.empty() && (!fen || !chess::validateFen(*fen))) {
+            // A game whose FEN tag is rejected counts as a failure too.
+            if (!r.moves.empty()) {
                 ++playable;
                 if (game && !game->moves().empty()) ++loaded;
             }

@@ -14,23 +14,30 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-TEST(PgnSplit, ANewGameStartsAtAnEventTagAfterMoveText) {
+TEST(PgnSplit, ATagSectionAfterMoveTextStartsANewGame) {
     EXPECT_THAT(
         PgnService::splitMultipleGames(
             "[Event \"a\"]\n[Site \"x\"]\n\n1. e4 *\n\n[Event \"b\"]\r\n\r\n1. d4 *\r\n"),
         ElementsAre("[Event \"a\"]\n[Site \"x\"]\n\n1. e4 *", "[Event \"b\"]\r\n\r\n1. d4 *"));
-    // A game whose tags do not start with Event joins the one before.
+    // Whatever its first tag, and also when a brace comment was left open.
     EXPECT_THAT(PgnService::splitMultipleGames("[Event \"a\"]\n1. e4 *\n[Site \"b\"]\n1. d4 *"),
-                ElementsAre("[Event \"a\"]\n1. e4 *\n[Site \"b\"]\n1. d4 *"));
-    // "[Event" needs its blank; leading blanks on the line do not matter.
-    EXPECT_THAT(PgnService::splitMultipleGames("1. e4\n[Eventful \"x\"]\n1. d4\n  [Event \"y\"]\n"),
-                ElementsAre("1. e4\n[Eventful \"x\"]\n1. d4", "[Event \"y\"]"));
+                ElementsAre("[Event \"a\"]\n1. e4 *", "[Site \"b\"]\n1. d4 *"));
+    EXPECT_THAT(PgnService::splitMultipleGames("1. e4 {open\n[White \"w\"]\n1. d4"),
+                ElementsAre("1. e4 {open", "[White \"w\"]\n1. d4"));
+    EXPECT_THAT(PgnService::splitMultipleGames("1. e4\r[Event \"y\"]\r1. d4"),
+                ElementsAre("1. e4", "[Event \"y\"]\r1. d4"));
+    // A bracketed line that is no tag pair is move text there, as "[%clk]" lines of a wrapped
+    // comment are; "[Event" needs its blank to be taken for a tag without a pair.
+    EXPECT_THAT(PgnService::splitMultipleGames("1. e4 {\n[%clk 0:03:00]\n} e5\n[Eventful]\n"),
+                ElementsAre("1. e4 {\n[%clk 0:03:00]\n} e5\n[Eventful]"));
     EXPECT_THAT(PgnService::splitMultipleGames("1. e4 e5"), ElementsAre("1. e4 e5"));
     EXPECT_THAT(PgnService::splitMultipleGames(""), IsEmpty());
     EXPECT_THAT(PgnService::splitMultipleGames(" \n\r\n\t"), IsEmpty());
-    // Tag lines alone never end a game.
+    // Tag lines alone never end a game, nor do ";" and "%" lines before the tags.
     EXPECT_THAT(PgnService::splitMultipleGames("[Event \"a\"]\n[Event \"b\"]\n"),
                 ElementsAre("[Event \"a\"]\n[Event \"b\"]"));
+    EXPECT_THAT(PgnService::splitMultipleGames("; made by hand\n% x\n[Event \"a\"]\n1. e4"),
+                ElementsAre("; made by hand\n% x\n[Event \"a\"]\n1. e4"));
 }
 
 TEST(PgnSplit, ManyGames) {

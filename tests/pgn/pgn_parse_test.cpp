@@ -35,8 +35,15 @@ TEST(PgnParse, MoveTextCases) {
         {"1...Qxf2+ 12.Kh1 7.. d4", {"Qxf2+", "Kh1", "d4"}},
         // Letter case is ignored: the library refuses these later.
         {"1. nf3 NF3 o-o E4 exD5", {"nf3", "NF3", "o-o", "E4", "exD5"}},
-        // Rest-of-line comments are not comments.
-        {"1. e4 ; Nf3 was better\n", {"e4", "Nf3"}},
+        // A ";" outside a brace comment comments out the rest of its line.
+        {"1. e4 ; Sf3 is German and should be Nf3\ne5", {"e4", "e5"}},
+        {"1. e4 {a ; b} Nf3 ; {c\nd4 } e5", {"e4", "Nf3", "d4", "e5"}},
+        {"1. e4 { a ; Nc3\nd4", {"e4", "d4"}},  // an unclosed brace hides nothing
+        // Long algebraic, promotion without "=", null moves.
+        {"1. e2-e4 e7e5 2. g1f3 -- 3. Z0 b8Q c1=N+ Ng1-f3",
+         {"e2-e4", "e7e5", "g1f3", "--", "Z0", "b8Q", "c1=N+", "Ng1-f3"}},
+        // A run of digits is no move, whatever follows it.
+        {"123456789e4 1234.Nf3 99999", {"e4", "Nf3"}},
         // An unclosed brace hides nothing; a nested one ends at the first close.
         {"1. e4 { Nf3", {"e4", "Nf3"}},
         {"1. e4 {a {b} Nc3} d5", {"e4", "Nc3", "d5"}},
@@ -156,7 +163,18 @@ TEST(PgnParse, AgreesWithTheRegularExpressionsOnRandomTexts) {
                                           "R1e2",
                                           "a",
                                           "N",
-                                          "12"};
+                                          "12",
+                                          ";",
+                                          "; Nf3",
+                                          "--",
+                                          "Z0",
+                                          "\r",
+                                          "e2-e4",
+                                          "g1f3",
+                                          "b8Q",
+                                          "[Black \"e\"]\n",
+                                          "\n[Event \"f\"]\n",
+                                          "[%clk 0:03:00]"};
     std::mt19937 random(20260307);
     for (int round = 0; round < 3000; ++round) {
         std::string text;

@@ -9,16 +9,19 @@
 
 namespace corvina::test {
 
+// The first game of the text: its header section's tags and its move tokens.
 inline PgnParseResult referenceParse(const std::string& text) {
+    static const std::regex lineEnd(R"re(\r\n?)re");
     static const std::regex tag(R"re(\[(\w+)\s+"([^"]*)"\])re");
-    static const std::regex brace(R"re(\{[^}]*\})re");
+    static const std::regex tagPairLine(R"re(^(\[\w+\s+"[^"]*"\]|\[Event .*\])$)re");
+    static const std::regex comment(R"re(\{[^}]*\}|;[^\n]*)re");
     static const std::regex variation(R"re(\([^()]*\))re");
     static const std::regex paren(R"re([()])re");
     static const std::regex nag(R"re(\$\d+)re");
     static const std::regex result(R"re((1-0|0-1|1/2-1/2|\*)\s*$)re");
     static const std::regex blanks(R"re(\s+)re");
     static const std::regex move(
-        R"re((?:\d+\.+\s*)?([KQRBN]?[a-h]?[1-8]?x?[a-h][1-8](?:=[QRBN])?[+#]?|(?:O-O-O|O-O|0-0-0|0-0)[+#]?))re",
+        R"re((?:\d+\.+\s*)?([KQRBN]?[a-h]?[1-8]?[x-]?[a-h][1-8](?:=?[QRBN])?[+#]?|(?:O-O-O|O-O|0-0-0|0-0)[+#]?|--|Z0))re",
         std::regex::ECMAScript | std::regex::icase);
     const auto trimmed = [](std::string s) {
         const auto first = s.find_first_not_of(" \t\n\v\f\r");
@@ -27,22 +30,30 @@ inline PgnParseResult referenceParse(const std::string& text) {
     };
 
     PgnParseResult r;
-    std::string moveText;
+    const std::string lines = std::regex_replace(text, lineEnd, "\n");
+    std::string moveText;  // its lines kept apart, for ";" comments
+    bool inMoveText = false;
     std::size_t start = 0;
     for (;;) {
-        const auto nl = text.find('\n', start);
+        const auto nl = lines.find('\n', start);
         const std::string line =
-            trimmed(text.substr(start, nl == std::string::npos ? nl : nl - start));
-        if (!line.empty() && line.front() == '[' && line.back() == ']') {
-            std::smatch m;
-            if (std::regex_search(line, m, tag)) r.headers.set(m[1], m[2]);
-        } else if (!line.empty() && line.front() != '%') {
-            moveText += " " + line;
+            trimmed(lines.substr(start, nl == std::string::npos ? nl : nl - start));
+        if (!line.empty()) {
+            if (inMoveText && std::regex_match(line, tagPairLine)) break;  // the next game
+            if (inMoveText) {
+                if (line.front() != '%') moveText += "\n" + line;
+            } else if (line.front() == '[' && line.back() == ']') {
+                std::smatch m;
+                if (std::regex_search(line, m, tag)) r.headers.set(m[1], m[2]);
+            } else if (line.front() != '%' && line.front() != ';') {
+                inMoveText = true;
+                moveText += "\n" + line;
+            }
         }
         if (nl == std::string::npos) break;
         start = nl + 1;
     }
-    moveText = std::regex_replace(moveText, brace, " ");
+    moveText = std::regex_replace(moveText, comment, " ");
     for (int pass = 0; pass < 64; ++pass) {
         std::string next = std::regex_replace(moveText, variation, " ");
         if (next == moveText) break;

@@ -19,8 +19,9 @@ TEST(FamousGames, EveryGameLoadsToItsLengthWithAllTags) {
         {"The Immortal Game", 45, "1-0", "1-0"},
         {"The Opera Game", 33, "1-0", "1-0"},
         {"The Evergreen Game", 47, "1-0", "1-0"},
-        {"Game of the Century", 81, "0-1", "*"},  // the last token is refused
-        {"Varnholt's Immortal", 87, "1-0", "*"},
+        // The last token's "#" is wrong (the move only checks): read as our "Ra1+".
+        {"Game of the Century", 82, "0-1", "0-1"},
+        {"Varnholt's Immortal", 87, "1-0", "1-0"},
     };
     const auto games = FamousGames::all();
     ASSERT_EQ(games.size(), std::size(expected));

@@ -1,10 +1,13 @@
 // A small map that keeps its entries in insertion order: PGN tag pairs and the pieces of a
-// position, a few dozen entries at most, so lookups are a linear scan.
+// position. Lookups scan the few entries such maps usually hold; a map that grows past that
+// (a game with thousands of tags) keeps an ordered index of its keys instead.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 #include <initializer_list>
+#include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,13 +24,22 @@ class OrderedMap {
     OrderedMap(std::initializer_list<value_type> entries) {
         for (const auto& [key, value] : entries) set(key, value);
     }
+    OrderedMap(const OrderedMap& other) : entries_(other.entries_) {}
+    OrderedMap(OrderedMap&&) noexcept = default;
+    OrderedMap& operator=(const OrderedMap& other) {
+        if (this != &other) {
+            entries_ = other.entries_;
+            index_.reset();
+        }
+        return *this;
+    }
+    OrderedMap& operator=(OrderedMap&&) noexcept = default;
 
     // Heterogeneous lookup, so a std::string key can be found with a std::string_view.
     template <class K>
     const Value* find(const K& key) const {
-        const auto it = std::find_if(entries_.begin(), entries_.end(),
-                                     [&key](const value_type& e) { return e.first == key; });
-        return it == entries_.end() ? nullptr : &it->second;
+        const std::size_t at = position(key);
+        return at == npos ? nullptr : &entries_[at].second;
     }
     template <class K>
     bool contains(const K& key) const {
@@ -41,20 +53,22 @@ class OrderedMap {
 
     // A key that is already present keeps its position and takes the new value.
     void set(Key key, Value value) {
-        for (auto& entry : entries_) {
-            if (entry.first == key) {
-                entry.second = std::move(value);
-                return;
-            }
+        const std::size_t at = position(key);
+        if (at != npos) {
+            entries_[at].second = std::move(value);
+            return;
         }
         entries_.emplace_back(std::move(key), std::move(value));
+        if constexpr (kOrderedKeys) {
+            if (index_) index_->emplace(entries_.back().first, entries_.size() - 1);
+        }
     }
     template <class K>
     bool erase(const K& key) {
-        const auto it = std::find_if(entries_.begin(), entries_.end(),
-                                     [&key](const value_type& e) { return e.first == key; });
-        if (it == entries_.end()) return false;
-        entries_.erase(it);
+        const std::size_t at = position(key);
+        if (at == npos) return false;
+        entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(at));
+        index_.reset();  // positions moved; rebuilt when next needed
         return true;
     }
 
@@ -63,10 +77,40 @@ class OrderedMap {
     const_iterator begin() const { return entries_.begin(); }
     const_iterator end() const { return entries_.end(); }
 
-    friend bool operator==(const OrderedMap&, const OrderedMap&) = default;
+    friend bool operator==(const OrderedMap& a, const OrderedMap& b) {
+        return a.entries_ == b.entries_;
+    }
 
   private:
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    static constexpr std::size_t kScanned = 32;  // entries looked up by a scan
+    static constexpr bool kOrderedKeys = requires(const Key& k) { k < k; };
+
+    template <class K>
+    std::size_t position(const K& key) const {
+        if (!kOrderedKeys || entries_.size() <= kScanned) {
+            for (std::size_t i = 0; i < entries_.size(); ++i) {
+                if (entries_[i].first == key) return i;
+            }
+            return npos;
+        }
+        if constexpr (kOrderedKeys) {
+            if (!index_) {
+                index_ = std::make_unique<std::map<Key, std::size_t, std::less<>>>();
+                for (std::size_t i = 0; i < entries_.size(); ++i) {
+                    index_->emplace(entries_[i].first, i);
+                }
+            }
+            const auto it = index_->find(key);
+            return it == index_->end() ? npos : it->second;
+        } else {
+            return npos;
+        }
+    }
+
     std::vector<value_type> entries_;
+    // Built on the first lookup past kScanned entries; not part of the value.
+    mutable std::unique_ptr<std::map<Key, std::size_t, std::less<>>> index_;
 };
 
 using HeaderMap = OrderedMap<std::string, std::string>;

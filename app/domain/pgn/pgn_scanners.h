@@ -119,21 +119,6 @@ inline const char* findAnyOf(const char* p, const char* end) {
     return p;
 }
 
-// Calls f(line, offset) for every line of the text split at line feeds (the last may be empty).
-template <class F>
-inline void forEachLine(string_view text, F&& f) {
-    const char* const begin = text.data();
-    const char* const end = begin + text.size();
-    const char* start = begin;
-    for (;;) {
-        const char* nl = findAnyOf<'\n'>(start, end);
-        f(string_view(start, static_cast<std::size_t>(nl - start)),
-          static_cast<std::size_t>(start - begin));
-        if (nl == end) return;
-        start = nl + 1;
-    }
-}
-
 inline bool isTagLine(string_view t) {
     return !t.empty() && t.front() == '[' && t.back() == ']';
 }
@@ -176,6 +161,16 @@ inline bool findTagPair(string_view line, string_view& name, string_view& value)
     return false;
 }
 
+// A line that opens a tag section: the whole trimmed line is one tag pair, or (as files of
+// one program write the first tag) it starts with "[Event " and ends with "]".
+inline bool isTagPairLine(string_view t) {
+    if (!isTagLine(t)) return false;
+    if (t.starts_with("[Event ")) return true;
+    string_view name, value;
+    return findTagPair(t, name, value) && name.data() == t.data() + 1 &&
+           value.data() + value.size() + 2 == t.data() + t.size();
+}
+
 // \{[^}]*\} -> " ", in place.
 inline void removeBraceComments(std::string& s) {
     std::size_t w = s.find('{');
@@ -201,29 +196,40 @@ inline void removeBraceComments(std::string& s) {
 
 // Up to 64 passes of \([^()]*\) -> " ", then every parenthesis left -> " ". A pass removes the
 // innermost pairs, so a pair goes when no more than 64 levels of pairs sit inside it and
-// including it; one pass with a stack gives the same text.
+// including it; one pass with a stack gives the same text. A "(" with 64 or more open inside
+// it can only be blanked, so the stack keeps the innermost 65 open ones and blanks what falls
+// off its bottom: memory stays fixed however deep the text nests.
 inline void removeVariations(std::string& s) {
     constexpr int kMaxPasses = 64;
+    constexpr std::size_t kKept = 128;  // a power of two above kMaxPasses
     if (s.find('(') == npos && s.find(')') == npos) return;
     struct Open {
         std::size_t at;  // where the "(" was written
         int height;      // deepest pair closed inside it
     };
-    thread_local std::vector<Open> stack;  // kept between calls: games come by thousands
-    stack.clear();
+    std::array<Open, kKept> ring;
+    std::size_t top = 0;    // open entries pushed so far (mod kKept: their slot)
+    std::size_t count = 0;  // entries held, at most kKept
     std::size_t w = 0;
     for (std::size_t r = 0; r < s.size(); ++r) {
         const char c = s[r];
         if (c == '(') {
-            stack.push_back({w, 0});
+            if (count == kKept) {
+                s[ring[top % kKept].at] = ' ';  // the oldest: far too deep to be removed
+            } else {
+                ++count;
+            }
+            ring[top % kKept] = {w, 0};
+            ++top;
             s[w++] = '(';
         } else if (c == ')') {
-            if (stack.empty()) {
+            if (count == 0) {
                 s[w++] = ' ';
                 continue;
             }
-            const Open open = stack.back();
-            stack.pop_back();
+            --top;
+            --count;
+            const Open open = ring[top % kKept];
             const int height = open.height + 1;
             if (height <= kMaxPasses) {
                 w = open.at;
@@ -231,12 +237,15 @@ inline void removeVariations(std::string& s) {
                 s[open.at] = ' ';
             }
             s[w++] = ' ';
-            if (!stack.empty()) stack.back().height = std::max(stack.back().height, height);
+            if (count > 0) {
+                Open& outer = ring[(top - 1) % kKept];
+                outer.height = std::max(outer.height, height);
+            }
         } else {
             s[w++] = c;
         }
     }
-    for (const Open& open : stack) s[open.at] = ' ';
+    for (std::size_t k = 0; k < count; ++k) s[ring[(top - 1 - k) % kKept].at] = ' ';
     s.resize(w);
 }
 
@@ -317,9 +326,10 @@ enum CharClass : std::uint8_t {
     kPromotion = 2,  // [QRBN]
     kFile = 4,       // [a-h]
     kRank = 8,       // [1-8]
-    kTake = 16,      // x
+    kTake = 16,      // x, or the "-" of long algebraic (e2-e4)
     kOh = 32,        // the letter O
     kStart = 64,     // a digit or any character a move can start with
+    kZed = 128,      // the Z of the null move Z0
 };
 
 constexpr std::array<std::uint8_t, 256> kClasses = [] {
@@ -334,7 +344,8 @@ constexpr std::array<std::uint8_t, 256> kClasses = [] {
     add("QRBNqrbn", kPromotion);
     add("abcdefghABCDEFGH", kFile);
     add("12345678", kRank);
-    add("xX", kTake);
+    add("xX-", kTake);
+    add("Zz", kZed);
     add("Oo", kOh);
     add("0123456789", 0);
     return table;
@@ -373,7 +384,7 @@ inline bool isPlainMoveText(string_view s) {
 // bounds checks: a NUL fits no part of the pattern, just as the end of the text does not.
 constexpr std::size_t kPadding = 8;
 
-// End of [KQRBN]?[a-h]?[1-8]?x?[a-h][1-8](?:=[QRBN])?[+#]? at s, with the regex's order of
+// End of [KQRBN]?[a-h]?[1-8]?[x-]?[a-h][1-8](?:=?[QRBN])?[+#]? at s, with the regex's order of
 // trying the optional parts (taken before skipped), or nullptr.
 inline const char* matchSanAt(const char* s) {
     std::array<std::uint8_t, 6> c{};
@@ -409,7 +420,11 @@ inline const char* matchSanAt(const char* s) {
         if (piece == 0) break;
     }
     if (!end) return nullptr;
-    if (end[0] == '=' && has(end[1], kPromotion)) end += 2;
+    if (end[0] == '=' && has(end[1], kPromotion)) {
+        end += 2;
+    } else if (has(end[0], kPromotion)) {
+        ++end;  // b8Q
+    }
     if (end[0] == '+' || end[0] == '#') ++end;
     return end;
 }
@@ -429,12 +444,24 @@ inline const char* matchCastleAt(const char* s) {
     return end;
 }
 
-inline const char* matchMoveAt(const char* s) {
-    const char* end = matchSanAt(s);
-    return end ? end : matchCastleAt(s);
+// End of (?:--|Z0) at s, or nullptr: a null move, which ends the moves a game can hold.
+inline const char* matchNullMoveAt(const char* s) {
+    if (s[0] == '-' && s[1] == '-') return s + 2;
+    if (has(s[0], kZed) && s[1] == '0') return s + 2;
+    return nullptr;
 }
 
-// Every successive match of (?:\d+\.+\s*)?(move) in text[0, n): f(group). The text must be
+inline const char* matchMoveAt(const char* s) {
+    if (const char* end = matchSanAt(s)) return end;
+    if (const char* end = matchCastleAt(s)) return end;
+    return matchNullMoveAt(s);
+}
+
+inline bool isNullMove(string_view token) {
+    return token == "--" || token == "Z0" || token == "z0";
+}
+
+// Every successive match of (?:\d+\.+\s*)?(move|--|Z0) in text[0, n): f(group). The text must be
 // followed by kPadding NUL bytes.
 template <class F>
 inline void forEachMoveToken(const char* text, std::size_t n, F&& f) {
@@ -451,6 +478,9 @@ inline void forEachMoveToken(const char* text, std::size_t n, F&& f) {
         if (isDigit(*p)) {
             const char* i = p;
             while (isDigit(*i)) ++i;
+            // From any later digit of the run the prefix fails the same way, and no move starts
+            // at a digit followed by a digit: only the run's last digit is worth another look.
+            const char* const lastDigit = i - 1;
             if (*i == '.') {
                 while (*i == '.') ++i;
                 while (i < stop) {
@@ -465,6 +495,7 @@ inline void forEachMoveToken(const char* text, std::size_t n, F&& f) {
                     continue;
                 }
             }
+            p = lastDigit;
         }
         const char* end = matchMoveAt(p);
         if (end) {
@@ -502,8 +533,9 @@ inline std::string castlingWithOhs(string_view token) {
 }
 
 // Builds a game's move text from its lines, the lines joined by blanks, removing brace
-// comments (\{[^}]*\} -> " ") on the way, so comment text is never copied. What follows a
-// brace that never closes stays as written.
+// comments (\{[^}]*\} -> " ") and rest-of-line comments (";" outside a brace comment) on the
+// way, so comment text is never copied. A brace that never closes opens no comment: what
+// follows it stays, less what a ";" comments out.
 class MoveTextBuilder {
   public:
     std::string& text() { return text_; }
@@ -520,9 +552,9 @@ class MoveTextBuilder {
             text_ += ' ';
         }
         while (!line.empty()) {
-            const std::size_t open = line.find('{');
+            const std::size_t open = line.find_first_of("{;");
             text_.append(line.substr(0, open));
-            if (open == npos) return;
+            if (open == npos || line[open] == ';') return;
             line.remove_prefix(open);
             inComment_ = true;
             pending_.push_back(line);
@@ -533,12 +565,13 @@ class MoveTextBuilder {
         }
     }
 
-    // Puts back an unclosed comment as the text it is.
+    // Puts back an unclosed comment as the text it is. No "}" follows its brace, so no later
+    // brace opens a comment either.
     void finish() {
         if (!inComment_) return;
         for (std::size_t i = 0; i < pending_.size(); ++i) {
             if (i > 0) text_ += ' ';
-            text_.append(pending_[i]);
+            text_.append(pending_[i].substr(0, pending_[i].find(';')));
         }
         inComment_ = false;
         pending_.clear();
@@ -561,18 +594,6 @@ class MoveTextBuilder {
     bool inComment_ = false;
     std::vector<string_view> pending_;  // the open comment so far, one entry per line
 };
-
-// One line of a game, trimmed: a tag line gives its first tag pair, a line of move text goes
-// to the move text, and empty lines and "%" lines are skipped.
-template <class Sink>
-inline void readLine(string_view t, MoveTextBuilder& moveText, Sink& sink) {
-    if (isTagLine(t)) {
-        string_view name, value;
-        if (findTagPair(t, name, value)) sink.tag(name, value);
-    } else if (!t.empty() && t.front() != '%') {
-        moveText.add(t);
-    }
-}
 
 // A tag line as files write it, [Name "value"] alone on its line (which may end in CR LF),
 // read at p in one scan: its text as trimmed, its first tag pair, and where the next line
@@ -611,65 +632,66 @@ inline bool readUsualTagLine(const char* p, const char* end, UsualTagLine& out) 
     return true;
 }
 
-// Splits a multi-game text: onLine(trimmed line) for every line as it passes, and
-// onGame(trimmed text of the game) when a game ends, before the first line of the next. With
-// onTag, a tag line in the usual form goes to onTag(line, name, value) instead, its tag pair
-// read on the way. An onGame that returns false stops the split there.
-template <class OnLine, class OnGame, class OnTag = std::nullptr_t>
-void forEachGame(string_view text, OnLine&& onLine, OnGame&& onGame, OnTag&& onTag = nullptr) {
-    constexpr bool kReadsTags = !std::is_same_v<std::decay_t<OnTag>, std::nullptr_t>;
-    constexpr bool kCanStop = std::is_same_v<decltype(onGame(string_view())), bool>;
+// Reads a text as games, line by line; a line ends at a line feed, CR LF or a lone CR. A game
+// is a header section (tag lines, "%" lines and ";" lines) and then its move text, which
+// begins at the first other line; a line that is one tag pair, met after move text has begun
+// (also inside a brace comment, which may have been left open), opens the next game.
+// For each game: reader.tag(name, value) for the first tag pair of each header tag line,
+// reader.moveLine(trimmed line) for each line of move text but "%" lines, and at its end
+// reader.gameEnd(trimmed text of the game), which returns false to stop.
+template <class Reader>
+void readGames(string_view text, Reader& reader) {
     const char* const begin = text.data();
     const char* const end = begin + text.size();
     std::size_t gameStart = 0;
     bool inMoveText = false;
-    bool stopped = false;
-    const auto emit = [&](string_view game) {
-        if constexpr (kCanStop) {
-            stopped = !onGame(game);
-        } else {
-            onGame(game);
-        }
-    };
-    const auto atTagLine = [&](string_view t, const char* start) {
-        if (inMoveText && t.starts_with("[Event ")) {
-            const auto lineStart = static_cast<std::size_t>(start - begin);
-            emit(trim(text.substr(gameStart, lineStart - gameStart)));
-            gameStart = lineStart;
-            inMoveText = false;
-        }
-    };
     const char* start = begin;
     for (;;) {
-        if constexpr (kReadsTags) {
-            UsualTagLine tag;
-            if (start < end && readUsualTagLine(start, end, tag)) {
-                atTagLine(tag.line, start);
-                if (stopped) return;
-                onTag(tag.line, tag.name, tag.value);
-                if (!tag.next) break;
-                start = tag.next;
-                continue;
+        string_view t, name, value;
+        bool tagPair = false;
+        const char* next = nullptr;
+        UsualTagLine usual;
+        if (start < end && readUsualTagLine(start, end, usual)) {
+            t = usual.line;
+            name = usual.name;
+            value = usual.value;
+            tagPair = true;
+            next = usual.next;
+        } else {
+            const char* const lineEnd = findAnyOf<'\n', '\r'>(start, end);
+            t = trim(string_view(start, static_cast<std::size_t>(lineEnd - start)));
+            if (lineEnd != end) {
+                next = lineEnd + 1;
+                if (*lineEnd == '\r' && next != end && *next == '\n') ++next;
             }
         }
-        const char* nl = findAnyOf<'\n'>(start, end);
-        const string_view t = trim(string_view(start, static_cast<std::size_t>(nl - start)));
-        if (isTagLine(t)) {
-            atTagLine(t, start);
-            if (stopped) return;
-        } else if (!t.empty()) {
-            inMoveText = true;
+        if (!t.empty()) {
+            if (inMoveText && (tagPair || isTagPairLine(t))) {
+                const auto lineStart = static_cast<std::size_t>(start - begin);
+                if (!reader.gameEnd(trim(text.substr(gameStart, lineStart - gameStart)))) return;
+                gameStart = lineStart;
+                inMoveText = false;
+            }
+            if (inMoveText) {
+                if (t.front() != '%') reader.moveLine(t);
+            } else if (tagPair) {
+                reader.tag(name, value);
+            } else if (isTagLine(t)) {
+                if (findTagPair(t, name, value)) reader.tag(name, value);
+            } else if (t.front() != '%' && t.front() != ';') {
+                inMoveText = true;
+                reader.moveLine(t);
+            }
         }
-        onLine(t);
-        if (nl == end) break;
-        start = nl + 1;
+        if (!next) break;
+        start = next;
     }
-    emit(trim(text.substr(gameStart)));
+    reader.gameEnd(trim(text.substr(gameStart)));
 }
 
-// No more games than lines that start with "[Event ", plus one. A capital E is rare in PGN
-// text, so looking for it first is fast.
-inline std::size_t gamesAtMost(string_view text) {
+// About as many games as lines that start with "[Event ", plus one (a game may start with
+// another tag). A capital E is rare in PGN text, so looking for it first is fast.
+inline std::size_t gamesExpected(string_view text) {
     std::size_t count = 1;
     for (std::size_t at = text.find('E', 1); at != npos; at = text.find('E', at + 1)) {
         if (text[at - 1] == '[' && text.substr(at, 6) == "Event ") ++count;

@@ -68,7 +68,6 @@ struct ResultSink {
 // What a list entry needs: five tags (last value wins) and the number of tokens.
 struct InfoSink {
     std::optional<string_view> event, white, black, date, result;
-    int tokens = 0;
     void tag(string_view name, string_view value) {
         // Most tags are none of these; the length rules them out first.
         switch (name.size()) {
@@ -131,7 +130,15 @@ PgnParseResult PgnService::parse(string_view text) {
     PgnParseResult result;
     ResultSink sink{result};
     MoveTextBuilder moveText;
-    forEachLine(text, [&](string_view line, std::size_t) { readLine(trim(line), moveText, sink); });
+    // The first game only: a tag section after its move text belongs to the next.
+    struct Reader {
+        ResultSink& sink;
+        MoveTextBuilder& moveText;
+        void tag(string_view name, string_view value) { sink.tag(name, value); }
+        void moveLine(string_view line) { moveText.add(line); }
+        bool gameEnd(string_view) { return false; }
+    } reader{sink, moveText};
+    readGames(text, reader);
     moveText.finish();
     finishGame(moveText.text(), sink);
     return result;
@@ -154,47 +161,100 @@ Piece PgnService::pieceFromChessData(chess::Game::PieceInfo piece) {
                  piece.color == chess::White ? PieceColor::white : PieceColor::black};
 }
 
-// The library has just made `made` from `before`: that is the one legal move whose result
-// is the position after, so the record is built from it directly.
-Move PgnService::createMoveFromSan(const chess::Position& before, const chess::VerboseMove& made,
-                                   std::string san, const chess::Game& after) {
+// `made` is the legal move of `before` that the token names.
+Move PgnService::createMoveFromSan(const chess::Position& before, chess::Move made, std::string san,
+                                   bool isCheck) {
     Move move;
-    move.from = Square(static_cast<int>(made.move.from()));
-    move.to = Square(static_cast<int>(made.move.to()));
-    const chess::Piece onTarget = before.pieceOn(made.move.to());
+    move.from = Square(static_cast<int>(made.from()));
+    move.to = Square(static_cast<int>(made.to()));
+    const chess::Piece onTarget = before.pieceOn(made.to());
     if (onTarget != chess::NoPiece) {
         move.captured = pieceFromChessData(
             {chess::pieceTypeLetter(chess::typeOf(onTarget)), chess::colorOf(onTarget)});
     }
-    if (made.promotion) move.promotion = pieceTypeFromChar(*made.promotion);
-    move.isEnPassant = made.flags.find('e') != std::string::npos;
-    move.isKingsideCastle = made.flags.find('k') != std::string::npos;
-    move.isQueensideCastle = made.flags.find('q') != std::string::npos;
-    move.isCheck = after.kingAttacked(after.turn());
+    if (made.isPromotion())
+        move.promotion = pieceTypeFromChar(chess::pieceTypeLetter(made.promotion()));
+    move.isEnPassant = made.isEnPassant();
+    move.isKingsideCastle = made.kind() == chess::Move::KingCastle;
+    move.isQueensideCastle = made.kind() == chess::Move::QueenCastle;
+    move.isCheck = isCheck;
     move.san = std::move(san);
     return move;
 }
 
+std::string PgnLoadStop::reasonText() const {
+    switch (reason) {
+        case Reason::NullMove:
+            return "a null move";
+        case Reason::NoLegalMove:
+            return "no legal move fits it";
+        case Reason::AmbiguousMove:
+            return "more than one legal move fits it";
+        case Reason::RejectedFen:
+            return "the FEN tag was rejected";
+    }
+    return {};
+}
+
+std::string PgnLoadResult::statusText() const {
+    if (!stop) return "Loaded " + std::to_string(halfMoves) + " half-moves";
+    return "Loaded " + std::to_string(halfMoves) + " of " + std::to_string(tokens) +
+           " half-moves: stopped at '" + stop->token + "' (move " +
+           std::to_string(stop->moveNumber) + (stop->blackToMove ? "...)" : ")");
+}
+
 std::optional<GameState> PgnService::loadFromPgn(string_view text) {
+    return loadWithReport(text).game;
+}
+
+PgnLoadResult PgnService::loadWithReport(string_view text) {
+    PgnLoadResult out;
     try {
         PgnParseResult parsed = parse(text);
+        out.tokens = static_cast<int>(parsed.moves.size());
         std::string startingFen = parsed.headers.valueOr("FEN", std::string(kStandardStart));
-        chess::Game game(startingFen);
+        // A rejected FEN leaves the empty position, on which no move can be played.
+        const auto start = chess::Position::fromFen(startingFen);
+        chess::Position position = start.value_or(chess::Position());
         std::vector<Move> moves;
         moves.reserve(parsed.moves.size());
+        chess::MoveList legal;
         for (std::string& token : parsed.moves) {
-            const chess::Position before = game.position();
-            const auto made = game.moveSan(token);
-            if (!made) break;
-            moves.push_back(createMoveFromSan(before, *made, std::move(token), game));
+            const auto stopHere = [&](PgnLoadStop::Reason reason) {
+                out.stop = PgnLoadStop{reason, token, position.fullmoveNumber(),
+                                       position.sideToMove() == chess::Black};
+            };
+            if (!start) {
+                stopHere(PgnLoadStop::Reason::RejectedFen);
+                break;
+            }
+            if (isNullMove(token)) {
+                stopHere(PgnLoadStop::Reason::NullMove);
+                break;
+            }
+            position.legalMoves(legal);
+            const chess::SanReading reading = chess::readSan(position, legal, token);
+            if (reading.matches != 1) {
+                stopHere(reading.matches == 0 ? PgnLoadStop::Reason::NoLegalMove
+                                              : PgnLoadStop::Reason::AmbiguousMove);
+                break;
+            }
+            std::string san = chess::toSan(position, reading.move);
+            const chess::Position before = position;
+            chess::Undo undo;
+            position.makeMove(reading.move, undo);
+            moves.push_back(
+                createMoveFromSan(before, reading.move, std::move(san), position.inCheck()));
         }
-        if (!parsed.moves.empty() && moves.empty()) return std::nullopt;
-        return GameState::fromPgnParsed(std::move(startingFen), std::move(parsed.headers),
-                                        std::move(moves), game.fen());
+        out.halfMoves = static_cast<int>(moves.size());
+        if (!parsed.moves.empty() && moves.empty()) return out;
+        out.game = GameState::fromPgnParsed(std::move(startingFen), std::move(parsed.headers),
+                                            std::move(moves), position.fen());
     } catch (...) {
         // Whatever went wrong, the caller reports "no game".
-        return std::nullopt;
+        out.game.reset();
     }
+    return out;
 }
 
 std::string PgnService::generate(const GameState& game) {
@@ -236,7 +296,11 @@ std::string PgnService::generate(const GameState& game, std::chrono::year_month_
         moveText += moves[i].san;
         moveText += ' ';
     }
-    if (game.isCheckmate()) {
+    // A decided game ends with its result; otherwise the position shown tells.
+    const std::string* result = headers.find("Result");
+    if (result && (*result == "1-0" || *result == "0-1" || *result == "1/2-1/2")) {
+        moveText += *result;
+    } else if (game.isCheckmate()) {
         moveText += game.isWhiteTurn() ? "0-1" : "1-0";
     } else {
         moveText += game.isDraw() ? "1/2-1/2" : "*";
@@ -246,13 +310,17 @@ std::string PgnService::generate(const GameState& game, std::chrono::year_month_
 }
 
 std::vector<std::string> PgnService::splitMultipleGames(string_view text) {
-    std::vector<std::string> games;
-    forEachGame(
-        text, [](string_view) {},
-        [&games](string_view game) {
+    struct Reader {
+        std::vector<std::string> games;
+        void tag(string_view, string_view) {}
+        void moveLine(string_view) {}
+        bool gameEnd(string_view game) {
             if (!game.empty()) games.emplace_back(game);
-        });
-    return games;
+            return true;
+        }
+    } reader;
+    readGames(text, reader);
+    return std::move(reader.games);
 }
 
 std::vector<PgnGameInfo> PgnService::parseMultiple(string_view text) {
@@ -262,23 +330,20 @@ std::vector<PgnGameInfo> PgnService::parseMultiple(string_view text) {
 // One pass: each game's lines are read as the split passes them.
 std::optional<std::vector<PgnGameInfo>> PgnService::parseMultiple(string_view text,
                                                                   const ListProgress& progress) {
-    std::vector<PgnGameInfo> infos;
-    infos.reserve(gamesAtMost(text));
-    MoveTextBuilder moveText;
-    InfoSink sink;
-    std::size_t reported = 0;
-    bool stopped = false;
-    const auto report = [&](std::size_t done) {
-        reported = done;
-        stopped = !progress(done, text.size());
-        return !stopped;
-    };
-    forEachGame(
-        text, [&](string_view line) { readLine(line, moveText, sink); },
-        [&](string_view game) {
+    struct Reader {
+        string_view text;
+        const ListProgress& progress;
+        std::vector<PgnGameInfo> infos;
+        MoveTextBuilder moveText;
+        InfoSink sink;
+        std::size_t reported = 0;
+        bool stopped = false;
+
+        void tag(string_view name, string_view value) { sink.tag(name, value); }
+        void moveLine(string_view line) { moveText.add(line); }
+        bool gameEnd(string_view game) {
             if (!game.empty()) {
                 moveText.finish();
-                sink.tokens = countMoveTokens(moveText.text());
                 PgnGameInfo& info = infos.emplace_back();
                 info.index = static_cast<int>(infos.size()) - 1;
                 info.pgn.assign(game);
@@ -287,18 +352,25 @@ std::optional<std::vector<PgnGameInfo>> PgnService::parseMultiple(string_view te
                 info.black.assign(sink.black.value_or("Unknown"));
                 info.date.assign(sink.date.value_or("?"));
                 info.result.assign(sink.result.value_or("*"));
-                info.moveCount = sink.tokens;
+                info.moveCount = countMoveTokens(moveText.text());
             }
             sink = InfoSink{};
             moveText.clear();
             if (!progress) return true;
             const auto done = static_cast<std::size_t>(game.data() + game.size() - text.data());
             return done - reported < kProgressStep || report(done);
-        },
-        [&](string_view, string_view name, string_view value) { sink.tag(name, value); });
-    if (progress && !stopped) report(text.size());
-    if (stopped) return std::nullopt;
-    return infos;
+        }
+        bool report(std::size_t done) {
+            reported = done;
+            stopped = !progress(done, text.size());
+            return !stopped;
+        }
+    } reader{text, progress, {}, {}, {}};
+    reader.infos.reserve(gamesExpected(text));
+    readGames(text, reader);
+    if (progress && !reader.stopped) reader.report(text.size());
+    if (reader.stopped) return std::nullopt;
+    return std::move(reader.infos);
 }
 
 }  // namespace corvina

@@ -42,6 +42,35 @@ struct PgnGameInfo {
     friend bool operator==(const PgnGameInfo&, const PgnGameInfo&) = default;
 };
 
+// Where and why loading stopped before the last move token of a game.
+struct PgnLoadStop {
+    enum class Reason {
+        NullMove,       // "--" or "Z0": the game record holds no null move
+        NoLegalMove,    // no legal move fits the token
+        AmbiguousMove,  // more than one legal move fits it
+        RejectedFen,    // the "FEN" tag was rejected, so no move can be played
+    };
+    Reason reason = Reason::NoLegalMove;
+    std::string token;   // as written
+    int moveNumber = 1;  // of the position the token was to be played in
+    bool blackToMove = false;
+
+    std::string reasonText() const;  // "a null move", ...
+    friend bool operator==(const PgnLoadStop&, const PgnLoadStop&) = default;
+};
+
+// loadFromPgn's result with what it read.
+struct PgnLoadResult {
+    std::optional<GameState> game;    // what loadFromPgn gives
+    int halfMoves = 0;                // moves played
+    int tokens = 0;                   // move tokens in the text
+    std::optional<PgnLoadStop> stop;  // none when every token was played
+
+    // "Loaded 40 of 84 half-moves: stopped at '--' (move 21)" ("move 21..." for Black), or
+    // "Loaded 84 half-moves" when nothing was left out.
+    std::string statusText() const;
+};
+
 class PgnService {
   public:
     static constexpr std::string_view kStandardStart =
@@ -51,11 +80,16 @@ class PgnService {
     static PgnParseResult parse(std::string_view text);
     // The game with its moves played and the last position shown; none when not even the first
     // of its move tokens can be played. A token that cannot be played ends the game there.
+    // Tokens are read leniently (long algebraic, extra disambiguation, no "=" before the
+    // promotion letter, a missing or wrong check sign) when exactly one legal move fits; the
+    // record keeps our own SAN.
     static std::optional<GameState> loadFromPgn(std::string_view text);
+    // The same game, and where and why it stopped when a token could not be played.
+    static PgnLoadResult loadWithReport(std::string_view text);
     // An unset "Date" is written as today's local date.
     static std::string generate(const GameState& game);
     static std::string generate(const GameState& game, std::chrono::year_month_day today);
-    // A new game starts at an "[Event " line that follows move text.
+    // A new game starts at a tag pair line that follows move text.
     static std::vector<std::string> splitMultipleGames(std::string_view text);
     // Tags and token counts only: nothing is played.
     static std::vector<PgnGameInfo> parseMultiple(std::string_view text);
@@ -71,8 +105,8 @@ class PgnService {
 
   private:
     static std::string removeComments(std::string text);
-    static Move createMoveFromSan(const chess::Position& before, const chess::VerboseMove& made,
-                                  std::string san, const chess::Game& after);
+    static Move createMoveFromSan(const chess::Position& before, chess::Move made, std::string san,
+                                  bool isCheck);
     static Piece pieceFromChessData(chess::Game::PieceInfo piece);
     static PieceType pieceTypeFromChessType(char type);
     static std::optional<PieceType> pieceTypeFromChar(char letter);

@@ -25,4 +25,14 @@ std::string toSan(const Position& pos, Move m);
 // Accepted only when the text is exactly toSan of a legal move.
 std::optional<Move> parseSan(const Position& pos, std::string_view san);
 
+// What a SAN text as people write it names among the legal moves: also long algebraic (g1f3,
+// e2-e4, e7e8q), more disambiguation than needed (Nge7, Rc1c4), a promotion without "="
+// (b8Q), a missing or wrong "+" or "#", "0-0" and "e.p.". The move counts only when exactly
+// one legal move fits.
+struct SanReading {
+    Move move;        // none unless matches == 1
+    int matches = 0;  // 0: no legal move fits; more than 1: ambiguous
+};
+SanReading readSan(const Position& pos, const MoveList& legal, std::string_view text);
+
 }  // namespace chess
