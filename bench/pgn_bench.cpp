@@ -19,6 +19,7 @@
 
 #include "domain/pgn/pgn_service.h"
 #include "infrastructure/services/settings_json.h"
+#include "pgn_bench_checks.h"
 
 // Live and peak heap bytes, counted by replacing the global allocation functions.
 namespace {
@@ -235,7 +236,8 @@ int main() {
         "loadFromPgn: %zu games, %zu half-moves in %.3f s: %.0f games/s, %.0f half-moves/s\n",
         loadable.size(), plies, load, ours, static_cast<double>(plies) / load);
 
-    const fs::path script = source / "bench/js/load_pgn.mjs";
+    // The scripts run from the build tree, beside the packages they import.
+    const fs::path script = fs::path(CORVINA_BENCH_JS) / "load_pgn.mjs";
     const fs::path input = fs::temp_directory_path() / "corvina_bench_pgn_games.json";
     {
         std::ofstream out(input, std::ios::binary);
@@ -244,8 +246,12 @@ int main() {
             out << (i ? "," : "") << corvina::quoteJson(loadable[i]);
         out << ']';
     }
-    if (!fs::exists(source / "bench/js/node_modules/chess.js")) {
-        std::printf("chess.js: not installed (npm ci --prefix bench/js)\n");
+    const fs::path nodeModules = fs::path(CORVINA_BENCH_JS) / "node_modules";
+    const bool haveNpm = fs::exists(nodeModules / "chess.js");
+    if (!haveNpm) {
+        std::printf(
+            "chess.js: not installed (cmake --build --preset release --target "
+            "bench_pgn_npm)\n");
     } else {
         const std::string json = lastLineOf("node " + shellQuoted(script.string()) + " " +
                                             shellQuoted(input.string()) + " 1");
@@ -273,5 +279,11 @@ int main() {
     std::printf("generate: %zu games in %.3f s: %.0f games/s, %.0f MB/s written\n", loaded.size(),
                 generate, static_cast<double>(loaded.size()) / generate,
                 megabytes(written) / generate);
+
+    corvina::bench::printLinearChecks();
+    if (haveNpm) {
+        corvina::bench::printCorpusTable(nodeModules,
+                                         fs::path(CORVINA_BENCH_JS) / "read_games.mjs");
+    }
     return 0;
 }
