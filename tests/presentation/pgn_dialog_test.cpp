@@ -80,6 +80,13 @@ TEST_F(PgnDialogTest, LoadPgnOfOneGameOrNone) {
     EXPECT_EQ(plies(), 0u);
     EXPECT_TRUE(dialogOpen());
 
+    // A game cut short is loaded, and the dialog stays to say where the reading stopped.
+    dialog_->setPgnText("1. e4 e5 2. Nf4 Nc6 *");
+    dialog_->loadPgn();
+    EXPECT_EQ(plies(), 2u);
+    EXPECT_EQ(dialog_->statusMessage(), "Loaded 2 of 4 half-moves: stopped at 'Nf4' (move 2)");
+    EXPECT_TRUE(dialogOpen());
+
     dialog_->setPgnText("1. e4 e5 2. Nf3 *");
     dialog_->loadPgn();
     settle(h_);

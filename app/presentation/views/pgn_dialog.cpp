@@ -187,11 +187,16 @@ void PgnDialog::loadPgn() {
     }
     std::vector<PgnGameInfo> games = PgnService::parseMultiple(text);
     if (games.size() < 2) {
-        if (container_.get(cells::gameState).loadPgn(text)) {
-            showStatus(QStringLiteral("PGN loaded successfully"), true);
-            close();
-        } else {
-            showStatus(QStringLiteral("Invalid PGN format"));
+        switch (loadGameText(text)) {
+            case Loaded::whole:
+                showStatus(QStringLiteral("PGN loaded successfully"), true);
+                close();
+                break;
+            case Loaded::no:
+                showStatus(QStringLiteral("Invalid PGN format"));
+                break;
+            case Loaded::cut:
+                break;
         }
         return;
     }
@@ -266,11 +271,12 @@ void PgnDialog::onFileListed(PgnFileListing listing) {
     }
     const bool editable = listing.text.size() <= kEditorLimit;
     if (listing.games.size() < 2) {
-        if (container_.get(cells::gameState).loadPgn(listing.text)) {
+        const Loaded loaded = loadGameText(listing.text);
+        if (loaded == Loaded::whole) {
             showStatus(QStringLiteral("Loaded from file"), true);
             close();
-            return;
         }
+        if (loaded != Loaded::no) return;
         if (editable) setPgnText(qt(listing.text));
         showStatus(QStringLiteral("Could not parse PGN \u2014 check the content"));
         return;
@@ -279,6 +285,15 @@ void PgnDialog::onFileListed(PgnFileListing listing) {
     const auto count = listing.games.size();
     setMultiGameList(std::move(listing.games));
     showStatus(QStringLiteral("Found %1 games in file").arg(count), true);
+}
+
+PgnDialog::Loaded PgnDialog::loadGameText(const std::string& text) {
+    if (!container_.get(cells::gameState).loadPgn(text)) return Loaded::no;
+    // Read again for the report: a game is small beside the file it came from.
+    const PgnLoadResult report = PgnService::loadWithReport(text);
+    if (!report.stop) return Loaded::whole;
+    showStatus(qt(report.statusText()));
+    return Loaded::cut;
 }
 
 void PgnDialog::loadGameFromList(int index) {

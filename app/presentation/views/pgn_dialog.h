@@ -10,11 +10,11 @@
 #include <optional>
 #include <string>
 
-#include "infrastructure/time/clock.h"
 #include "application/multi_game_notifier.h"
 #include "application/pgn_file_job.h"
 #include "application/state_container.h"
 #include "infrastructure/services/famous_games.h"
+#include "infrastructure/time/clock.h"
 #include "presentation/views/modal_overlay.h"
 
 class QPlainTextEdit;
@@ -116,6 +116,10 @@ class PgnDialog final : public DialogCard {
     QWidget* buildMultiGameList();
     QWidget* buildImportFenTab();
     QWidget* buildExportTab();
+    // Loads a game's text into the game controller. A game the reader cut short is loaded too,
+    // but the dialog stays open and says where the reading stopped.
+    enum class Loaded { no, whole, cut };
+    Loaded loadGameText(const std::string& text);
     void setMultiGameList(std::optional<GameList> games);
     void onFileListed(PgnFileListing listing);
     void refreshFromGame();
