@@ -18,6 +18,7 @@
 #include "module_abi.h"
 #include "presentation/theme/app_theme.h"
 #include "presentation/views/piece_renderer.h"
+#include "presentation/views/resize_borders.h"
 
 namespace {
 
@@ -86,6 +87,8 @@ extern "C" Q_DECL_EXPORT QWidget* corvina_module_main(QWidget* window, int argc,
     if (!file.isEmpty()) container->replace(cells::showWelcome, false);
     auto* app = new CorvinaApp(std::move(container), std::move(control), window);
     if (!file.isEmpty()) app->openFileOnStart(file);
+    // The window has no frame of its own: its edges take the resizing.
+    new ResizeBorders(*shown, *window, app);
     installProbe(*app, window);
     // The module ends with its root view, which the host destroys before QApplication: by then
     // the view has released the container (the engine with it) and the piece cache, and the

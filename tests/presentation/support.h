@@ -54,6 +54,15 @@ class RecordingWindow final : public WindowControl {
     }
     QPoint position() const override { return pos; }
     void moveTo(QPoint topLeft) override { pos = topLeft; }
+    bool startResizing(Qt::Edges edges) override {
+        resizeEdges = edges;
+        return systemMoves;
+    }
+    QRect geometry() const override { return QRect(pos, size); }
+    void setGeometry(QRect rect) override {
+        pos = rect.topLeft();
+        size = rect.size();
+    }
     void setOpacity(double value) override { windowOpacity = value; }
     double opacity() const override { return windowOpacity; }
     void setAlwaysOnTop(bool value) override { onTop = value; }
@@ -69,6 +78,8 @@ class RecordingWindow final : public WindowControl {
     int closeRequests = 0;
     int destroys = 0;
     QPoint pos;
+    QSize size{1000, 700};
+    Qt::Edges resizeEdges;  // the edges of the last resize handed to the window system
     Listener closeListener;
 };
 

@@ -113,6 +113,19 @@ void QtWindowControl::moveTo(QPoint topLeft) {
     window_->move(topLeft);
 }
 
+bool QtWindowControl::startResizing(Qt::Edges edges) {
+    QWindow* handle = window_->windowHandle();
+    return handle != nullptr && handle->startSystemResize(edges);
+}
+
+QRect QtWindowControl::geometry() const {
+    return window_->geometry();
+}
+
+void QtWindowControl::setGeometry(QRect rect) {
+    window_->setGeometry(rect);
+}
+
 void QtWindowControl::setOpacity(double opacity) {
     window_->setWindowOpacity(opacity);
 }

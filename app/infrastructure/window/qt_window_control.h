@@ -35,6 +35,9 @@ class QtWindowControl final : public QObject, public WindowControl {
     bool startDragging() override;
     QPoint position() const override;
     void moveTo(QPoint topLeft) override;
+    bool startResizing(Qt::Edges edges) override;
+    QRect geometry() const override;
+    void setGeometry(QRect rect) override;
     void setOpacity(double opacity) override;
     double opacity() const override;
     void setAlwaysOnTop(bool onTop) override;

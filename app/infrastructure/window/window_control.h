@@ -3,8 +3,10 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
+#include <Qt>
 #include <functional>
 #include <optional>
 
@@ -55,6 +57,12 @@ class WindowControl {
     virtual bool startDragging() = 0;
     virtual QPoint position() const = 0;
     virtual void moveTo(QPoint topLeft) = 0;
+    // Hands a resize from `edges` to the window system; false when it cannot: the caller then
+    // resizes the window itself with setGeometry.
+    virtual bool startResizing(Qt::Edges edges) = 0;
+    // The window's rectangle on the desktop, without a frame.
+    virtual QRect geometry() const = 0;
+    virtual void setGeometry(QRect rect) = 0;
 
     virtual void setOpacity(double opacity) = 0;
     virtual double opacity() const = 0;
