@@ -9,6 +9,7 @@
 #include "presentation/views/chess_board.h"
 #include "presentation/views/hover_button.h"
 #include "presentation/views/modal_overlay.h"
+#include "presentation/views/piece_renderer.h"
 
 namespace corvina::testing {
 namespace {
@@ -155,6 +156,29 @@ TEST_F(BoardTest, DropOffTheBoardPlaysNothing) {
     // A drop back on its own square fails silently too.
     drag("e2", QPoint(s() / 3, 0));
     EXPECT_TRUE(game().moves().empty());
+}
+
+TEST_F(BoardTest, DraggedPieceFollowsThePointerPastTheBoardsEdge) {
+    PieceRenderer::setSharedRoot(QStringLiteral(CORVINA_SOURCE_DIR));
+    window_.show();
+    const QPoint start = board_->squareCentre(sq("h2"));
+    const QPoint beyond(board_->width() + 30, start.y());
+    QTest::mousePress(board_, Qt::LeftButton, {}, start);
+    QTest::mouseMove(board_, (start + beyond) / 2);
+    QTest::mouseMove(board_, beyond);
+    ASSERT_NE(board_->dragOverlay(), nullptr);
+    const QRectF drawn = board_->dragOverlay()->pieceRect();
+    EXPECT_FALSE(board_->geometry().contains(drawn.center().toPoint()));
+    EXPECT_EQ(drawn.center().toPoint(), beyond);
+    const QRect piece = drawn.toAlignedRect();
+    const QRect strip(board_->width(), piece.top(), window_.width() - board_->width(),
+                      piece.height());
+    const QImage during = window_.grab(strip).toImage();
+    QTest::mouseRelease(board_, Qt::LeftButton, {}, beyond);
+    settle(h_);
+    EXPECT_EQ(board_->dragOverlay(), nullptr);
+    EXPECT_NE(window_.grab(strip).toImage(), during);
+    PieceRenderer::releaseShared();
 }
 
 TEST_F(BoardTest, DragTargetTable) {

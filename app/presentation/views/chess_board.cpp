@@ -47,7 +47,9 @@ ChessBoard::ChessBoard(StateContainer& container, int size, QWidget* parent)
     refresh();
 }
 
-ChessBoard::~ChessBoard() = default;
+ChessBoard::~ChessBoard() {
+    delete dragOverlay_;
+}
 
 void ChessBoard::setBoardSize(int size) {
     if (size == geometry_.outerSize) return;
@@ -191,9 +193,6 @@ void ChessBoard::paintEvent(QPaintEvent* event) {
             renderer.draw(p, r, pieceSet_, pieceCode(*pieces_[index]));
         }
     }
-    if (dragged_) {
-        renderer.draw(p, dragRect(), pieceSet_, pieceCode(dragged_->piece()));
-    }
 }
 
 QRectF ChessBoard::dragRect() const {
@@ -202,6 +201,11 @@ QRectF ChessBoard::dragRect() const {
     QRectF r(0, 0, size, size);
     r.moveCenter(base.center() + dragged_->offset());
     return r;
+}
+
+void ChessBoard::showDragged() {
+    if (dragged_ && dragOverlay_ != nullptr)
+        dragOverlay_->showPiece(*this, dragRect(), pieceSet_, pieceCode(dragged_->piece()));
 }
 
 bool ChessBoard::isOwn(Square square) const {
@@ -281,8 +285,12 @@ void ChessBoard::mousePressEvent(QMouseEvent* event) {
 void ChessBoard::startDrag() {
     const Square square = *pressSquare_;
     const auto piece = pieces_[static_cast<std::size_t>(square.index())];
-    dragged_ = std::make_unique<PieceView>(square, *piece, [this] { update(); });
+    // Drawn over the whole window, so the piece is not clipped at the board's edge.
+    dragOverlay_ = new DragOverlay(*window());
+    dragged_ = std::make_unique<PieceView>(square, *piece, [this] { showDragged(); });
     dragged_->lift();
+    update(geometry_.squareRect(square.index()).toAlignedRect());
+    showDragged();
     setSelected(square);
 }
 
@@ -295,15 +303,15 @@ void ChessBoard::mouseMoveEvent(QMouseEvent* event) {
             return;
         startDrag();
     }
-    const QRect before = dragRect().toAlignedRect().adjusted(-2, -2, 2, 2);
     dragged_->setOffset(offset);
-    update(before.united(dragRect().toAlignedRect().adjusted(-2, -2, 2, 2)));
+    showDragged();
 }
 
 void ChessBoard::endDrag() {
     const Square from = dragged_->square();
     const QPointF offset = dragged_->offset();
     dragged_.reset();
+    delete dragOverlay_;
     update();
     const auto target = geometry_.dragTarget(from.index(), offset);
     if (target) {

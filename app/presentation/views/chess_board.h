@@ -13,6 +13,7 @@
 #include "application/state_container.h"
 #include "domain/entities/game_state.h"
 #include "presentation/views/board_geometry.h"
+#include "presentation/views/drag_overlay.h"
 #include "presentation/views/modal_overlay.h"
 #include "presentation/views/piece_view.h"
 #include "presentation/views/square_cell.h"
@@ -37,6 +38,8 @@ class ChessBoard final : public QWidget {
         return flags_[static_cast<std::size_t>(square.index())];
     }
     ModalOverlay* promotionDialog() const { return promotion_; }
+    // While a piece is dragged: the window-wide layer it is drawn on.
+    DragOverlay* dragOverlay() const { return dragOverlay_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -58,6 +61,7 @@ class ChessBoard final : public QWidget {
     void startDrag();
     void endDrag();
     QRectF dragRect() const;
+    void showDragged();
 
     StateContainer& container_;
     GameStateNotifier& game_;
@@ -90,6 +94,7 @@ class ChessBoard final : public QWidget {
     std::optional<Square> pressSquare_;
     QPointF pressPoint_;
     std::unique_ptr<PieceView> dragged_;
+    QPointer<DragOverlay> dragOverlay_;
     QPointer<ModalOverlay> promotion_;
 };
 
