@@ -10,8 +10,10 @@
 #include "presentation/support.h"
 #include "presentation/views/chess_board.h"
 #include "presentation/views/chess_clock.h"
+#include "presentation/views/game_controls.h"
 #include "presentation/views/hover_button.h"
 #include "presentation/views/player_info_bar.h"
+#include "presentation/views/retro_analysis_timeline.h"
 #include "presentation/views/title_bar.h"
 
 namespace corvina::testing {
@@ -248,6 +250,18 @@ TEST_F(PageTest, TitleBarStartsTheMoveOnlyWhenThePointerMoves) {
     EXPECT_EQ(window_.pos, QPoint());  // the window system moved it, not we
 }
 
+// Wholly visible below the title bar.
+bool inViewOf(const GamePage& page, const QWidget* w) {
+    const QRect r(w->mapTo(&page, QPoint(0, 0)), w->size());
+    return r.top() >= TitleBar::kHeight && r.bottom() < page.height();
+}
+
+void wheelDown(GamePage& page) {
+    QWheelEvent wheel(QPointF(300, 300), page.mapToGlobal(QPointF(300, 300)), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&page, &wheel);
+}
+
 // At the smallest window the narrow column is taller than the page: it scrolls, so the
 // board's lower ranks and the user's own clock can be brought into view.
 TEST(NarrowPage, ScrollsSoTheBoardAndTheUsersClockAreReachable) {
@@ -258,26 +272,44 @@ TEST(NarrowPage, ScrollsSoTheBoardAndTheUsersClockAreReachable) {
     page.show();
     h.c().get(cells::enginePlay).playAsWhite(DifficultyLevel::clubPlayer, TimeControl(5, 0));
     settle(h);
-    const auto inView = [&page](const QWidget* w) {
-        const QRect r(w->mapTo(&page, QPoint(0, 0)), w->size());
-        return r.top() >= TitleBar::kHeight && r.bottom() < page.height();
-    };
+    const auto inView = [&page](const QWidget* w) { return inViewOf(page, w); };
     ChessClock* userClock = page.bottomBar()->clock();
     ASSERT_FALSE(inView(userClock));
-    QScrollBar* bar = page.narrowScrollBar();
+    QScrollBar* bar = page.columnScrollBar();
     ASSERT_TRUE(bar->isVisible());
-    for (int i = 0; i < 40 && !inView(userClock); ++i) {
-        QWheelEvent wheel(QPointF(300, 300), page.mapToGlobal(QPointF(300, 300)), QPoint(),
-                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(&page, &wheel);
-    }
+    for (int i = 0; i < 40 && !inView(userClock); ++i) wheelDown(page);
     EXPECT_TRUE(inView(userClock));
     EXPECT_GT(bar->value(), 0);
-    // Wide again, nothing is scrolled.
-    page.resize(1200, 800);
+    // Wide and tall enough for the whole column, nothing is scrolled.
+    page.resize(1600, 1000);
     settle(h);
     EXPECT_FALSE(bar->isVisible());
     EXPECT_EQ(bar->value(), 0);
+}
+
+// At the default window size the wide centre column (board, bars, timeline) is taller than the
+// window: it scrolls on its own, and the side panel beside it stays where it is.
+TEST(WidePage, TheCentreColumnScrollsSoTheTimelineIsReachable) {
+    Harness h;
+    RecordingWindow window;
+    GamePage page(h.c(), window);
+    page.resize(1200, 800);
+    page.show();
+    settle(h);
+    ASSERT_TRUE(page.isWide());
+    RetroAnalysisTimeline* timeline = page.timeline();
+    ASSERT_FALSE(inViewOf(page, timeline));
+    QScrollBar* bar = page.columnScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    const QPoint controlsAt = page.controls()->mapTo(&page, QPoint(0, 0));
+    for (int i = 0; i < 40 && !inViewOf(page, timeline); ++i) wheelDown(page);
+    EXPECT_TRUE(inViewOf(page, timeline));
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_EQ(page.controls()->mapTo(&page, QPoint(0, 0)), controlsAt);
+    // The bar sits between the column and the side panel, covering neither.
+    const QRect barRect = bar->geometry();
+    EXPECT_GE(barRect.left(), page.board()->geometry().right());
+    EXPECT_LT(barRect.right(), controlsAt.x());
 }
 
 }  // namespace

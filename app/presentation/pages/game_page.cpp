@@ -115,10 +115,10 @@ GamePage::GamePage(StateContainer& container, WindowControl& window, QWidget* pa
       navigator_(new GameNavigatorBar(container, this)),
       compare_(new MultiBoardCompareView(container, this)) {
     setFocusPolicy(Qt::StrongFocus);
-    narrowScroll_ = new QScrollBar(Qt::Vertical, this);
-    narrowScroll_->setStyleSheet(AppTheme::scrollBarStyleSheet());
-    narrowScroll_->hide();
-    connect(narrowScroll_, &QScrollBar::valueChanged, this, [this] { relayout(); });
+    columnScroll_ = new QScrollBar(Qt::Vertical, this);
+    columnScroll_->setStyleSheet(AppTheme::scrollBarStyleSheet());
+    columnScroll_->hide();
+    connect(columnScroll_, &QScrollBar::valueChanged, this, [this] { relayout(); });
     new EngineFailureNotice(container_, board_, this);  // owned by the page
     setOnOpenPgnDialog([this] { openPgnDialog(); });
     setOnOpenShortcuts([this] { openShortcuts(); });
@@ -228,19 +228,20 @@ void GamePage::relayout() {
 }
 
 void GamePage::wheelEvent(QWheelEvent* event) {
-    if (!narrowScroll_->isVisible()) return;
-    narrowScroll_->setValue(narrowScroll_->value() - event->angleDelta().y() / 120 * 48);
+    if (!columnScroll_->isVisible()) return;
+    columnScroll_->setValue(columnScroll_->value() - event->angleDelta().y() / 120 * 48);
     event->accept();
 }
 
 void GamePage::layOutBody() {
     titleBar_->setGeometry(0, 0, width(), TitleBar::kHeight);
-    // Only the narrow column scrolls; every other layout starts at the top.
-    const bool scrolls = !isWideLayout(width()) && !container_.read(cells::glassMode) &&
-                         !container_.read(cells::comparison).isComparing;
+    // The board's column scrolls (narrow: the whole body); glass mode and the side boards
+    // always start at the top.
+    const bool scrolls =
+        !container_.read(cells::glassMode) && !container_.read(cells::comparison).isComparing;
     if (!scrolls) {
-        narrowScroll_->hide();
-        narrowScroll_->setValue(0);
+        columnScroll_->hide();
+        columnScroll_->setValue(0);
     }
     const int w = width();
     const int h = height() - TitleBar::kHeight;
@@ -280,7 +281,8 @@ void GamePage::layOutBody() {
         const int total = kEvalBarWide + kGap + b + kGap + kSidePanel;
         const int left = std::max(0, (w - total) / 2);
         const int centre = left + kEvalBarWide + kGap;
-        int y = top;
+        const int scrolled = columnScroll_->value();
+        int y = top - scrolled;
         place(topBar_, centre, y, b, PlayerInfoBar::kHeight);
         y += PlayerInfoBar::kHeight + kBarGap;
         board_->setBoardSize(b);
@@ -294,6 +296,10 @@ void GamePage::layOutBody() {
         place(timeline_, centre, y, b, RetroAnalysisTimeline::kHeight);
         y += RetroAnalysisTimeline::kHeight + kBarGap;
         placeNavigator(navigator_, centre, y, b, glass);
+        if (navigator_->isVisibleTo(this)) y += GameNavigatorBar::kHeight + kBarGap;
+        // The centre column scrolls under the title bar when it is taller than the window;
+        // its scroll bar sits in the gap before the side panel, which stays put.
+        placeColumnScroll(y - kBarGap + kGap + scrolled, centre + b + (kGap - kScrollBarWidth) / 2);
         // The game controls and the engine panel above the move list.
         const int side = centre + b + kGap;
         int sideY = top;
@@ -309,7 +315,7 @@ void GamePage::layOutBody() {
         const int b = narrowBoardSize(w);
         const int evalWidth = running ? 0 : kEvalBarNarrow + kBarGap;
         const int left = std::max(0, (w - (evalWidth + b)) / 2);
-        const int scrolled = narrowScroll_->value();
+        const int scrolled = columnScroll_->value();
         int y = top - scrolled;
         const int controlsHeight = controls_->heightForWidth(evalWidth + b);
         place(controls_, left, y, evalWidth + b, controlsHeight);
@@ -333,16 +339,20 @@ void GamePage::layOutBody() {
         // The narrow column has no move list: the engine panel closes it.
         GlassModeAware::outer(moveList_)->hide();
         // The column scrolls under the title bar when it is taller than the window.
-        const int contentBottom = y + panelHeight + kGap + scrolled;
-        const int overflow = std::max(0, contentBottom - height());
-        narrowScroll_->setRange(0, overflow);
-        narrowScroll_->setPageStep(std::max(1, h));
-        narrowScroll_->setGeometry(w - kScrollBarWidth, TitleBar::kHeight, kScrollBarWidth, h);
-        narrowScroll_->setVisible(overflow > 0);
-        if (overflow > 0) {
-            narrowScroll_->raise();
-            titleBar_->raise();
-        }
+        placeColumnScroll(y + panelHeight + kGap + scrolled, w - kScrollBarWidth);
+    }
+}
+
+void GamePage::placeColumnScroll(int contentBottom, int barX) {
+    const int h = height() - TitleBar::kHeight;
+    const int overflow = std::max(0, contentBottom - height());
+    columnScroll_->setRange(0, overflow);
+    columnScroll_->setPageStep(std::max(1, h));
+    columnScroll_->setGeometry(barX, TitleBar::kHeight, kScrollBarWidth, h);
+    columnScroll_->setVisible(overflow > 0);
+    if (overflow > 0) {
+        columnScroll_->raise();
+        titleBar_->raise();
     }
 }
 

@@ -78,8 +78,8 @@ class GamePage final : public QWidget {
     ModalOverlay* quitDialog() const { return quitDialog_; }
     ModalOverlay* gameOverDialog() const { return gameOverDialog_; }
     bool gameOverShown() const { return gameOver_.isShown(); }
-    // The narrow layout's scroll bar: shown when the column is taller than the window.
-    QScrollBar* narrowScrollBar() const { return narrowScroll_; }
+    // The board column's scroll bar: shown when the column is taller than the window.
+    QScrollBar* columnScrollBar() const { return columnScroll_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -91,6 +91,8 @@ class GamePage final : public QWidget {
     void refresh();
     void relayout();
     void layOutBody();
+    // Range and place of the column scroll bar for a column ending at contentBottom unscrolled.
+    void placeColumnScroll(int contentBottom, int barX);
     // The trainer's overlay, the toolbar's mode buttons, glass mode and the side boards.
     void setUpTrainerAndModes();
     void checkGameOver();
@@ -111,7 +113,7 @@ class GamePage final : public QWidget {
     GameNavigatorBar* navigator_;
     MultiBoardCompareView* compare_;
     GlassModeController* glass_ = nullptr;
-    QScrollBar* narrowScroll_ = nullptr;
+    QScrollBar* columnScroll_ = nullptr;
     bool relayingOut_ = false;
     bool wide_ = true;
     bool listeningToWindow_ = false;
