@@ -1,5 +1,6 @@
 #include "corvina_app.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QGraphicsOpacityEffect>
 #include <QLocale>
@@ -13,6 +14,7 @@
 #include "infrastructure/services/asset_loader.h"
 #include "presentation/pages/game_page.h"
 #include "presentation/theme/app_theme.h"
+#include "presentation/theme/program_icon.h"
 #include "presentation/views/piece_renderer.h"
 #include "presentation/views/welcome_screen.h"
 
@@ -25,6 +27,13 @@ CorvinaApp::CorvinaApp(std::unique_ptr<StateContainer> container, WindowControl&
     setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     setPalette(AppTheme::darkTheme().palette());
     setAutoFillBackground(false);
+    // The application's too, so the dialogs and the task bar carry it as well.
+    const QIcon icon = programIcon(
+        AssetLoader::besideExecutable().filePath(QString::fromLatin1(kProgramIconAsset)));
+    if (!icon.isNull()) {
+        QApplication::setWindowIcon(icon);
+        QWidget::window()->setWindowIcon(icon);
+    }
     if (container_->read(cells::showWelcome)) {
         welcome_ = new WelcomeScreen(*container_, window_, this);
         watchWhileAlive(*this, *container_, cells::showWelcome, [this](bool show) {
@@ -53,28 +62,23 @@ CorvinaApp::~CorvinaApp() {
 }
 
 void CorvinaApp::showGamePage() {
+    // The page is drawn whole underneath from the start; only the welcome screen above it
+    // fades, so no frame shows the background between the two.
     page_ = new GamePage(*container_, window_, this);
     page_->setGeometry(rect());
-    auto* inEffect = new QGraphicsOpacityEffect(page_);
-    inEffect->setOpacity(0.0);
-    page_->setGraphicsEffect(inEffect);
-    QGraphicsOpacityEffect* outEffect = nullptr;
-    if (welcome_ != nullptr) {
-        outEffect = new QGraphicsOpacityEffect(welcome_);
-        welcome_->setGraphicsEffect(outEffect);
-        welcome_->raise();
-    }
     page_->show();
     page_->setFocus();
     QObject::disconnect(&fade_, nullptr, this, nullptr);
+    if (welcome_ == nullptr) return;
+    auto* outEffect = new QGraphicsOpacityEffect(welcome_);
+    outEffect->setOpacity(1.0);  // the effect's own default is 0.7
+    welcome_->setGraphicsEffect(outEffect);
+    // While it fades, clicks already reach the page.
+    welcome_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    welcome_->raise();
     connect(&fade_, &QVariantAnimation::valueChanged, this,
-            [inEffect, outEffect](const QVariant& v) {
-                const double t = v.toDouble();
-                inEffect->setOpacity(t);
-                if (outEffect != nullptr) outEffect->setOpacity(1.0 - t);
-            });
+            [outEffect](const QVariant& v) { outEffect->setOpacity(1.0 - v.toDouble()); });
     connect(&fade_, &QVariantAnimation::finished, this, [this] {
-        if (page_ != nullptr) page_->setGraphicsEffect(nullptr);
         if (welcome_ != nullptr) welcome_->deleteLater();
         welcome_ = nullptr;
     });

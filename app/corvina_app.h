@@ -1,6 +1,7 @@
 // CorvinaApp: the root view. Holds the application's one state container, shows the welcome
-// screen while showWelcome is true and the game page after it (a 400 ms cross-fade), and after
-// its first frame loads the opening book and restores the piece set and board theme.
+// screen while showWelcome is true and the game page after it (a 400 ms cross-fade: the welcome
+// screen fades out over the page), and after its first frame loads the opening book and
+// restores the piece set and board theme.
 #pragma once
 
 #include <QPointer>
@@ -29,7 +30,9 @@ class CorvinaApp final : public QWidget {
     StateContainer& container() { return *container_; }
     WelcomeScreen* welcomeScreen() const { return welcome_; }
     GamePage* gamePage() const { return page_; }
-    bool isCrossFading() const { return fade_.state() == QAbstractAnimation::Running; }
+    bool isCrossFading() const { return fade_.state() != QAbstractAnimation::Stopped; }
+    // The fade's animation, so a test can pause it and step its time frame by frame.
+    QVariantAnimation& crossFade() { return fade_; }
     // A file named on the command line: the game page opens it as the PGN dialog's "Open PGN
     // File" does, once the first frame has been drawn. Call before the first frame.
     void openFileOnStart(const QString& path) { startFile_ = path; }

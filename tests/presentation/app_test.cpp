@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <cstdlib>
 #include <iostream>
 #include <sstream>
 
@@ -38,6 +42,79 @@ TEST(CorvinaAppTest, AfterTheFirstFrameRestoresSettingsAndCrossFadesToTheGame) {
     ASSERT_NE(app.gamePage(), nullptr);
     EXPECT_TRUE(app.isCrossFading());
     EXPECT_NE(app.welcomeScreen(), nullptr);  // both are shown while the fade runs
+}
+
+// Share of pixels in `frame` within a rounding step of `expected(x, y)`.
+template <typename Expected>
+double matching(const QImage& frame, Expected expected) {
+    int same = 0;
+    for (int y = 0; y < frame.height(); ++y) {
+        for (int x = 0; x < frame.width(); ++x) {
+            const QColor a = frame.pixelColor(x, y);
+            const QColor b = expected(x, y);
+            if (std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 &&
+                std::abs(a.blue() - b.blue()) <= 3)
+                ++same;
+        }
+    }
+    return static_cast<double>(same) / (frame.width() * frame.height());
+}
+
+// The frames of the fade: the welcome screen at 0 ms, half over the fully drawn page at
+// 200 ms (never the background showing through), the page alone at 400 ms.
+TEST(CorvinaAppTest, TheWelcomeScreenFadesOutOverTheDrawnGamePage) {
+    ensureApplication();
+    Harness h;
+    StateContainer& c = *h.container;
+    RecordingWindow window;
+    CorvinaApp app(std::move(h.container), window);
+    app.resize(1200, 800);
+    app.show();
+    settle(h);
+    ASSERT_NE(app.welcomeScreen(), nullptr);
+    app.welcomeScreen()->finishFadeIn();
+    const QImage welcome = app.grab().toImage();
+    c.replace(cells::showWelcome, false);
+    QVariantAnimation& fade = app.crossFade();
+    ASSERT_EQ(fade.duration(), CorvinaApp::kCrossFadeMs);
+    fade.pause();
+    const QImage page = app.gamePage()->grab().toImage();
+    ASSERT_LT(matching(page, [&](int x, int y) { return welcome.pixelColor(x, y); }), 0.95)
+        << "the two screens must differ for the frames to tell anything";
+
+    const auto frameAt = [&](int ms) {
+        fade.setCurrentTime(ms);
+        return app.grab().toImage();
+    };
+    EXPECT_GT(matching(frameAt(0), [&](int x, int y) { return welcome.pixelColor(x, y); }), 0.99);
+    const QImage half = frameAt(200);
+    EXPECT_GT(matching(half,
+                       [&](int x, int y) {
+                           const QColor w = welcome.pixelColor(x, y);
+                           const QColor p = page.pixelColor(x, y);
+                           return QColor((w.red() + p.red()) / 2, (w.green() + p.green()) / 2,
+                                         (w.blue() + p.blue()) / 2);
+                       }),
+              0.99);
+    EXPECT_GT(matching(frameAt(400), [&](int x, int y) { return page.pixelColor(x, y); }), 0.99);
+    EXPECT_FALSE(app.isCrossFading());
+    settle(h);
+    EXPECT_EQ(app.welcomeScreen(), nullptr);
+}
+
+TEST(CorvinaAppTest, TheWindowCarriesTheProgramsIconInTheUsualSizes) {
+    ensureApplication();
+    Harness h;
+    RecordingWindow window;
+    QWidget host;
+    new CorvinaApp(std::move(h.container), window, &host);  // owned by the host window
+    const QIcon icon = host.windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    const QList<QSize> sizes = icon.availableSizes();
+    for (const int size : {16, 32, 48, 256}) EXPECT_TRUE(sizes.contains(QSize(size, size))) << size;
+    // Drawn, not an empty square: the tile's centre is opaque.
+    EXPECT_EQ(icon.pixmap(32, 32).toImage().pixelColor(16, 16).alpha(), 255);
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
 }
 
 TEST(CorvinaAppTest, ConsoleSaysWhatBecameOfTheOpeningBook) {

@@ -51,6 +51,8 @@ class WelcomeScreen final : public QWidget {
     WelcomeButton* button(const QString& title) const;
     TitleBar* titleBar() const { return titleBar_; }
     double fadeIn() const { return fadeIn_; }
+    // Ends the opening fade-in at once (tests that compare frames want the settled screen).
+    void finishFadeIn() { fadeController_.setCurrentTime(fadeController_.duration()); }
 
     void showColorPicker();
     void continueGame();
