@@ -86,20 +86,28 @@ TEST_F(PgnDialogEndToEnd, OpenAFileStepThroughItAndCopyTheFen) {
 
     // "Open PGN File", the last button of the tab, then the file dialog's name field.
     click(QPoint(card().center().x(), card().bottom() - 40));
-    QThread::msleep(1500);
+    // Type only once the file dialog is up and has the keyboard: on a busy machine it can take
+    // seconds.
+    const auto fileDialog = waitFor(20000, [this]() -> std::optional<QString> {
+        const QString found = run({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                   QStringLiteral("--name"), QStringLiteral("^Open PGN File$")})
+                                  .section(QLatin1Char('\n'), 0, 0);
+        return found.isEmpty() ? std::nullopt : std::optional(found);
+    });
+    ASSERT_TRUE(fileDialog) << "no file dialog";
+    QThread::msleep(500);
     xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), path});
     key("Return");
-    QThread::msleep(1500);
-    save(QStringLiteral("pgn_dialog_game_list.png"));
 
     // The list's "Load Game" buttons are accent squares at its right; the third is the third
     // game's.
     const QPoint column = card().topLeft() + QPoint(599, 150);
-    const auto loads = waitFor(5000, [&]() -> std::optional<std::vector<QPoint>> {
+    const auto loads = waitFor(20000, [&]() -> std::optional<std::vector<QPoint>> {
         auto b = runs(column, QPoint(0, 1), 560, kAccent, 28);
         return b.size() == 5 ? std::optional(b) : std::nullopt;
     });
     ASSERT_TRUE(loads) << "no game list";
+    save(QStringLiteral("pgn_dialog_game_list.png"));
     click((*loads)[2]);
     const bool third = waitFor(10000, [&] { return savedGame().contains("1. c4 e5 2. Nc3"); });
     ASSERT_TRUE(third) << savedGame().toStdString();
