@@ -229,6 +229,8 @@ TEST(Search, StopsAtTheNodeLimitAndReportsEachIteration) {
     req.limits.nodes = 20000;
     int lastDepth = 0;
     const SearchResult r = search.run(req, stop, [&](const SearchInfo& i) {
+        // A slow machine may also get a once-a-second progress line, which has no line.
+        if (i.kind != SearchInfo::Kind::Line) return;
         EXPECT_GE(i.depth, lastDepth);
         lastDepth = i.depth;
         EXPECT_FALSE(i.pv.empty());
