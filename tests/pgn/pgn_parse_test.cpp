@@ -198,10 +198,11 @@ TEST(PgnParse, AgreesWithTheRegularExpressionsOnTheCases) {
         SCOPED_TRACE(text);
         EXPECT_EQ(PgnService::parse(text), test::referenceParse(text));
     }
-    for (const std::string text : {"1.e4 e5 2.Nf3 {best} Nc6 (2...d6 3.d4) 3.Bb5 a6 $1 *",
-                                   "1.e4 (1.d4 (1.c4) d5) e5", "1. 0-0 0-0-0", "0-0+ 0-0-0#",
-                                   "e8=Q+ Nxe5!?", "[White \"A\"] [Black \"B\"]\n[C \"x\"y\"]",
-                                   "1. e4 ; Nf3\n2. d4", "((((e4)))) (d4 ((c4) Nf3)"}) {
+    for (const std::string text :
+         {"1.e4 e5 2.Nf3 {best} Nc6 (2...d6 3.d4) 3.Bb5 a6 $1 *", "1.e4 (1.d4 (1.c4) d5) e5",
+          "1. 0-0 0-0-0", "0-0+ 0-0-0#", "e8=Q+ Nxe5!?",
+          "[White \"A\"] [Black \"B\"]\n[C \"x\"y\"]", "1. e4 ; Nf3\n2. d4",
+          "((((e4)))) (d4 ((c4) Nf3)", "[E \"\r\"]\n1. e4"}) {  // a lone CR ends a tag's line
         SCOPED_TRACE(text);
         EXPECT_EQ(PgnService::parse(text), test::referenceParse(text));
     }

@@ -619,8 +619,9 @@ inline bool readUsualTagLine(const char* p, const char* end, UsualTagLine& out) 
     if (nameEnd == p + 1) return false;
     while (i < end && (*i == ' ' || *i == '\t')) ++i;
     if (i == nameEnd || i == end || *i != '"') return false;
-    const char* const close = findAnyOf<'"', '\n'>(i + 1, end);
-    if (close == end || *close == '\n' || close + 1 == end || close[1] != ']') return false;
+    // A lone CR ends the line too, so a value never runs across it.
+    const char* const close = findAnyOf<'"', '\n', '\r'>(i + 1, end);
+    if (close == end || *close != '"' || close + 1 == end || close[1] != ']') return false;
     const char* after = close + 2;
     if (after < end && *after == '\r') ++after;
     if (after < end && *after != '\n') return false;
