@@ -26,6 +26,9 @@ import threading
 import time
 from concurrent.futures import ThreadPoolExecutor
 
+# 64 distinct positions: two engines without randomness (limited levels from 1800 up, no
+# book) replay the same game for the same opening and colour, so a match of up to 128 games
+# repeats none.
 OPENINGS = [
     "e2e4 e7e5 g1f3 b8c6 f1b5 a7a6",
     "e2e4 c7c5 g1f3 d7d6 d2d4 c5d4 f3d4 g8f6",
@@ -59,6 +62,38 @@ OPENINGS = [
     "d2d4 e7e6 c2c4 f8b4 c1d2 a7a5",
     "e2e4 c7c5 c2c3 g8f6 e4e5 f6d5",
     "b2b3 e7e5 c1b2 b8c6 e2e3 g8f6",
+    "e2e4 e7e5 g1f3 b8c6 d2d4 e5d4 f1c4 f8c5",
+    "e2e4 c7c5 g1f3 d7d6 d2d4 c5d4 f3d4 g8f6 b1c3 a7a6",
+    "e2e4 c7c5 g1f3 b8c6 f1b5 g7g6",
+    "e2e4 e7e6 d2d4 d7d5 e4e5 c7c5 c2c3 b8c6",
+    "e2e4 c7c6 d2d4 d7d5 b1c3 d5e4 c3e4 c8f5",
+    "e2e4 d7d6 d2d4 g8f6 b1c3 e7e5",
+    "e2e4 g8f6 e4e5 f6d5 d2d4 d7d6",
+    "e2e4 e7e5 b1c3 g8f6 f2f4 d7d5",
+    "e2e4 e7e5 g1f3 d7d6 d2d4 g8f6 b1c3 b8d7",
+    "e2e4 c7c5 d2d4 c5d4 c2c3 d4c3 b1c3 b8c6",
+    "d2d4 d7d5 c2c4 d5c4 g1f3 g8f6 e2e3 e7e6",
+    "d2d4 g8f6 c2c4 e7e6 g2g3 d7d5 f1g2 f8e7",
+    "d2d4 g8f6 c2c4 c7c5 d4d5 e7e6 b1c3 e6d5 c4d5 d7d6",
+    "d2d4 g8f6 c2c4 g7g6 b1c3 d7d5 c4d5 f6d5",
+    "d2d4 d7d5 c2c4 e7e6 b1c3 c7c5",
+    "d2d4 g8f6 g1f3 g7g6 c1f4 f8g7",
+    "d2d4 e7e5 d4e5 b8c6 g1f3 d8e7",
+    "d2d4 d7d5 c2c4 b8c6 b1c3 d5c4",
+    "d2d4 g8f6 c2c4 e7e5 d4e5 f6g4",
+    "d2d4 f7f5 c2c4 g8f6 g2g3 g7g6 f1g2 f8g7",
+    "c2c4 e7e5 g2g3 g8f6 f1g2 d7d5",
+    "c2c4 c7c6 g1f3 d7d5 e2e3 g8f6",
+    "c2c4 g8f6 g1f3 g7g6 g2g3 f8g7 f1g2 e8g8",
+    "g1f3 g8f6 c2c4 b7b6 g2g3 c8b7 f1g2 e7e6",
+    "g1f3 d7d5 c2c4 d5d4 e2e3 b8c6",
+    "f2f4 d7d5 g1f3 g8f6 e2e3 g7g6",
+    "e2e4 e7e5 g1f3 b8c6 f1b5 g8f6 e1g1 f6e4",
+    "e2e4 e7e5 g1f3 b8c6 c2c3 g8f6 d2d4 f6e4",
+    "e2e4 c7c5 g1f3 e7e6 d2d4 c5d4 f3d4 b8c6",
+    "e2e4 e7e5 g1f3 f7f5 e4f5 e5e4",
+    "d2d4 d7d5 g1f3 g8f6 c1g5 b8d7 e2e3 e7e6",
+    "e2e4 c7c5 b2b4 c5b4 a2a3 d7d5",
 ]
 
 
