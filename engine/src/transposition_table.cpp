@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <new>
 
-#include "engine/zero_pages.h"
-
 namespace engine {
 
 namespace {
@@ -28,28 +26,51 @@ Score fromStored(Score s, int ply) {
 
 }  // namespace
 
-TranspositionTable::TranspositionTable(std::size_t megabytes) {
-    resize(megabytes);
+TranspositionTable::TranspositionTable(std::size_t megabytes, PageSource& pages) : pages_(&pages) {
+    if (!adopt(megabytes)) largestHalvingOf(megabytes);
 }
 
 TranspositionTable::~TranspositionTable() {
-    releaseZeroPages(buckets_, bytes_);
+    pages_->release(buckets_, bytes_);
 }
 
-void TranspositionTable::resize(std::size_t megabytes) {
-    releaseZeroPages(buckets_, bytes_);  // release first so the peak is one table, not two
-    buckets_ = nullptr;
-    count_ = std::max<std::size_t>(1, megabytes * 1024 * 1024 / sizeof(Bucket));
-    bytes_ = count_ * sizeof(Bucket);
-    buckets_ = static_cast<Bucket*>(allocateZeroPages(bytes_));
-    if (!buckets_) throw std::bad_alloc();
+// Takes a fresh table of that size in place of the current one; false, and nothing changed,
+// when the system refuses the memory.
+bool TranspositionTable::adopt(std::size_t megabytes) {
+    const std::size_t count = std::max<std::size_t>(1, megabytes * 1024 * 1024 / sizeof(Bucket));
+    void* block = pages_->allocate(count * sizeof(Bucket));
+    if (!block) return false;
+    pages_->release(buckets_, bytes_);
+    buckets_ = static_cast<Bucket*>(block);
+    count_ = count;
+    bytes_ = count * sizeof(Bucket);
+    megabytes_ = megabytes;
     age_ = 0;
+    return true;
+}
+
+std::size_t TranspositionTable::largestHalvingOf(std::size_t megabytes) {
+    do {
+        megabytes /= 2;
+        if (adopt(megabytes)) return megabytes;
+    } while (megabytes > 0);
+    throw std::bad_alloc();  // not even one bucket: nothing can search
+}
+
+std::size_t TranspositionTable::resize(std::size_t megabytes) {
+    // The new block is asked for while the old one is held, so a refusal loses nothing; its pages
+    // are taken only as they are written, so holding both costs little more than the old one.
+    if (adopt(megabytes)) return megabytes;
+    if (megabytes_ >= 1) return megabytes_;
+    return largestHalvingOf(megabytes);
 }
 
 void TranspositionTable::clear() {
-    buckets_ = static_cast<Bucket*>(rezeroPages(buckets_, bytes_));
-    if (!buckets_) throw std::bad_alloc();
+    buckets_ = static_cast<Bucket*>(pages_->rezero(buckets_, bytes_));
     age_ = 0;
+    if (buckets_) return;
+    bytes_ = 0;  // the old block is gone
+    if (!adopt(megabytes_)) largestHalvingOf(megabytes_);
 }
 
 std::optional<TTHit> TranspositionTable::probe(std::uint64_t key, int ply) const {

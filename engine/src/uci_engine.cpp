@@ -78,9 +78,12 @@ UciEngine::UciEngine(LineSink out, Config config)
     : out_(std::move(out)),
       config_(config),
       hashMb_(std::clamp<std::size_t>(config.defaultHashMb, 1, config.maxHashMb)),
-      tt_(0),  // allocated at the first isready or go, once the Hash option is known
+      // At the default size at once: its pages are taken only as a search writes them, and a
+      // larger Hash the system refuses then has a table to keep.
+      tt_(hashMb_, config.pages ? *config.pages : systemPages()),
       search_(std::make_unique<Search>(tt_)),
       rng_(config.seed.value_or(std::random_device{}())) {
+    hashMb_ = tableMb_ = tt_.megabytes();
     if (config_.clock) search_->setClock(config_.clock);
 }
 
@@ -108,8 +111,13 @@ void UciEngine::startWorker(std::function<void()> job) {
 
 void UciEngine::applyPendingOptions() {
     if (tableMb_ != hashMb_) {
-        tt_.resize(hashMb_);
-        tableMb_ = hashMb_;
+        const std::size_t got = tt_.resize(hashMb_);
+        if (got != hashMb_) {
+            send("info string Hash " + std::to_string(hashMb_) +
+                 " MB refused by the system; the table keeps " + std::to_string(got) + " MB");
+        }
+        // The option takes what the table has, so the refusal is neither repeated nor retried.
+        hashMb_ = tableMb_ = got;
     }
 }
 

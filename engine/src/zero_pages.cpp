@@ -81,4 +81,20 @@ void* rezeroPages(void* block, std::size_t bytes) {
 
 #endif
 
+namespace {
+
+class SystemPages final : public PageSource {
+  public:
+    void* allocate(std::size_t bytes) override { return allocateZeroPages(bytes); }
+    void release(void* block, std::size_t bytes) override { releaseZeroPages(block, bytes); }
+    void* rezero(void* block, std::size_t bytes) override { return rezeroPages(block, bytes); }
+};
+
+}  // namespace
+
+PageSource& systemPages() {
+    static SystemPages pages;
+    return pages;
+}
+
 }  // namespace engine

@@ -53,6 +53,24 @@ TEST(EngineProcess, EndOfInputEndsASearchAndTheProgram) {
     EXPECT_EQ(engine.waitExit(), 0);
 }
 
+// The largest Hash is more than most machines give; the engine must go on either way.
+TEST(EngineProcess, TheLargestHashLeavesTheEngineWorking) {
+    EngineProcess engine;
+    ASSERT_TRUE(engine.started());
+    engine.send("uci");
+    ASSERT_TRUE(engine.waitFor("uciok"));
+    engine.send("setoption name Hash value 32768");
+    engine.send("isready");
+    ASSERT_TRUE(engine.waitFor("readyok"));
+    engine.send("position startpos");
+    engine.send("go depth 5");
+    const auto best = engine.waitFor("bestmove ");
+    ASSERT_TRUE(best);
+    EXPECT_TRUE(chess::parseUci(chess::Position::startpos(), best->substr(9))) << *best;
+    engine.send("quit");
+    EXPECT_EQ(engine.waitExit(), 0);
+}
+
 TEST(EngineProcess, TwoInstancesPlayALegalGame) {
     EngineProcess white;
     EngineProcess black;

@@ -142,6 +142,66 @@ TEST(TranspositionTable, StoresAndCorrectsMateDistanceByPly) {
     }
 }
 
+// A system that gives blocks up to a limit and can refuse the next rezero; it tracks what is held.
+class LimitedPages final : public PageSource {
+  public:
+    explicit LimitedPages(std::size_t limitMb) : limit_(limitMb * 1024 * 1024) {}
+    void* allocate(std::size_t bytes) override {
+        if (bytes > limit_) return nullptr;
+        held_ += bytes;
+        return systemPages().allocate(bytes);
+    }
+    void release(void* block, std::size_t bytes) override {
+        if (!block) return;
+        held_ -= bytes;
+        systemPages().release(block, bytes);
+    }
+    void* rezero(void* block, std::size_t bytes) override {
+        if (!refuseRezero) return systemPages().rezero(block, bytes);
+        release(block, bytes);
+        return nullptr;
+    }
+    std::size_t held() const { return held_; }
+    std::size_t limit_;
+    bool refuseRezero = false;
+
+  private:
+    std::size_t held_ = 0;
+};
+
+TEST(TranspositionTable, ARefusedSizeKeepsThePreviousTableOrTakesTheLargestHalving) {
+    const Position p = Position::startpos();
+    const chess::Move e4 = *chess::parseUci(p, "e2e4");
+    LimitedPages pages(20);
+    {
+        TranspositionTable tt(4, pages);
+        tt.store(p.key(), 0, e4, 40, 17, 3, Bound::Exact);
+        EXPECT_EQ(tt.resize(64), 4u);  // refused: the old table, contents and all
+        EXPECT_EQ(tt.megabytes(), 4u);
+        ASSERT_TRUE(tt.probe(p.key(), 0));
+        EXPECT_EQ(tt.probe(p.key(), 0)->move, e4);
+        EXPECT_EQ(pages.held(), tt.bytes());
+
+        EXPECT_EQ(tt.resize(16), 16u);  // granted: only the new table is held
+        EXPECT_EQ(pages.held(), tt.bytes());
+
+        pages.refuseRezero = true;  // clearing loses the block, and 16 MB is no longer given
+        pages.limit_ = 6 * 1024 * 1024;
+        tt.clear();
+        EXPECT_EQ(tt.megabytes(), 4u);
+        EXPECT_FALSE(tt.probe(p.key(), 0));
+        tt.store(p.key(), 0, e4, 40, 17, 3, Bound::Exact);
+        EXPECT_TRUE(tt.probe(p.key(), 0));
+        EXPECT_EQ(pages.held(), tt.bytes());
+    }
+    EXPECT_EQ(pages.held(), 0u);
+
+    pages.limit_ = 20 * 1024 * 1024;  // no table worth keeping yet: half of 64, then a quarter
+    TranspositionTable fresh(0, pages);
+    EXPECT_EQ(fresh.resize(64), 16u);
+    EXPECT_EQ(pages.held(), fresh.bytes());
+}
+
 TEST(Sharpness, Measure) {
     SharpnessInputs quiet;
     quiet.legalMoves = 30;

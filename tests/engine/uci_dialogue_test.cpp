@@ -166,6 +166,36 @@ TEST(UciDialogue, SearchMovesAndNodeLimit) {
     }
 }
 
+TEST(UciDialogue, AHashSizeTheSystemRefusesKeepsTheTableAndSaysSo) {
+    // Gives any block up to 16 MB, like a machine with little memory.
+    struct SmallSystem final : PageSource {
+        void* allocate(std::size_t bytes) override {
+            return bytes > (16u << 20) ? nullptr : systemPages().allocate(bytes);
+        }
+        void release(void* block, std::size_t bytes) override {
+            systemPages().release(block, bytes);
+        }
+        void* rezero(void* block, std::size_t bytes) override {
+            return systemPages().rezero(block, bytes);
+        }
+    } system;
+    UciEngine::Config config = UciHarness::smallHash();
+    config.pages = &system;
+    UciHarness uci(config);
+    uci.send("setoption name Hash value 32768");
+    uci.send("isready");
+    EXPECT_EQ(uci.waitFor("info string"),
+              "info string Hash 32768 MB refused by the system; the table keeps 8 MB");
+    uci.waitFor("readyok");
+    uci.send("position startpos");
+    uci.send("go depth 4");
+    EXPECT_TRUE(legalIn("startpos", bestMoveOf(uci.waitFor("bestmove"))));
+    uci.send("ucinewgame");
+    uci.send("isready");
+    uci.waitFor("readyok");
+    EXPECT_EQ(uci.count("info string Hash"), 1);  // said once, not at every isready
+}
+
 TEST(UciDialogue, BadInputLeavesTheEngineWorking) {
     UciHarness uci;
     uci.send("position fen 8/8/8/8/8/8/8/K6k w - - 0 1");

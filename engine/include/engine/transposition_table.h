@@ -8,6 +8,7 @@
 
 #include "chess/types.h"
 #include "engine/score.h"
+#include "engine/zero_pages.h"
 
 namespace engine {
 
@@ -43,13 +44,18 @@ struct TTHit {
 
 class TranspositionTable {
   public:
-    explicit TranspositionTable(std::size_t megabytes = 16);
+    explicit TranspositionTable(std::size_t megabytes = 16, PageSource& pages = systemPages());
     ~TranspositionTable();
     TranspositionTable(const TranspositionTable&) = delete;
     TranspositionTable& operator=(const TranspositionTable&) = delete;
 
-    void resize(std::size_t megabytes);
+    // Returns the megabytes the table has afterwards. When the system refuses the size, the
+    // previous table stays as it was; without one worth keeping (under a megabyte), the table
+    // takes the largest halving of the request that the system gives.
+    std::size_t resize(std::size_t megabytes);
+    // Empties the table. Should the fresh memory be refused, it shrinks as resize does.
     void clear();
+    std::size_t megabytes() const { return megabytes_; }
     void newSearch() { ++age_; }
 
     std::optional<TTHit> probe(std::uint64_t key, int ply) const;
@@ -73,11 +79,16 @@ class TranspositionTable {
         std::array<TTEntry, kBucketSize> entries{};
     };
 
+    PageSource* pages_;
     // Zero bytes are empty entries, so fresh zero pages are a cleared table.
     Bucket* buckets_ = nullptr;
     std::size_t count_ = 0;
     std::size_t bytes_ = 0;
+    std::size_t megabytes_ = 0;
     std::uint8_t age_ = 0;
+
+    bool adopt(std::size_t megabytes);
+    std::size_t largestHalvingOf(std::size_t megabytes);
 
     std::size_t index(std::uint64_t key) const {
         // Scales the key's high half onto the table: no modulo, any table size below 2^32 buckets.

@@ -35,6 +35,7 @@ class UciEngine {
         std::size_t maxHashMb = 32768;
         Search::MilliClock clock;           // the search's time, when a test drives it
         std::optional<std::uint64_t> seed;  // fixed seed for reproducible book and strength choices
+        PageSource* pages = nullptr;        // the hash table's memory; the system's when null
     };
 
     explicit UciEngine(LineSink out);

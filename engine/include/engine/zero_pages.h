@@ -14,4 +14,15 @@ void releaseZeroPages(void* block, std::size_t bytes);
 // (nullptr when fresh memory could not be had; the old block is then gone).
 void* rezeroPages(void* block, std::size_t bytes);
 
+// The three operations above as an object, so that a test can stand in a system that refuses
+// large blocks.
+class PageSource {
+  public:
+    virtual ~PageSource() = default;
+    virtual void* allocate(std::size_t bytes) = 0;
+    virtual void release(void* block, std::size_t bytes) = 0;
+    virtual void* rezero(void* block, std::size_t bytes) = 0;
+};
+PageSource& systemPages();
+
 }  // namespace engine
