@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTest>
+#include <cmath>
 
 #include "application/derived_cells.h"
 #include "application/engine_analysis_notifier.h"
@@ -69,7 +71,7 @@ double lightShare(ThermicEvaluationBar& bar) {
     const QImage image = bar.render(1.0);
     const int top = (bar.height() - bar.barSize().height()) / 2 + 2;
     const int bottom = top + bar.barSize().height() - 4;
-    const int x = (bar.width() - bar.barSize().width()) / 2 + 4;
+    const int x = (bar.width() - bar.barSize().width()) / 2 + 3;  // beside the score
     int light = 0;
     for (int y = top; y < bottom; ++y) light += qGray(image.pixel(x, y)) > 128;
     return static_cast<double>(light) / (bottom - top);
@@ -92,6 +94,130 @@ TEST_F(EngineViewsTest, EvaluationBarLightShareFollowsScoreAndOrientation) {
         analyse(score, 0.0);
         EXPECT_NEAR(lightShare(bar), share, 0.02) << score << " " << whiteBottom;
     }
+}
+
+// What the score (or the ring) adds to the painted bar, in logical pixels: where it lies,
+// how much the bar under it varies, and the contrast of its strongest ink with that bar.
+struct Overlay {
+    QRectF box;
+    int backgroundRange = 0;
+    double contrast = 0;
+};
+
+double luminance(QRgb c) {
+    const auto channel = [](int v) {
+        const double x = v / 255.0;
+        return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+}
+
+Overlay overlayOf(ThermicEvaluationBar& bar, qreal ratio) {
+    const QImage with = bar.render(ratio).convertToFormat(QImage::Format_ARGB32);
+    const QImage plain = bar.render(ratio, false).convertToFormat(QImage::Format_ARGB32);
+    QRect changed;
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x) {
+            const QRgb a = with.pixel(x, y);
+            const QRgb b = plain.pixel(x, y);
+            if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                    std::abs(qBlue(a) - qBlue(b)) + std::abs(qAlpha(a) - qAlpha(b)) >
+                24)
+                changed |= QRect(x, y, 1, 1);
+        }
+    Overlay o;
+    if (changed.isEmpty()) return o;
+    o.box = QRectF(changed.topLeft() / ratio, QSizeF(changed.size()) / ratio);
+    int lo = 255, hi = 0;
+    double inkGap = -1;
+    for (int y = changed.top(); y <= changed.bottom(); ++y)
+        for (int x = changed.left(); x <= changed.right(); ++x) {
+            const QRgb under = plain.pixel(x, y);
+            lo = std::min(lo, qGray(under));
+            hi = std::max(hi, qGray(under));
+            const double a = luminance(with.pixel(x, y));
+            const double b = luminance(under);
+            if (std::abs(a - b) > inkGap) {
+                inkGap = std::abs(a - b);
+                o.contrast = (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+            }
+        }
+    o.backgroundRange = hi - lo;
+    return o;
+}
+
+// The score must be readable whoever leads, at both bar widths and pixel ratios, with flame
+// and pulse: inside the bar's frame, on one even part of the bar, in a contrasting colour.
+TEST_F(EngineViewsTest, ScoreTextLiesInsideOnePartOfTheBarInAContrastingColour) {
+    ThermicEvaluationBar bar(h_.c());
+    bar.show();
+    const QString artifacts = qEnvironmentVariable("CORVINA_ARTIFACTS_DIR");
+    // Every case at 2x, one picture per bar width.
+    QImage galleries[2];
+    int row = 0;
+    // score, White at the bottom, sharpness, text at the bottom end
+    const std::tuple<std::int64_t, bool, double, bool> cases[] = {
+        {0, true, 0.0, true},      {0, false, 0.0, true},     {35, true, 0.0, true},
+        {-35, true, 0.0, false},   {250, false, 0.0, false},  {-250, false, 0.4, true},
+        {1235, true, 0.6, true},   {-4500, true, 0.6, false}, {9995, true, 0.9, true},
+        {-9991, true, 0.9, false}, {9001, false, 0.0, false}, {-9000, false, 0.95, true},
+    };
+    const std::pair<int, int> sizes[] = {{40, 404}, {30, 500}};
+    for (const auto& [score, whiteBottom, sharpness, atBottom] : cases) {
+        h_.c().replace(cells::boardOrientation, whiteBottom);
+        analyse(score, sharpness);
+        if (bar.isPulsing())
+            bar.pulseAnimation().setCurrentTime(ThermicEvaluationBar::kPulseHalfMs);
+        for (int k = 0; k < 2; ++k) {
+            const auto [w, h] = sizes[k];
+            bar.placeBar(QRect(0, 0, w, h));
+            const double scale = bar.pulseScale();
+            const QRectF frame = bar.barRect();
+            const QRectF inner =
+                QRectF(frame.center() - QPointF(w, h) * scale / 2 + QPointF(2, 2) * scale,
+                       QSizeF(w - 4, h - 4) * scale);
+            for (const qreal ratio : {1.0, 2.0}) {
+                const auto where = QString("score %1, White at the bottom %2, s %3, %4 px, x%5")
+                                       .arg(score)
+                                       .arg(whiteBottom)
+                                       .arg(sharpness)
+                                       .arg(w)
+                                       .arg(ratio)
+                                       .toStdString();
+                const Overlay o = overlayOf(bar, ratio);
+                ASSERT_FALSE(o.box.isEmpty()) << where;
+                EXPECT_TRUE(inner.adjusted(-0.01, -0.01, 0.01, 0.01).contains(o.box))
+                    << where << ": text over the frame";
+                EXPECT_EQ(o.box.center().y() > frame.center().y(), atBottom) << where;
+                EXPECT_LE(o.backgroundRange, 40) << where << ": text over the dividing line";
+                EXPECT_GE(o.contrast, 7.0) << where;
+            }
+            if (!artifacts.isEmpty()) {
+                QImage& gallery = galleries[k];
+                if (gallery.isNull()) {
+                    gallery = QImage(QSize(std::size(cases) * 60, 530) * 2, QImage::Format_ARGB32);
+                    gallery.fill(QColor(0x1a, 0x1a, 0x2e));
+                }
+                QPainter(&gallery).drawImage(row * 120 + 10, 20, bar.render(2.0));
+            }
+        }
+        ++row;
+    }
+    for (int k = 0; k < 2 && !artifacts.isEmpty(); ++k)
+        galleries[k].save(artifacts +
+                          QStringLiteral("/evaluation_bar_states_%1.png").arg(sizes[k].first));
+
+    // The ring takes the score's place while the engine thinks, in the same contrasting colour.
+    bar.placeBar(QRect(0, 0, 40, 404));
+    h_.engine->autoAnswer = nullptr;
+    auto& analysis = h_.c().get(cells::engineAnalysis);
+    analysis.toggleAnalysis();
+    analysis.toggleAnalysis();
+    settle(h_);
+    ASSERT_TRUE(bar.painterState().busy);
+    const Overlay ring = overlayOf(bar, 1.0);
+    EXPECT_LE(ring.backgroundRange, 40);
+    EXPECT_GE(ring.contrast, 7.0);
 }
 
 TEST_F(EngineViewsTest, FlameGlowAndPulseBySharpness) {

@@ -22,6 +22,11 @@ constexpr QRgb kCool = 0xFF2196F3;
 constexpr QRgb kWarm = 0xFFFF9800;
 constexpr QRgb kHot = 0xFFFF5252;
 constexpr int kTextPixels = 20;
+constexpr int kMinTextPixels = 8;
+constexpr double kMinCondense = 0.75;
+constexpr double kTextInsetShare = 1.0 / 12;  // of the inner width, left and right
+constexpr double kEndGap = 6;                 // from the bar's end, past the rounded corner
+constexpr double kFlameGap = 2;
 constexpr int kShadowBlur = 4;
 
 QColor withAlpha(QColor c, double alpha) {
@@ -152,13 +157,15 @@ ThermicEvaluationBar::ThermicEvaluationBar(StateContainer& container, QWidget* p
 
 void ThermicEvaluationBar::refresh() {
     const EngineResultPtr evaluation = container_.read(cells::currentEvaluation);
+    const QString shownText = formatEvaluation(score_);
     score_ = evaluation ? evaluation->score : 0;
     ThermicBarPainter next;
     next.s = evaluation ? std::clamp(evaluation->sharpness, 0.0, 1.0) : 0.0;
     next.v = barValue(score_, container_.read(cells::boardOrientation));
     next.busy = container_.read(cells::enginePlay).isThinking ||
                 container_.read(cells::engineAnalysis).isComputing;
-    const bool changed = !(next == painter_);
+    // A clamped v can stay while the score's text changes.
+    const bool changed = !(next == painter_) || formatEvaluation(score_) != shownText;
     painter_ = next;
     updateAnimations();
     if (changed) update();
@@ -197,65 +204,119 @@ QRectF ThermicEvaluationBar::barRect() const {
     return {QPointF(margin.width(), margin.height()), QSizeF(barSize_)};
 }
 
-const QImage& ThermicEvaluationBar::textImage(qreal ratio) {
-    const QString text = formatEvaluation(score_);
-    const int barWidth = std::max(10, barSize_.width() - 4);
-    if (text == textFor_ && ratio == textRatio_ && text_.width() > 0) return text_;
-    textFor_ = text;
-    textRatio_ = ratio;
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setBold(true);
-    font.setPixelSize(kTextPixels);
-    // Shrunk to fit the bar's width, as a fitted label would be.
-    const int natural = QFontMetrics(font).horizontalAdvance(text);
-    if (natural > barWidth) font.setPixelSize(std::max(8, kTextPixels * barWidth / natural));
-    const QFontMetrics metrics(font);
-    const QSize logical(metrics.horizontalAdvance(text) + 4 * kShadowBlur,
-                        metrics.height() + 4 * kShadowBlur);
-    const QColor textColor = score_ >= 1 ? Qt::white : Qt::black;
-    QImage shadow(logical * ratio, QImage::Format_ARGB32);
-    shadow.fill(Qt::transparent);
-    {
-        QPainter p(&shadow);
-        p.scale(ratio, ratio);
-        p.setFont(font);
-        p.setPen(QColor(0, 0, 0, 128));
-        p.drawText(QRect(QPoint(0, 0), logical), Qt::AlignCenter, text);
+namespace {
+
+struct FittedText {
+    QFont font;
+    QRectF ink;  // the glyphs' tight bounds about the baseline origin, before condensing
+    double condense = 1.0;
+};
+
+// 20 px where the text fits the width; otherwise narrowed down to 75 %, then smaller, and at
+// the smallest size narrowed as far as needed: it never crosses the bar's edge. Texts shorter
+// than "+0.0" take its size, so the common scores do not change size as they change.
+FittedText fitText(const QString& text, double width) {
+    const QString sizing = text.size() < 4 ? QStringLiteral("+0.0") : text;
+    FittedText fit;
+    fit.font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fit.font.setBold(true);
+    const auto condenseFor = [&](const QString& t) {
+        return std::min(
+            1.0, width / std::max(1.0, QFontMetricsF(fit.font).tightBoundingRect(t).width()));
+    };
+    for (int pixels = kTextPixels; pixels >= kMinTextPixels; --pixels) {
+        fit.font.setPixelSize(pixels);
+        if (condenseFor(sizing) >= kMinCondense) break;
     }
-    blurAlpha(shadow, std::max(1, static_cast<int>(kShadowBlur * ratio / 2)));
+    fit.ink = QFontMetricsF(fit.font).tightBoundingRect(text);
+    fit.condense = condenseFor(text);
+    return fit;
+}
+
+}  // namespace
+
+const QImage& ThermicEvaluationBar::textImage(qreal ratio, double width) {
+    const QString text = formatEvaluation(score_);
+    const bool atBottom = scoreAtBottom();
+    if (text == textFor_ && atBottom == textAtBottom_ && ratio == textRatio_ &&
+        width == textWidth_ && !text_.isNull())
+        return text_;
+    textFor_ = text;
+    textAtBottom_ = atBottom;
+    textRatio_ = ratio;
+    textWidth_ = width;
+    const FittedText fit = fitText(text, width);
+    // Dark text on the light part, white with a soft dark shadow on the dark part.
+    const bool light = !atBottom;
+    const double margin = light ? 2.0 * kShadowBlur : 1.0;
+    textInk_ = QRectF(margin, margin, fit.ink.width() * fit.condense, fit.ink.height());
+    const QSize logical(static_cast<int>(std::ceil(textInk_.width() + 2 * margin)),
+                        static_cast<int>(std::ceil(textInk_.height() + 2 * margin)));
+    const auto drawText = [&](QPainter& p, const QColor& color) {
+        p.scale(ratio, ratio);
+        p.translate(textInk_.topLeft());
+        p.scale(fit.condense, 1.0);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setFont(fit.font);
+        p.setPen(color);
+        p.drawText(-fit.ink.topLeft(), text);
+    };
     text_ = QImage(logical * ratio, QImage::Format_ARGB32_Premultiplied);
     text_.fill(Qt::transparent);
+    if (light) {
+        QImage shadow(logical * ratio, QImage::Format_ARGB32);
+        shadow.fill(Qt::transparent);
+        {
+            QPainter p(&shadow);
+            drawText(p, QColor(0, 0, 0, 128));
+        }
+        blurAlpha(shadow, std::max(1, static_cast<int>(kShadowBlur * ratio / 2)));
+        QPainter(&text_).drawImage(0, 0, shadow);
+    }
     QPainter p(&text_);
-    p.drawImage(0, 0, shadow);
-    p.scale(ratio, ratio);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.setFont(font);
-    p.setPen(textColor);
-    p.drawText(QRect(QPoint(0, 0), logical), Qt::AlignCenter, text);
+    drawText(p, light ? Qt::white : Qt::black);
     p.end();
     text_.setDevicePixelRatio(ratio);
     return text_;
 }
 
 void ThermicEvaluationBar::paintOverlay(QPainter& p, const QRectF& box) {
-    const QPointF centre = box.center();
+    const QRectF inner = box.adjusted(ThermicBarPainter::kBorder, ThermicBarPainter::kBorder,
+                                      -ThermicBarPainter::kBorder, -ThermicBarPainter::kBorder);
+    const bool atBottom = scoreAtBottom();
+    // The score's own end of the bar: the larger part's far end, clear of the rounded corner.
+    const auto endY = [&](double height) {
+        return atBottom ? inner.bottom() - kEndGap - height : inner.top() + kEndGap;
+    };
+    p.save();
+    QPainterPath clip;
+    clip.addRoundedRect(inner, ThermicBarPainter::kInnerRadius, ThermicBarPainter::kInnerRadius);
+    p.setClipPath(clip, Qt::IntersectClip);
     if (painter_.busy) {
-        ring_.paint(p, centre, 20, Qt::white);
+        const double ring = 20;
+        ring_.paint(p, QPointF(inner.center().x(), endY(ring) + ring / 2), ring,
+                    atBottom ? Qt::black : Qt::white);
+        p.restore();
         return;
     }
-    const QImage& text = textImage(p.device()->devicePixelRatioF());
-    const QSizeF size = QSizeF(text.size()) / text.devicePixelRatio();
-    p.drawImage(QPointF(centre.x() - size.width() / 2, centre.y() - size.height() / 2), text);
+    const qreal ratio = p.device()->devicePixelRatioF();
+    const QImage& text = textImage(ratio, inner.width() * (1 - 2 * kTextInsetShare));
+    const QRectF ink(QPointF(inner.center().x() - textInk_.width() / 2, endY(textInk_.height())),
+                     textInk_.size());
+    // On whole device pixels, so the glyphs stay as sharp as they were drawn.
+    const QPointF at = (ink.topLeft() - textInk_.topLeft()) * ratio;
+    p.drawImage(QPointF(std::round(at.x()), std::round(at.y())) / ratio, text);
     if (painter_.s > kFlameThreshold) {
-        const double icon = std::min(22.0, box.width() - 8);
-        drawIcon(
-            p, Icon::fire,
-            QRectF(centre.x() - icon / 2, centre.y() + size.height() / 2 - kShadowBlur, icon, icon),
-            blendColors(QColor::fromRgba(kWarm), QColor::fromRgba(kHot), painter_.s));
+        // The flame beside the score, on the bar's inner side.
+        const double icon = std::min(22.0, inner.width() * (1 - 2 * kTextInsetShare));
+        const double y = atBottom ? ink.top() - kFlameGap - icon : ink.bottom() + kFlameGap;
+        drawIcon(p, Icon::fire, QRectF(inner.center().x() - icon / 2, y, icon, icon),
+                 blendColors(QColor::fromRgba(kWarm), QColor::fromRgba(kHot), painter_.s));
     }
+    p.restore();
 }
 
-void ThermicEvaluationBar::paintAll(QPainter& p) {
+void ThermicEvaluationBar::paintAll(QPainter& p, bool overlay) {
     const QRectF box = barRect();
     const qreal ratio = p.device()->devicePixelRatioF();
     const QSize pixels = (box.size() * ratio).toSize();
@@ -277,7 +338,7 @@ void ThermicEvaluationBar::paintAll(QPainter& p) {
         p.setRenderHint(QPainter::SmoothPixmapTransform);
     }
     p.drawPixmap(box.topLeft(), cache_);
-    paintOverlay(p, box);
+    if (overlay) paintOverlay(p, box);
     p.restore();
 }
 
@@ -287,12 +348,12 @@ void ThermicEvaluationBar::paintEvent(QPaintEvent*) {
     paintAll(p);
 }
 
-QImage ThermicEvaluationBar::render(qreal ratio) {
+QImage ThermicEvaluationBar::render(qreal ratio, bool overlay) {
     QImage image(size() * ratio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     QPainter p(&image);
-    paintAll(p);
+    paintAll(p, overlay);
     return image;
 }
 

@@ -60,8 +60,13 @@ class ThermicEvaluationBar final : public QWidget {
     bool isPulsing() const { return pulse_.state() == QAbstractAnimation::Running; }
     double pulseValue() const { return pulseValue_; }
     double pulseScale() const { return 1.0 + pulseValue_ * 0.05 * painter_.s; }
-    // Renders the view (at the pulse's current scale) into an image of the widget's size.
-    QImage render(qreal devicePixelRatio = 1.0);
+    // Renders the view (at the pulse's current scale) into an image of the widget's size;
+    // without the score, ring and flame when `overlay` is false.
+    QImage render(qreal devicePixelRatio = 1.0, bool overlay = true);
+    // The bar's rectangle in the widget, unscaled by the pulse.
+    QRectF barRect() const;
+    // The score sits at the far end of the larger part (the lower, light one when level).
+    bool scoreAtBottom() const { return painter_.v >= 0; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -72,10 +77,9 @@ class ThermicEvaluationBar final : public QWidget {
   private:
     void refresh();
     void updateAnimations();
-    void paintAll(QPainter& painter);
+    void paintAll(QPainter& painter, bool overlay = true);
     void paintOverlay(QPainter& painter, const QRectF& box);
-    QRectF barRect() const;
-    const QImage& textImage(qreal ratio);
+    const QImage& textImage(qreal ratio, double width);
 
     StateContainer& container_;
     ThermicBarPainter painter_;
@@ -88,9 +92,13 @@ class ThermicEvaluationBar final : public QWidget {
     // The painted bar, kept while v, s, busy and the size stay the same: the pulse only scales it.
     QPixmap cache_;
     ThermicBarPainter cachedFor_;
+    // The score's picture, with its ink rectangle inside the picture (logical pixels).
     QImage text_;
+    QRectF textInk_;
     QString textFor_;
+    bool textAtBottom_ = false;
     qreal textRatio_ = 0;
+    double textWidth_ = 0;
 };
 
 }  // namespace corvina
