@@ -91,10 +91,24 @@ class EndToEnd : public ::testing::Test {
         QDir().mkpath(QStringLiteral(CORVINA_ARTIFACTS_DIR));
     }
     void TearDown() override {
-        if (program_.state() != QProcess::NotRunning) {
-            program_.kill();
-            program_.waitForFinished(5000);
+        for (QProcess* p : {&program_, &wm_}) {
+            if (p->state() == QProcess::NotRunning) continue;
+            p->kill();
+            p->waitForFinished(5000);
         }
+    }
+
+    // Starts openbox on the test's display; true once it manages the screen.
+    bool startWindowManager() {
+        wm_.start(QStringLiteral("openbox"), {});
+        if (!wm_.waitForStarted(5000)) return false;
+        return waitFor(10000, [] {
+            QProcess root;
+            root.start(QStringLiteral("xprop"),
+                       {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+            root.waitForFinished(5000);
+            return root.readAllStandardOutput().contains("window id");
+        });
     }
 
     // Starts the real program with a home of its own; true once its window is up (window_).
@@ -134,25 +148,44 @@ class EndToEnd : public ::testing::Test {
         QFile file(home_.path() + QStringLiteral("/data/corvina_data/current_game.pgn"));
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
-    // The window's rectangle on the screen, from the X server.
-    std::optional<QRect> findWindow() {
-        const QString id = run({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                QStringLiteral("--name"), QStringLiteral("^Corvina Chess$")})
-                               .section(QLatin1Char('\n'), 0, 0);
+    // The program's window as the X server knows it (empty when it is not shown).
+    static QString windowId() {
+        return run({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                    QStringLiteral("--name"), QStringLiteral("^Corvina Chess$")})
+            .section(QLatin1Char('\n'), 0, 0);
+    }
+    // The window's rectangle on the screen, from the X server, whatever its size.
+    static std::optional<QRect> windowGeometry() {
+        const QString id = windowId();
         if (id.isEmpty()) return std::nullopt;
         const QString shell =
             run({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id});
         const auto value = [&shell](const char* key) {
-            const QRegularExpression re(QStringLiteral("%1=(\\d+)").arg(QLatin1String(key)));
+            const QRegularExpression re(QStringLiteral("%1=(-?\\d+)").arg(QLatin1String(key)));
             return re.match(shell).captured(1).toInt();
         };
-        const QRect r(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
-        return r.width() >= 1000 ? std::optional<QRect>(r) : std::nullopt;
+        return QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
+    }
+    // The window once it has its starting size.
+    std::optional<QRect> findWindow() {
+        const auto r = windowGeometry();
+        return r && r->width() >= 1000 ? r : std::nullopt;
+    }
+    // A press at `from`, eight steps of motion and a release at `to`, in screen coordinates.
+    void dragOnScreen(QPoint from, QPoint to) {
+        xdo({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y())});
+        xdo({QStringLiteral("mousedown"), QStringLiteral("1")});
+        for (int step = 1; step <= 8; ++step) {
+            const QPoint p = from + (to - from) * step / 8;
+            xdo({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+        }
+        xdo({QStringLiteral("mouseup"), QStringLiteral("1")});
     }
 
     std::unique_ptr<QGuiApplication> app_;
     QTemporaryDir home_;
     QProcess program_;
+    QProcess wm_;
     QRect window_;
 };
 

@@ -50,18 +50,6 @@ std::optional<QPoint> findIcon(const QImage& image, corvina::Icon icon, int size
 
 class GlassAndTrainer : public EndToEnd {
   protected:
-    void TearDown() override {
-        EndToEnd::TearDown();
-        if (wm_.state() != QProcess::NotRunning) {
-            wm_.kill();
-            wm_.waitForFinished(5000);
-        }
-    }
-    QString windowId() {
-        return run({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                    QStringLiteral("--name"), QStringLiteral("^Corvina Chess$")})
-            .section(QLatin1Char('\n'), 0, 0);
-    }
     QString property(const char* name) {
         QProcess xprop;
         xprop.start(QStringLiteral("xprop"),
@@ -85,36 +73,17 @@ class GlassAndTrainer : public EndToEnd {
         return found.value_or(QPoint());
     }
     void drag(QPoint from, QPoint to) {
-        from += window_.topLeft();
-        to += window_.topLeft();
-        xdo({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y())});
-        xdo({QStringLiteral("mousedown"), QStringLiteral("1")});
-        for (int step = 1; step <= 8; ++step) {
-            const QPoint p = from + (to - from) * step / 8;
-            xdo({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
-        }
-        xdo({QStringLiteral("mouseup"), QStringLiteral("1")});
+        dragOnScreen(from + window_.topLeft(), to + window_.topLeft());
     }
     QString stats() const {
         QFile file(home_.path() + QStringLiteral("/data/corvina_data/guess_stats.json"));
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
-
-    QProcess wm_;
 };
 
 TEST_F(GlassAndTrainer, GradeAGuessThenGlassModeThenThreeSideBoards) {
     corvina::setIconAssetRoot(QStringLiteral(CORVINA_BIN_DIR));
-    wm_.start(QStringLiteral("openbox"), {});
-    ASSERT_TRUE(wm_.waitForStarted(5000));
-    const bool managed = waitFor(10000, [] {
-        QProcess root;
-        root.start(QStringLiteral("xprop"),
-                   {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-        root.waitForFinished(5000);
-        return root.readAllStandardOutput().contains("window id");
-    });
-    ASSERT_TRUE(managed) << "openbox did not start";
+    ASSERT_TRUE(startWindowManager()) << "openbox did not start";
 
     ASSERT_TRUE(launch());
     // Not in glass mode at the start: opaque and not on top; the window has an alpha channel.
