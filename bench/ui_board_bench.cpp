@@ -10,7 +10,6 @@
 #include "application/fakes.h"
 #include "infrastructure/services/asset_loader.h"
 #include "presentation/views/chess_board.h"
-#include "presentation/views/piece_renderer.h"
 
 namespace {
 
@@ -71,14 +70,3 @@ void MoveReleaseToRepaint(benchmark::State& state) {
 BENCHMARK(MoveReleaseToRepaint)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    corvina::PieceRenderer::setSharedRoot(QStringLiteral(CORVINA_BIN_DIR));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    corvina::PieceRenderer::releaseShared();
-    return 0;
-}

@@ -4,7 +4,6 @@
 // volume of 2,000 groups.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QListView>
@@ -166,12 +165,3 @@ BENCHMARK_CAPTURE(Keystroke, synthetic_2000_groups, syntheticVolume())
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

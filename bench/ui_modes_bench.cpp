@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
-#include <cstdio>
 
 #include "application/cells.h"
 #include "application/comparison_notifier.h"
@@ -15,7 +14,6 @@
 #include "infrastructure/window/qt_window_control.h"
 #include "presentation/views/compare_view.h"
 #include "presentation/views/glass_mode.h"
-#include "presentation/views/piece_renderer.h"
 
 namespace {
 
@@ -99,19 +97,3 @@ void OpacitySliderStep(benchmark::State& state) {
 BENCHMARK(OpacitySliderStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The offscreen platform keeps no opacity and size hints, and says so at every step.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (!text.startsWith(QLatin1String("This plugin does not support")))
-            fprintf(stderr, "%d %s\n", static_cast<int>(type), qPrintable(text));
-    });
-    QApplication app(argc, argv);
-    corvina::PieceRenderer::setSharedRoot(QStringLiteral(CORVINA_BIN_DIR));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    corvina::PieceRenderer::releaseShared();
-    return 0;
-}

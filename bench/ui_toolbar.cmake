@@ -3,7 +3,6 @@
 if(CORVINA_BUILD_GUI)
   add_executable(bench_ui_toolbar ui_toolbar_bench.cpp)
   target_include_directories(bench_ui_toolbar PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(bench_ui_toolbar PRIVATE corvina_presentation benchmark::benchmark)
-  target_compile_definitions(bench_ui_toolbar PRIVATE CORVINA_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
+  target_link_libraries(bench_ui_toolbar PRIVATE corvina_ui_bench_main)
   add_dependencies(bench_ui_toolbar assets)
 endif()

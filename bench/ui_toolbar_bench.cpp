@@ -4,7 +4,7 @@
 // count (the timeline and the move list paint their rows).
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
@@ -20,7 +20,6 @@
 #include "domain/pgn/pgn_service.h"
 #include "presentation/pages/game_page.h"
 #include "presentation/support.h"
-#include "presentation/views/piece_renderer.h"
 #include "presentation/views/retro_analysis_timeline.h"
 #include "presentation/views/thermic_evaluation_bar.h"
 
@@ -71,6 +70,24 @@ void EvalBarRepaint(benchmark::State& state) {
     }
 }
 BENCHMARK(EvalBarRepaint)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// A new score that changes sides: the bar painted, and the text fitted and drawn again, on the
+// light part and (with its blurred shadow) on the dark one in turn.
+void EvalBarNewScore(benchmark::State& state) {
+    const int ratio = static_cast<int>(state.range(0));
+    Harness h;
+    corvina::ThermicEvaluationBar bar(h.c());
+    bar.placeBar(QRect(0, 0, 40, 580));
+    std::int64_t score = 1235;
+    for (auto _ : state) {
+        state.PauseTiming();
+        score = score > 0 ? -score - 1 : -score + 1;
+        evaluate(h, score, 0.0);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(bar.render(ratio).constBits());
+    }
+}
+BENCHMARK(EvalBarNewScore)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // One frame of the pulse: the kept bar scaled, with the text and flame over it.
 void EvalBarPulseFrame(benchmark::State& state) {
@@ -195,13 +212,3 @@ void TimelineStepInLongGame(benchmark::State& state) {
 BENCHMARK(TimelineStepInLongGame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    corvina::PieceRenderer::setSharedRoot(QStringLiteral(CORVINA_BIN_DIR));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
