@@ -140,10 +140,13 @@ TEST_F(GlassAndTrainer, GradeAGuessThenGlassModeThenThreeSideBoards) {
     EXPECT_TRUE(gradeShown) << "no grade colour in the result";
     clickAt(quiz);  // the trainer off again
 
-    // Glass mode: 0.85 and on top, as the X server holds them.
+    // Glass mode: 0.85 and on top, as the X server holds them, on the same native window (a
+    // re-created one would blink).
+    const QString nativeWindow = windowId();
     const QPoint layers = toolbarIcon(corvina::Icon::layers);
     clickAt(layers);
     EXPECT_TRUE(waitFor(5000, [&] { return above(); }));
+    EXPECT_EQ(windowId().toStdString(), nativeWindow.toStdString());
     EXPECT_NEAR(opacity(), 0.85, 0.001);
     QThread::msleep(300);
     if (const auto moved = findWindow()) window_ = *moved;
@@ -163,6 +166,7 @@ TEST_F(GlassAndTrainer, GradeAGuessThenGlassModeThenThreeSideBoards) {
     clickAt(*exit);
     EXPECT_TRUE(waitFor(5000, [&] { return !above(); }));
     EXPECT_DOUBLE_EQ(opacity(), 1.0);
+    EXPECT_EQ(windowId().toStdString(), nativeWindow.toStdString());
 
     // Three side boards.
     if (const auto moved = findWindow()) window_ = *moved;

@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QEvent>
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
+
 #include "host_logic.h"
+#include "infrastructure/window/qt_screen_info.h"
+#include "infrastructure/window/qt_window_control.h"
 #include "infrastructure/window/window_geometry.h"
+#include "presentation/support.h"
 
 namespace corvina {
 namespace {
@@ -38,6 +46,42 @@ TEST(WindowGeometry, CentredOnTheAvailableArea) {
               QRect(1960, 112, 1200, 800));
     // Larger than the screen: the title bar stays on it.
     EXPECT_EQ(centredRect(QRect(0, 0, 1024, 600), QSize(1200, 800)).topLeft(), QPoint(0, 0));
+}
+
+// Counts the times a widget is hidden.
+class HideCounter final : public QObject {
+  public:
+    int hides = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Hide) ++hides;
+        return false;
+    }
+};
+
+// Changing the flag through QWidget::setWindowFlags hides the window (and on X11 re-creates
+// it) for a moment: the switch keeps it shown, with the same native window.
+TEST(QtWindowControlTest, AlwaysOnTopKeepsTheWindowShown) {
+    testing::ensureApplication();
+    const QtScreenInfo screens;
+    QWidget window;
+    QtWindowControl control(&window, screens);
+    control.setAlwaysOnTop(true);  // before the native window exists
+    window.show();
+    ASSERT_NE(window.windowHandle(), nullptr);
+    EXPECT_TRUE(window.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+
+    HideCounter counter;
+    window.installEventFilter(&counter);
+    const QPointer<QWindow> handle = window.windowHandle();
+    for (const bool onTop : {false, true, false}) {
+        control.setAlwaysOnTop(onTop);
+        EXPECT_EQ(control.isAlwaysOnTop(), onTop);
+        ASSERT_FALSE(handle.isNull()) << "re-created";
+        EXPECT_EQ(window.windowHandle(), handle.data());
+        EXPECT_EQ(handle->flags().testFlag(Qt::WindowStaysOnTopHint), onTop);
+    }
+    EXPECT_EQ(counter.hides, 0);
+    EXPECT_TRUE(window.isVisible());
 }
 
 }  // namespace

@@ -135,7 +135,19 @@ double QtWindowControl::opacity() const {
 }
 
 void QtWindowControl::setAlwaysOnTop(bool onTop) {
-    setFlag(Qt::WindowStaysOnTopHint, onTop);
+    QWindow* handle = window_->windowHandle();
+    if (handle == nullptr || !window_->testAttribute(Qt::WA_WState_Created)) {
+        setFlag(Qt::WindowStaysOnTopHint, onTop);  // taken when the native window is made
+        return;
+    }
+    Qt::WindowFlags flags = window_->windowFlags();
+    if (flags.testFlag(Qt::WindowStaysOnTopHint) == onTop) return;
+    flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
+    // The window system changes the hint on the window as it stands (a state change on X11,
+    // the topmost band on Windows); QWidget::setWindowFlags would destroy and re-create the
+    // native window for it, which hides it for a moment.
+    window_->overrideWindowFlags(flags);
+    handle->setFlags(flags);
 }
 
 bool QtWindowControl::isAlwaysOnTop() const {
