@@ -49,13 +49,7 @@ TEST_F(EndToEnd, PlayAMoveAgainstTheEngine) {
 
     const QPoint e2 = squareCentre(4, 1);
     const QPoint e4 = squareCentre(4, 3);
-    xdo({QStringLiteral("mousemove"), QString::number(e2.x()), QString::number(e2.y())});
-    xdo({QStringLiteral("mousedown"), QStringLiteral("1")});
-    for (int step = 1; step <= 8; ++step) {
-        const QPoint p = e2 + (e4 - e2) * step / 8;
-        xdo({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
-    }
-    xdo({QStringLiteral("mouseup"), QStringLiteral("1")});
+    dragOnScreen(e2, e4);
 
     const QRegularExpression reply(QStringLiteral("1\\. e4 [a-hNBRQKO][^ \\n]*"));
     const bool replied = waitFor(60000, [&] { return reply.match(savedGame()).hasMatch(); });
