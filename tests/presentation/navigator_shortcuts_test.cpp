@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
-#include <QListView>
+#include <QTableView>
 #include <QTest>
 
 #include "application/game_state_notifier.h"

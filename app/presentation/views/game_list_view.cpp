@@ -1,5 +1,6 @@
 #include "presentation/views/game_list_view.h"
 
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -45,10 +46,6 @@ void paintIconButton(QPainter& p, const QRect& r, Icon icon, bool accent, bool h
 class CardDelegate final : public QStyledItemDelegate {
   public:
     using QStyledItemDelegate::QStyledItemDelegate;
-
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
-        return {200, GameCardList::kRowHeight};
-    }
 
     void paint(QPainter* p, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
@@ -107,10 +104,6 @@ class JumpDelegate final : public QStyledItemDelegate {
   public:
     JumpDelegate(int current, QObject* parent) : QStyledItemDelegate(parent), current_(current) {}
 
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
-        return {200, JumpMenu::kRowHeight};
-    }
-
     void paint(QPainter* p, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
         const auto* model = static_cast<const GameListModel*>(index.model());
@@ -156,16 +149,24 @@ class JumpDelegate final : public QStyledItemDelegate {
 };
 
 const QString kListStyle = QStringLiteral(
-    "QListView { background: transparent; border: none; outline: none; }"
+    "QTableView { background: transparent; border: none; outline: none; }"
     "QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"
     "QScrollBar::handle:vertical { background: #555555; border-radius: 4px; min-height: 24px; }"
     "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
     "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }");
 
-void makeLazyList(QListView* list) {
-    // Uniform rows: the view places rows by arithmetic and creates nothing per row.
-    list->setUniformItemSizes(true);
-    list->setLayoutMode(QListView::SinglePass);
+void makeLazyList(QTableView* list, int rowHeight) {
+    // Fixed rows and one stretched column: the view creates nothing per row.
+    QHeaderView* rows = list->verticalHeader();
+    rows->hide();
+    rows->setMinimumSectionSize(1);
+    rows->setDefaultSectionSize(rowHeight);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    list->horizontalHeader()->hide();
+    list->horizontalHeader()->setStretchLastSection(true);
+    list->setShowGrid(false);
+    list->setCornerButtonEnabled(false);
+    list->setWordWrap(false);
     list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setSelectionMode(QAbstractItemView::NoSelection);
@@ -196,11 +197,11 @@ QVariant GameListModel::data(const QModelIndex& index, int role) const {
     return {};
 }
 
-GameCardList::GameCardList(QWidget* parent) : QListView(parent), model_(new GameListModel(this)) {
+GameCardList::GameCardList(QWidget* parent) : QTableView(parent), model_(new GameListModel(this)) {
     setObjectName(QStringLiteral("GameCardList"));
-    setModel(model_);
+    makeLazyList(this, kRowHeight);
     setItemDelegate(new CardDelegate(this));
-    makeLazyList(this);
+    setModel(model_);
     verticalScrollBar()->setSingleStep(24);
 }
 
@@ -231,7 +232,7 @@ void GameCardList::mouseReleaseEvent(QMouseEvent* event) {
             return;
         }
     }
-    QListView::mouseReleaseEvent(event);
+    QTableView::mouseReleaseEvent(event);
 }
 
 bool GameCardList::viewportEvent(QEvent* event) {
@@ -252,12 +253,12 @@ bool GameCardList::viewportEvent(QEvent* event) {
         return true;
     }
     if (event->type() == QEvent::MouseMove) viewport()->update();
-    return QListView::viewportEvent(event);
+    return QTableView::viewportEvent(event);
 }
 
 JumpMenu::JumpMenu(GameList games, int current, std::function<void(int)> choose, QWidget* parent)
     : QFrame(parent, Qt::Popup),
-      list_(new QListView(this)),
+      list_(new QTableView(this)),
       model_(new GameListModel(this)),
       choose_(std::move(choose)) {
     setObjectName(QStringLiteral("JumpMenu"));
@@ -268,15 +269,14 @@ JumpMenu::JumpMenu(GameList games, int current, std::function<void(int)> choose,
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(4, 4, 4, 4);
     column->addWidget(list_);
-    // Set up before the rows arrive: each of these settings lays the rows out again.
-    makeLazyList(list_);
+    makeLazyList(list_, kRowHeight);
     list_->setItemDelegate(new JumpDelegate(current, list_));
     model_->setGames(std::move(games));
     list_->setModel(model_);
     if (current >= 0 && current < model_->rowCount()) {
         list_->scrollTo(model_->index(current), QAbstractItemView::PositionAtCenter);
     }
-    QObject::connect(list_, &QListView::clicked, this,
+    QObject::connect(list_, &QTableView::clicked, this,
                      [this](const QModelIndex& index) { this->choose(index.row()); });
 }
 

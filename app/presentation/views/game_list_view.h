@@ -1,10 +1,12 @@
 // The games of a collection as model/view lists: the import dialog's cards and the navigator's
 // jump menu. Rows are painted only while in view, so a hundred thousand games list at once.
+// The lists are one-column tables with fixed row heights: a list view walks every row on each
+// layout (a reset, a resize, a scroll to a row), a table's rows are placed by arithmetic.
 #pragma once
 
 #include <QAbstractListModel>
 #include <QFrame>
-#include <QListView>
+#include <QTableView>
 #include <functional>
 
 #include "application/multi_game_notifier.h"
@@ -31,7 +33,7 @@ class GameListModel final : public QAbstractListModel {
 
 // _buildMultiGameList's list: one card per game with a numbered badge, the title, the subtitle,
 // the move count, and the "Preview" and "Load Game" buttons at its right.
-class GameCardList final : public QListView {
+class GameCardList final : public QTableView {
   public:
     static constexpr int kRowHeight = 76;
 
@@ -66,11 +68,11 @@ class JumpMenu final : public QFrame {
              QWidget* parent = nullptr);
     // Opens below `anchor` and scrolls to the current game.
     void popUpBelow(QWidget* anchor);
-    QListView* list() const { return list_; }
+    QTableView* list() const { return list_; }
     void choose(int row);
 
   private:
-    QListView* list_;
+    QTableView* list_;
     GameListModel* model_;
     std::function<void(int)> choose_;
 };
