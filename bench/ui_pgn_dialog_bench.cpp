@@ -2,15 +2,16 @@
 // The file (100,000 games, about 45 MB) is built in the temporary folder from Debian's real
 // games, pychess's lessons and puzzles, each copied with its Event tag marked by the copy.
 // Figures: "Open" confirmed to the list painted, the longest the UI thread went without
-// running its event loop meanwhile, list and jump-menu frames (scroll and repaint), and the
+// running its event loop meanwhile and the last such stall (the hand-over of the list), the
+// same for the file's text pasted, list and jump-menu frames (scroll and repaint), and the
 // resident memory the collection adds at its peak and after.
 #include <QApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
-#include <QListView>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -20,6 +21,7 @@
 
 #include "application/fakes.h"
 #include "infrastructure/services/pgn_service.h"
+#include "infrastructure/window/clipboard.h"
 #include "presentation/views/game_list_view.h"
 #include "presentation/views/game_navigator_bar.h"
 #include "presentation/views/pgn_dialog.h"
@@ -88,6 +90,48 @@ struct Frames {
     }
 };
 
+class BenchClipboard final : public Clipboard {
+  public:
+    std::optional<QString> text() const override { return content; }
+    void setText(const QString& text) override { content = text; }
+    QString content;
+};
+
+// Runs the event loop until the dialog shows its list, with a heartbeat that finds the longest
+// time the UI thread went without a turn of its loop.
+struct Listing {
+    double ms = 0;
+    double longestStall = 0;
+    double handOver = 0;  // from the loop's last turn before the list to the list painted
+};
+
+template <typename Start, typename Paint>
+Listing measureListing(PgnDialog* dialog, Start start, Paint paint) {
+    Listing out;
+    QElapsedTimer clock;
+    qint64 lastBeat = 0;
+    QTimer heart;
+    heart.setInterval(1);
+    heart.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&heart, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        out.longestStall = std::max(out.longestStall, static_cast<double>(now - lastBeat) / 1e6);
+        lastBeat = now;
+    });
+    clock.start();
+    heart.start();
+    start();
+    while (!dialog->isShowingGameList() && dialog->isListing()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    paint();
+    const qint64 end = clock.nsecsElapsed();
+    out.ms = static_cast<double>(end) / 1e6;
+    out.handOver = static_cast<double>(end - lastBeat) / 1e6;
+    out.longestStall = std::max(out.longestStall, out.handOver);
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -114,39 +158,39 @@ int main(int argc, char** argv) {
     window.show();
     QImage image(window.size(), QImage::Format_ARGB32_Premultiplied);
     const auto paint = [&] { window.render(&image); };
-    PgnDialog* dialog = PgnDialog::show(&window, h.c());
+    auto clipboard = std::make_shared<BenchClipboard>();
+    PgnDialogServices services;
+    services.clipboard = clipboard;
+    QElapsedTimer shown;
+    shown.start();
+    PgnDialog* dialog = PgnDialog::show(&window, h.c(), services);
     QApplication::processEvents();
     paint();
-
-    // The UI thread's heartbeat: the longest gap between two turns of its event loop.
-    QElapsedTimer beat;
-    double longestGap = 0;
-    QTimer heart;
-    heart.setInterval(1);
-    QObject::connect(&heart, &QTimer::timeout, [&] {
-        longestGap = std::max(longestGap, static_cast<double>(beat.nsecsElapsed()) / 1e6);
-        beat.restart();
-    });
+    std::printf("dialog opened and painted: %.1f ms\n",
+                static_cast<double>(shown.nsecsElapsed()) / 1e6);
+    // The user's click on the tab, a frame of its own.
+    QElapsedTimer tab;
+    tab.start();
+    dialog->setCurrentTab(PgnDialog::Tab::importPgn);
+    QApplication::processEvents();
+    paint();
+    std::printf("\"Import PGN\" tab shown: %.1f ms\n",
+                static_cast<double>(tab.nsecsElapsed()) / 1e6);
 
     const long before = statusKb("VmRSS:");
     resetPeak();
-    QElapsedTimer open;
-    open.start();
-    beat.start();
-    heart.start();
-    dialog->openPgnPath(path);
-    while (!dialog->isShowingGameList() && dialog->isReadingFile()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 1);
-    }
-    paint();
-    const double openMs = static_cast<double>(open.nsecsElapsed()) / 1e6;
-    heart.stop();
+    const Listing opened = measureListing(
+        dialog, [&] { dialog->openPgnPath(path); }, paint);
     if (!dialog->isShowingGameList()) {
         std::fprintf(stderr, "no list: %s\n", dialog->statusMessage().toStdString().c_str());
         return 1;
     }
-    std::printf("open to list shown: %.0f ms (%d games listed); longest UI-thread stall %.1f ms\n",
-                openMs, dialog->gameList()->count(), longestGap);
+    std::printf(
+        "open to list shown: %.0f ms (%d games listed); longest UI-thread stall %.1f ms, "
+        "hand-over of the list %.1f ms\n",
+        opened.ms, dialog->gameList()->count(), opened.longestStall, opened.handOver);
+    const long peak = statusKb("VmHWM:");
+    const long after = statusKb("VmRSS:");
 
     // Scrolling the list: a page down per frame, then jumps across the whole list.
     QScrollBar* bar = dialog->gameList()->verticalScrollBar();
@@ -200,12 +244,28 @@ int main(int argc, char** argv) {
     std::printf("jump menu: opened and painted in %.2f ms\n", menuMs);
     menu.print("jump menu frame (scroll + repaint)");
 
-    const long peak = statusKb("VmHWM:");
-    const long after = statusKb("VmRSS:");
     const double fileKb = static_cast<double>(corpus.size()) / 1024.0;
     std::printf(
         "resident memory added: peak %.1f MB = %.2f x the file; after %.1f MB = %.2f x\n",
         static_cast<double>(peak - before) / 1024.0, static_cast<double>(peak - before) / fileKb,
         static_cast<double>(after - before) / 1024.0, static_cast<double>(after - before) / fileKb);
+
+    // The same text pasted: the clipboard's text is in memory already.
+    navigator.jumpMenu()->close();
+    shown.restart();
+    PgnDialog* again = PgnDialog::show(&window, h.c(), services);
+    QApplication::processEvents();
+    paint();
+    std::printf("dialog opened again: %.1f ms\n", static_cast<double>(shown.nsecsElapsed()) / 1e6);
+    again->setCurrentTab(PgnDialog::Tab::importPgn);
+    QApplication::processEvents();
+    paint();
+    clipboard->content = QString::fromStdString(corpus);
+    const Listing pasted = measureListing(
+        again, [&] { again->pastePgnFromClipboard(); }, paint);
+    std::printf(
+        "paste to list shown: %.0f ms (%d games listed); longest UI-thread stall %.1f ms, "
+        "hand-over of the list %.1f ms\n",
+        pasted.ms, again->gameList()->count(), pasted.longestStall, pasted.handOver);
     return 0;
 }

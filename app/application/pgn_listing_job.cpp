@@ -1,4 +1,4 @@
-#include "application/pgn_file_job.h"
+#include "application/pgn_listing_job.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -9,20 +9,27 @@
 
 namespace corvina {
 
-PgnFileJob::Runner PgnFileJob::threadPool() {
-    return
-        [](std::function<void()> task) { QThreadPool::globalInstance()->start(std::move(task)); };
+PgnListingJob::Runner PgnListingJob::threadPool() {
+    // Not Qt's global pool: the raster paint engine splits large fills into tasks there and
+    // waits for them, so a listing running in it would freeze painting on a machine with one
+    // or two cores until the whole file is listed.
+    static QThreadPool pool;
+    return [](std::function<void()> task) { pool.start(std::move(task)); };
 }
 
-PgnFileListing PgnFileJob::run(const QString& path, Progress& progress) {
-    progress.total.store(QFileInfo(path).size());
-    TextFileRead read = TextFile::read(path, &progress.read);
-    PgnFileListing out;
-    if (!read.ok()) {
-        out.error = read.error;
-        return out;
+PgnListing PgnListingJob::run(const Source& source, Progress& progress) {
+    PgnListing out;
+    if (const auto* file = std::get_if<File>(&source)) {
+        progress.total.store(QFileInfo(file->path).size());
+        TextFileRead read = TextFile::read(file->path, &progress.read);
+        if (!read.ok()) {
+            out.error = read.error;
+            return out;
+        }
+        out.text = std::move(read.text);
+    } else {
+        out.text = std::get<Text>(source).text.toStdString();
     }
-    out.text = std::move(read.text);
     if (progress.cancelled.load()) return out;
     progress.listing.store(true);
     std::optional<std::vector<PgnGameInfo>> games =
@@ -34,14 +41,15 @@ PgnFileListing PgnFileJob::run(const QString& path, Progress& progress) {
     return out;
 }
 
-PgnFileJob::PgnFileJob(QString path, Done done, const Runner& runner)
-    : progress_(std::make_shared<Progress>()),
+PgnListingJob::PgnListingJob(Source source, Done done, const Runner& runner)
+    : readsFile_(std::holds_alternative<File>(source)),
+      progress_(std::make_shared<Progress>()),
       delivery_(std::make_shared<Delivery>(Delivery{std::move(done)})) {
     std::weak_ptr<Delivery> delivery = delivery_;
-    runner([path = std::move(path), progress = progress_, delivery]() mutable {
-        auto listing = std::make_shared<PgnFileListing>(run(path, *progress));
+    runner([source = std::move(source), progress = progress_, delivery]() mutable {
+        auto listing = std::make_shared<PgnListing>(run(source, *progress));
         progress->finished.store(true);
-        if (progress->cancelled.load()) return;
+        if (progress->cancelled.load() || QCoreApplication::instance() == nullptr) return;
         // The delivery is looked at only on the UI thread, where the job lives and dies.
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
@@ -54,25 +62,27 @@ PgnFileJob::PgnFileJob(QString path, Done done, const Runner& runner)
     });
 }
 
-PgnFileJob::~PgnFileJob() {
+PgnListingJob::~PgnListingJob() {
     cancel();
 }
 
-void PgnFileJob::cancel() {
+void PgnListingJob::cancel() {
     progress_->cancelled.store(true);
     delivery_->done = nullptr;
 }
 
-bool PgnFileJob::isRunning() const {
+bool PgnListingJob::isRunning() const {
     return delivery_->done != nullptr;
 }
 
-double PgnFileJob::progress() const {
+double PgnListingJob::progress() const {
+    if (progress_->finished.load()) return 1.0;
+    const double listed = progress_->listing.load() ? progress_->listed.load() : 0.0;
+    if (!readsFile_) return listed;
     const qint64 total = progress_->total.load();
     const double read =
         total > 0 ? std::min(1.0, double(progress_->read.load()) / double(total)) : 1.0;
-    if (progress_->finished.load()) return 1.0;
-    return progress_->listing.load() ? 0.5 + 0.5 * progress_->listed.load() : 0.5 * read;
+    return progress_->listing.load() ? 0.5 + 0.5 * listed : 0.5 * read;
 }
 
 }  // namespace corvina

@@ -1,5 +1,5 @@
-// Reads a PGN file and lists its games away from the UI thread, with progress and cancel. The
-// worker shares only atomics with the UI; its result is handed over on the UI thread.
+// Lists the games of a PGN file, or of a large text, away from the UI thread, with progress and
+// cancel. The worker shares only atomics with the UI; its result is handed over on the UI thread.
 #pragma once
 
 #include <QString>
@@ -7,36 +7,46 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <variant>
 
 #include "application/multi_game_notifier.h"
 
 namespace corvina {
 
-struct PgnFileListing {
+struct PgnListing {
     QString error;     // empty when the file was read
-    std::string text;  // the file as UTF-8 text
+    std::string text;  // the file or the text as UTF-8
     GameList games;    // listed only when the text holds more than one game
 };
 
-class PgnFileJob {
+class PgnListingJob {
   public:
-    using Done = std::function<void(PgnFileListing)>;
+    using Done = std::function<void(PgnListing)>;
     // Runs a task somewhere other than the UI thread; tests may run it in place.
     using Runner = std::function<void(std::function<void()>)>;
+    struct File {
+        QString path;
+    };
+    struct Text {
+        QString text;  // shared with the caller, converted on the worker
+    };
+    using Source = std::variant<File, Text>;
 
+    // Our own pool, never Qt's global one (see the definition).
     static Runner threadPool();
 
     // Starts at once; `done` runs later on the calling thread's event loop, unless the job was
     // cancelled or destroyed first.
-    PgnFileJob(QString path, Done done, const Runner& runner = threadPool());
-    ~PgnFileJob();
-    PgnFileJob(const PgnFileJob&) = delete;
-    PgnFileJob& operator=(const PgnFileJob&) = delete;
+    PgnListingJob(Source source, Done done, const Runner& runner = threadPool());
+    ~PgnListingJob();
+    PgnListingJob(const PgnListingJob&) = delete;
+    PgnListingJob& operator=(const PgnListingJob&) = delete;
 
     void cancel();
-    // 0 to 1: reading is the first half, listing the second.
+    // 0 to 1. For a file, reading is the first half and listing the second.
     double progress() const;
     bool isRunning() const;
+    bool readsFile() const { return readsFile_; }
 
     // The work itself, for callers that already are off the UI thread (and the benchmark).
     struct Progress {
@@ -47,12 +57,13 @@ class PgnFileJob {
         std::atomic<bool> cancelled{false};
         std::atomic<bool> finished{false};
     };
-    static PgnFileListing run(const QString& path, Progress& progress);
+    static PgnListing run(const Source& source, Progress& progress);
 
   private:
     struct Delivery {
         Done done;
     };
+    bool readsFile_;
     std::shared_ptr<Progress> progress_;
     std::shared_ptr<Delivery> delivery_;
 };

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
 
-#include "application/pgn_file_job.h"
+#include "application/pgn_listing_job.h"
 #include "event_loop.h"
 
 namespace corvina::testing {
@@ -27,12 +29,12 @@ std::string games(int count) {
 }
 
 // On a real worker thread: the listing arrives on the UI thread, complete.
-TEST(PgnFileJob, ListsOnAWorkerAndDeliversOnTheUiThread) {
+TEST(PgnListingJob, ListsOnAWorkerAndDeliversOnTheUiThread) {
     ensureApplication();
     QTemporaryDir dir;
-    std::optional<PgnFileListing> got;
+    std::optional<PgnListing> got;
     bool onUiThread = false;
-    PgnFileJob job(write(dir, games(2000)), [&](PgnFileListing listing) {
+    PgnListingJob job(PgnListingJob::File{write(dir, games(2000))}, [&](PgnListing listing) {
         onUiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
         got = std::move(listing);
     });
@@ -46,36 +48,73 @@ TEST(PgnFileJob, ListsOnAWorkerAndDeliversOnTheUiThread) {
     EXPECT_FALSE(job.isRunning());
 }
 
-TEST(PgnFileJob, OneGameIsNotListedAndErrorsAreSaid) {
+// A text is listed as a file is, with no reading half in its progress.
+TEST(PgnListingJob, ListsATextOnAWorker) {
+    ensureApplication();
+    std::optional<PgnListing> got;
+    PgnListingJob job(PgnListingJob::Text{QString::fromStdString(games(500))},
+                      [&](PgnListing listing) { got = std::move(listing); });
+    EXPECT_FALSE(job.readsFile());
+    ASSERT_TRUE(runUntil([&] { return got.has_value(); }));
+    ASSERT_EQ(got->games.size(), 500u);
+    EXPECT_EQ(got->text, games(500));
+    EXPECT_EQ(job.progress(), 1.0);
+}
+
+// Qt paints large fills with tasks on its global pool and waits for them: a listing must not
+// need, or take, a thread there.
+TEST(PgnListingJob, RunsWhileQtsGlobalPoolIsBusy) {
+    ensureApplication();
+    QThreadPool* global = QThreadPool::globalInstance();
+    const int threads = global->maxThreadCount();
+    global->setMaxThreadCount(1);
+    QSemaphore release;
+    global->start([&release] { release.acquire(); });
+    QTemporaryDir dir;
+    std::optional<PgnListing> got;
+    PgnListingJob job(PgnListingJob::File{write(dir, games(20))},
+                      [&](PgnListing listing) { got = std::move(listing); });
+    const bool listed = runUntil([&] { return got.has_value(); });
+    release.release();
+    global->waitForDone();
+    global->setMaxThreadCount(threads);
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(got->games.size(), 20u);
+}
+
+TEST(PgnListingJob, OneGameIsNotListedAndErrorsAreSaid) {
     ensureApplication();
     QTemporaryDir dir;
     const auto inPlace = [](std::function<void()> task) { task(); };
-    std::optional<PgnFileListing> got;
-    PgnFileJob one(
-        write(dir, games(1)), [&](PgnFileListing l) { got = std::move(l); }, inPlace);
+    std::optional<PgnListing> got;
+    PgnListingJob one(
+        PgnListingJob::File{write(dir, games(1))}, [&](PgnListing l) { got = std::move(l); },
+        inPlace);
     ASSERT_TRUE(runUntil([&] { return got.has_value(); }));
     EXPECT_TRUE(got->games.empty());
     EXPECT_EQ(got->text, games(1));
     got.reset();
-    PgnFileJob missing(
-        dir.filePath("none.pgn"), [&](PgnFileListing l) { got = std::move(l); }, inPlace);
+    PgnListingJob missing(
+        PgnListingJob::File{dir.filePath("none.pgn")}, [&](PgnListing l) { got = std::move(l); },
+        inPlace);
     ASSERT_TRUE(runUntil([&] { return got.has_value(); }));
     EXPECT_FALSE(got->error.isEmpty());
 }
 
-TEST(PgnFileJob, CancelledOrDestroyedDeliversNothing) {
+TEST(PgnListingJob, CancelledOrDestroyedDeliversNothing) {
     ensureApplication();
     QTemporaryDir dir;
     std::vector<std::function<void()>> held;
     const auto later = [&held](std::function<void()> task) { held.push_back(std::move(task)); };
     int delivered = 0;
     {
-        PgnFileJob job(
-            write(dir, games(3)), [&](PgnFileListing) { ++delivered; }, later);
+        PgnListingJob job(
+            PgnListingJob::File{write(dir, games(3))}, [&](PgnListing) { ++delivered; }, later);
         job.cancel();
         EXPECT_FALSE(job.isRunning());
-        auto gone = std::make_unique<PgnFileJob>(
-            write(dir, games(3)), [&](PgnFileListing) { ++delivered; }, later);
+        auto gone = std::make_unique<PgnListingJob>(
+            PgnListingJob::Text{QString::fromStdString(games(3))}, [&](PgnListing) { ++delivered; },
+            later);
         gone.reset();
         for (auto& task : held) task();  // the workers finish after
     }

@@ -131,7 +131,7 @@ TEST_F(PgnDialogTest, CancelledOpenChangesNothing) {
     dialog_->openPgnFile();
     settle(h_);
     EXPECT_TRUE(dialog_->statusMessage().isEmpty());
-    EXPECT_FALSE(dialog_->isReadingFile());
+    EXPECT_FALSE(dialog_->isListing());
 }
 
 // Every failed read keeps the dialog open, says why, and leaves the game as it was.
@@ -186,7 +186,7 @@ TEST_F(PgnDialogTest, ClosingWhileReadingDropsTheFile) {
     services_.runner = [&held](std::function<void()> task) { held = std::move(task); };
     open();
     openThroughDialog(writeFile("one.pgn", "1. e4 *"));
-    EXPECT_TRUE(dialog_->isReadingFile());
+    EXPECT_TRUE(dialog_->isListing());
     dialog_->overlay()->dismiss();  // a click outside, or Escape
     settle(h_);
     held();  // the worker ends after the dialog has gone
@@ -199,13 +199,69 @@ TEST_F(PgnDialogTest, CancelStopsTheRead) {
     services_.runner = [&held](std::function<void()> task) { held = std::move(task); };
     open();
     openThroughDialog(writeFile("one.pgn", "1. e4 *"));
-    ASSERT_TRUE(dialog_->isReadingFile());
+    ASSERT_TRUE(dialog_->isListing());
     EXPECT_TRUE(clickNamed(dialog_, "Cancel"));
-    EXPECT_FALSE(dialog_->isReadingFile());
+    EXPECT_FALSE(dialog_->isListing());
     held();
     settle(h_);
     EXPECT_EQ(plies(), 0u);
     EXPECT_TRUE(dialogOpen());
+}
+
+// A large text, pasted or typed, is listed on the worker as a file is: progress, cancel, and
+// the newest action wins.
+TEST_F(PgnDialogTest, LargeTextsListOnTheWorker) {
+    std::function<void()> held;
+    services_.runner = [&held](std::function<void()> task) { held = std::move(task); };
+    QString large;
+    int count = 0;
+    while (large.size() <= PgnDialog::kListAtOnceLimit) {
+        large += QStringLiteral("[Event \"E%1\"]\n[White \"W\"]\n\n1. e4 e5 *\n\n").arg(++count);
+    }
+    open();
+    dialog_->setCurrentTab(PgnDialog::Tab::importPgn);
+    auto* progress = dialog_->findChild<QWidget*>(QStringLiteral("FileProgress"));
+    ASSERT_NE(progress, nullptr);
+
+    clipboard_->content = large;
+    dialog_->pastePgnFromClipboard();
+    EXPECT_TRUE(dialog_->isListing());
+    EXPECT_TRUE(progress->isVisibleTo(dialog_));
+    EXPECT_TRUE(clickNamed(dialog_, "Cancel"));
+    EXPECT_FALSE(dialog_->isListing());
+    held();
+    settle(h_);
+    EXPECT_TRUE(dialog_->pgnText().isEmpty());
+    EXPECT_TRUE(dialog_->statusMessage().isEmpty());
+
+    // A small paste while the large one lists: shown at once, the large one dropped.
+    dialog_->pastePgnFromClipboard();
+    clipboard_->content = QString::fromUtf8(kThreeGames);
+    dialog_->pastePgnFromClipboard();
+    EXPECT_FALSE(dialog_->isListing());
+    EXPECT_EQ(dialog_->statusMessage(), "Found 3 games");
+    held();
+    settle(h_);
+    EXPECT_EQ(dialog_->gameList()->count(), 3);
+
+    clipboard_->content = large;
+    dialog_->pastePgnFromClipboard();
+    held();
+    settle(h_);
+    EXPECT_FALSE(progress->isVisibleTo(dialog_));
+    EXPECT_EQ(dialog_->statusMessage(), QStringLiteral("Found %1 games").arg(count));
+    EXPECT_EQ(dialog_->gameList()->count(), count);
+    EXPECT_EQ(dialog_->pgnText(), large);
+
+    dialog_->backToImport();
+    dialog_->loadPgn();
+    ASSERT_TRUE(dialog_->isListing());
+    held();
+    settle(h_);
+    EXPECT_EQ(dialog_->statusMessage(),
+              QStringLiteral("Found %1 games - select one to load").arg(count));
+    EXPECT_TRUE(dialog_->isShowingGameList());
+    EXPECT_EQ(plies(), 0u);
 }
 
 TEST_F(PgnDialogTest, FenLoading) {

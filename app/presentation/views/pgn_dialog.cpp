@@ -180,14 +180,27 @@ void PgnDialog::showGamePreview(const GameInfo& game) {
 }
 
 void PgnDialog::loadPgn() {
-    const std::string text = pgnEdit_->toPlainText().toStdString();
-    if (text.empty()) {
+    const QString typed = pgnEdit_->toPlainText();
+    if (typed.isEmpty()) {
         showStatus(QStringLiteral("Please enter or paste a PGN"));
         return;
     }
-    std::vector<PgnGameInfo> games = PgnService::parseMultiple(text);
-    if (games.size() < 2) {
-        switch (loadGameText(text)) {
+    cancelListing();
+    if (typed.size() > kListAtOnceLimit) {
+        startListing(PgnListingJob::Text{typed},
+                     [this](PgnListing listing) { onTypedListed(std::move(listing)); });
+        return;
+    }
+    PgnListing listing;
+    listing.text = typed.toStdString();
+    std::vector<PgnGameInfo> games = PgnService::parseMultiple(listing.text);
+    if (games.size() > 1) listing.games = GameList(std::move(games));
+    onTypedListed(std::move(listing));
+}
+
+void PgnDialog::onTypedListed(PgnListing listing) {
+    if (listing.games.size() < 2) {
+        switch (loadGameText(listing.text)) {
             case Loaded::whole:
                 showStatus(QStringLiteral("PGN loaded successfully"), true);
                 close();
@@ -200,23 +213,39 @@ void PgnDialog::loadPgn() {
         }
         return;
     }
-    const auto count = games.size();
-    setMultiGameList(GameList(std::move(games)));
+    const auto count = listing.games.size();
+    setMultiGameList(std::move(listing.games));
     showStatus(QStringLiteral("Found %1 games - select one to load").arg(count), true);
 }
 
 void PgnDialog::pastePgnFromClipboard() {
     const std::optional<QString> text = clipboard().text();
     if (!text || text->isEmpty()) return;
+    cancelListing();
+    if (text->size() > kListAtOnceLimit) {
+        startListing(PgnListingJob::Text{*text}, [this, pasted = *text](PgnListing listing) {
+            onPastedListed(pasted, std::move(listing));
+        });
+        return;
+    }
+    PgnListing listing;
     std::vector<PgnGameInfo> games = PgnService::parseMultiple(text->toStdString());
-    setPgnText(*text);
-    if (games.size() < 2) {
+    if (games.size() > 1) listing.games = GameList(std::move(games));
+    onPastedListed(*text, std::move(listing));
+}
+
+void PgnDialog::onPastedListed(const QString& text, PgnListing listing) {
+    if (listing.games.size() < 2) {
+        // Into the field whatever its size: it is the only place the text can be loaded from.
+        setPgnText(text);
         setMultiGameList(std::nullopt);
         showStatus(QStringLiteral("Pasted from clipboard"), true);
         return;
     }
-    const auto count = games.size();
-    setMultiGameList(GameList(std::move(games)));
+    // Every listed game keeps its own text, so a text too large for the field loses nothing.
+    if (static_cast<std::size_t>(text.size()) <= kEditorLimit) setPgnText(text);
+    const auto count = listing.games.size();
+    setMultiGameList(std::move(listing.games));
     showStatus(QStringLiteral("Found %1 games").arg(count), true);
 }
 
@@ -232,19 +261,25 @@ void PgnDialog::openPgnFile() {
 void PgnDialog::openPgnPath(const QString& path) {
     // Reading and listing run on a worker; the dialog shows progress and can cancel.
     setCurrentTab(Tab::importPgn);
-    QPointer<PgnDialog> self(this);
-    job_ = std::make_unique<PgnFileJob>(
-        path,
-        [self](PgnFileListing listing) {
-            if (self != nullptr) self->onFileListed(std::move(listing));
+    startListing(PgnListingJob::File{path},
+                 [this](PgnListing listing) { onFileListed(std::move(listing)); });
+}
+
+void PgnDialog::startListing(PgnListingJob::Source source, PgnListingJob::Done done) {
+    // The job dies with the dialog, and with it any delivery still to come.
+    job_ = std::make_unique<PgnListingJob>(
+        std::move(source),
+        [this, done = std::move(done)](PgnListing listing) {
+            cancelListing();
+            if (!closed_) done(std::move(listing));
         },
-        services_.runner ? services_.runner : PgnFileJob::threadPool());
+        services_.runner ? services_.runner : PgnListingJob::threadPool());
     progressRow_->show();
     updateProgress();
     progressTimer_ = clock_->periodic(50, [this] { updateProgress(); });
 }
 
-void PgnDialog::cancelFileRead() {
+void PgnDialog::cancelListing() {
     job_.reset();
     progressTimer_.cancel();
     progressRow_->hide();
@@ -254,13 +289,12 @@ void PgnDialog::updateProgress() {
     if (job_ == nullptr) return;
     const int permille = static_cast<int>(job_->progress() * 1000);
     progressBar_->setValue(permille);
-    progressLabel_->setText(permille < 500 ? QStringLiteral("Reading file\u2026")
-                                           : QStringLiteral("Listing games\u2026"));
+    progressLabel_->setText(job_->readsFile() && permille < 500
+                                ? QStringLiteral("Reading file\u2026")
+                                : QStringLiteral("Listing games\u2026"));
 }
 
-void PgnDialog::onFileListed(PgnFileListing listing) {
-    cancelFileRead();
-    if (closed_) return;
+void PgnDialog::onFileListed(PgnListing listing) {
     if (!listing.error.isEmpty()) {
         showStatus(QStringLiteral("Error reading file: ") + listing.error);
         return;

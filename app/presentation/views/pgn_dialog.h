@@ -11,7 +11,7 @@
 #include <string>
 
 #include "application/multi_game_notifier.h"
-#include "application/pgn_file_job.h"
+#include "application/pgn_listing_job.h"
 #include "application/state_container.h"
 #include "infrastructure/services/famous_games.h"
 #include "infrastructure/time/clock.h"
@@ -36,7 +36,7 @@ class IconButton;
 struct PgnDialogServices {
     std::shared_ptr<FileDialog> files;
     std::shared_ptr<Clipboard> clipboard;
-    PgnFileJob::Runner runner;
+    PgnListingJob::Runner runner;
 };
 
 // The file name proposed by "Save PGN to File": White_vs_Black[_Date].pgn, every character
@@ -54,6 +54,9 @@ class PgnDialog final : public DialogCard {
     // Texts above this size are not copied into the text field, which would take seconds to
     // lay out; the file still lists and loads.
     static constexpr std::size_t kEditorLimit = 4u << 20;
+    // Texts up to this size are listed at once; larger ones on a worker, as a file is, since
+    // listing takes about 7 ms a megabyte.
+    static constexpr qsizetype kListAtOnceLimit = 256 << 10;
 
     // Opens the dialog modally over the window of `anchor`; `closed` runs when it has closed.
     static PgnDialog* show(QWidget* anchor, StateContainer& container,
@@ -75,7 +78,8 @@ class PgnDialog final : public DialogCard {
     void pastePgnFromClipboard();
     void openPgnFile();
     void openPgnPath(const QString& path);
-    void cancelFileRead();
+    // Stops reading a file or listing a large text.
+    void cancelListing();
     void loadGameFromList(int index);
     void showMultiGamePreview(int index);
     void loadFen();
@@ -97,7 +101,7 @@ class PgnDialog final : public DialogCard {
     bool statusIsSuccess() const;
     const std::optional<GameList>& multiGameList() const { return multiGameList_; }
     bool isShowingGameList() const;
-    bool isReadingFile() const { return job_ != nullptr; }
+    bool isListing() const { return job_ != nullptr; }
     bool isOpen() const { return !closed_; }
     QString currentPositionFen() const;
     QString exportFen() const;
@@ -121,7 +125,10 @@ class PgnDialog final : public DialogCard {
     enum class Loaded { no, whole, cut };
     Loaded loadGameText(const std::string& text);
     void setMultiGameList(std::optional<GameList> games);
-    void onFileListed(PgnFileListing listing);
+    void startListing(PgnListingJob::Source source, PgnListingJob::Done done);
+    void onFileListed(PgnListing listing);
+    void onPastedListed(const QString& text, PgnListing listing);
+    void onTypedListed(PgnListing listing);
     void refreshFromGame();
     void updateProgress();
     FileDialog& files();
@@ -149,7 +156,7 @@ class PgnDialog final : public DialogCard {
     QLabel* exportFen_ = nullptr;
     QPlainTextEdit* exportPgn_ = nullptr;
     std::optional<GameList> multiGameList_;
-    std::unique_ptr<PgnFileJob> job_;
+    std::unique_ptr<PgnListingJob> job_;
     Timer progressTimer_;
 };
 

@@ -119,7 +119,7 @@ QWidget* PgnDialog::buildImportPgnTab() {
         "[Date \"????.??.??\"]\n...\n1. e4 e5 2. Nf3 Nc6..."));
     column->addWidget(pgnEdit_, 1);
 
-    // While a file is read: what is being done, how far, and a way out.
+    // While a file is read or a large text listed: what is being done, how far, and a way out.
     progressRow_ = new QWidget(editor);
     progressRow_->setObjectName(QStringLiteral("FileProgress"));
     auto* progress = new QHBoxLayout(progressRow_);
@@ -133,7 +133,7 @@ QWidget* PgnDialog::buildImportPgnTab() {
         QStringLiteral("QProgressBar { background: #3A3A3A; border: none; border-radius: 3px; }"
                        "QProgressBar::chunk { background: #E94560; border-radius: 3px; }"));
     auto* cancel = new TextButton(QStringLiteral("Cancel"), std::nullopt, Qt::white, progressRow_);
-    cancel->setOnClick([this] { cancelFileRead(); });
+    cancel->setOnClick([this] { cancelListing(); });
     progress->addWidget(progressLabel_);
     progress->addWidget(progressBar_, 1);
     progress->addWidget(cancel);
