@@ -17,7 +17,7 @@ PgnListingJob::Runner PgnListingJob::threadPool() {
     return [](std::function<void()> task) { pool.start(std::move(task)); };
 }
 
-PgnListing PgnListingJob::run(const Source& source, Progress& progress) {
+PgnListing PgnListingJob::run(const Source& source, Progress& progress, std::size_t keepTextUpTo) {
     PgnListing out;
     if (const auto* file = std::get_if<File>(&source)) {
         progress.total.store(QFileInfo(file->path).size());
@@ -37,17 +37,21 @@ PgnListing PgnListingJob::run(const Source& source, Progress& progress) {
             progress.listed.store(total > 0 ? double(done) / double(total) : 1.0);
             return !progress.cancelled.load();
         });
-    if (games && games->size() > 1) out.games = GameList(std::move(*games));
+    if (games && games->size() > 1) {
+        out.games = GameList(std::move(*games));
+        if (out.text.size() > keepTextUpTo) std::string().swap(out.text);
+    }
     return out;
 }
 
-PgnListingJob::PgnListingJob(Source source, Done done, const Runner& runner)
+PgnListingJob::PgnListingJob(Source source, Done done, const Runner& runner,
+                             std::size_t keepTextUpTo)
     : readsFile_(std::holds_alternative<File>(source)),
       progress_(std::make_shared<Progress>()),
       delivery_(std::make_shared<Delivery>(Delivery{std::move(done)})) {
     std::weak_ptr<Delivery> delivery = delivery_;
-    runner([source = std::move(source), progress = progress_, delivery]() mutable {
-        auto listing = std::make_shared<PgnListing>(run(source, *progress));
+    runner([source = std::move(source), progress = progress_, delivery, keepTextUpTo]() mutable {
+        auto listing = std::make_shared<PgnListing>(run(source, *progress, keepTextUpTo));
         progress->finished.store(true);
         if (progress->cancelled.load() || QCoreApplication::instance() == nullptr) return;
         // The delivery is looked at only on the UI thread, where the job lives and dies.

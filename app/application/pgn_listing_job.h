@@ -15,7 +15,7 @@ namespace corvina {
 
 struct PgnListing {
     QString error;     // empty when the file was read
-    std::string text;  // the file or the text as UTF-8
+    std::string text;  // the file or the text as UTF-8 (see keepTextUpTo)
     GameList games;    // listed only when the text holds more than one game
 };
 
@@ -36,8 +36,11 @@ class PgnListingJob {
     static Runner threadPool();
 
     // Starts at once; `done` runs later on the calling thread's event loop, unless the job was
-    // cancelled or destroyed first.
-    PgnListingJob(Source source, Done done, const Runner& runner = threadPool());
+    // cancelled or destroyed first. When several games are listed, a text longer than
+    // `keepTextUpTo` is dropped on the worker (each game holds its own text): freeing tens of
+    // megabytes costs the UI thread milliseconds.
+    PgnListingJob(Source source, Done done, const Runner& runner = threadPool(),
+                  std::size_t keepTextUpTo = std::string::npos);
     ~PgnListingJob();
     PgnListingJob(const PgnListingJob&) = delete;
     PgnListingJob& operator=(const PgnListingJob&) = delete;
@@ -57,7 +60,8 @@ class PgnListingJob {
         std::atomic<bool> cancelled{false};
         std::atomic<bool> finished{false};
     };
-    static PgnListing run(const Source& source, Progress& progress);
+    static PgnListing run(const Source& source, Progress& progress,
+                          std::size_t keepTextUpTo = std::string::npos);
 
   private:
     struct Delivery {

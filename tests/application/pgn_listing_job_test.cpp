@@ -82,6 +82,26 @@ TEST(PgnListingJob, RunsWhileQtsGlobalPoolIsBusy) {
     EXPECT_EQ(got->games.size(), 20u);
 }
 
+// Freeing a large text is the worker's job; a single game keeps its text, which it is.
+TEST(PgnListingJob, DropsTheListedTextOverTheLimit) {
+    ensureApplication();
+    const auto inPlace = [](std::function<void()> task) { task(); };
+    const struct {
+        int games;
+        std::size_t keep;
+        bool kept;
+    } cases[] = {{3, 10, false}, {3, std::string::npos, true}, {1, 0, true}};
+    for (const auto& c : cases) {
+        std::optional<PgnListing> got;
+        PgnListingJob job(
+            PgnListingJob::Text{QString::fromStdString(games(c.games))},
+            [&](PgnListing l) { got = std::move(l); }, inPlace, c.keep);
+        ASSERT_TRUE(runUntil([&] { return got.has_value(); }));
+        EXPECT_EQ(got->text.empty(), !c.kept) << c.games << " games, keep " << c.keep;
+        EXPECT_EQ(got->games.size(), c.games > 1 ? std::size_t(c.games) : 0u);
+    }
+}
+
 TEST(PgnListingJob, OneGameIsNotListedAndErrorsAreSaid) {
     ensureApplication();
     QTemporaryDir dir;

@@ -125,6 +125,18 @@ TEST_F(PgnDialogTest, OpenFileOfSeveralGamesListsThem) {
     EXPECT_EQ(plies(), 0u);
 }
 
+// Too large for the text field: the games are listed, the field stays as it was.
+TEST_F(PgnDialogTest, AFileTooLargeForTheFieldStillLists) {
+    const QByteArray comment(static_cast<qsizetype>(PgnDialog::kEditorLimit), 'x');
+    open();
+    openThroughDialog(writeFile("large.pgn", "[Event \"A\"]\n\n1. e4 {" + comment +
+                                                 "} e5 *\n\n[Event \"B\"]\n\n1. d4 *\n"));
+    EXPECT_EQ(dialog_->statusMessage(), "Found 2 games in file");
+    EXPECT_TRUE(dialog_->isShowingGameList());
+    EXPECT_TRUE(dialog_->pgnText().isEmpty());
+    EXPECT_EQ(dialog_->multiGameList()->all()[0].moveCount, 2);
+}
+
 TEST_F(PgnDialogTest, CancelledOpenChangesNothing) {
     open();
     files_->answers.push_back(std::nullopt);

@@ -187,7 +187,8 @@ void PgnDialog::loadPgn() {
     }
     cancelListing();
     if (typed.size() > kListAtOnceLimit) {
-        startListing(PgnListingJob::Text{typed},
+        // A listed text is not needed again: it is in the field, and each game has its own.
+        startListing(PgnListingJob::Text{typed}, 0,
                      [this](PgnListing listing) { onTypedListed(std::move(listing)); });
         return;
     }
@@ -223,7 +224,7 @@ void PgnDialog::pastePgnFromClipboard() {
     if (!text || text->isEmpty()) return;
     cancelListing();
     if (text->size() > kListAtOnceLimit) {
-        startListing(PgnListingJob::Text{*text}, [this, pasted = *text](PgnListing listing) {
+        startListing(PgnListingJob::Text{*text}, 0, [this, pasted = *text](PgnListing listing) {
             onPastedListed(pasted, std::move(listing));
         });
         return;
@@ -261,11 +262,12 @@ void PgnDialog::openPgnFile() {
 void PgnDialog::openPgnPath(const QString& path) {
     // Reading and listing run on a worker; the dialog shows progress and can cancel.
     setCurrentTab(Tab::importPgn);
-    startListing(PgnListingJob::File{path},
+    startListing(PgnListingJob::File{path}, kEditorLimit,
                  [this](PgnListing listing) { onFileListed(std::move(listing)); });
 }
 
-void PgnDialog::startListing(PgnListingJob::Source source, PgnListingJob::Done done) {
+void PgnDialog::startListing(PgnListingJob::Source source, std::size_t keepTextUpTo,
+                             PgnListingJob::Done done) {
     // The job dies with the dialog, and with it any delivery still to come.
     job_ = std::make_unique<PgnListingJob>(
         std::move(source),
@@ -273,7 +275,7 @@ void PgnDialog::startListing(PgnListingJob::Source source, PgnListingJob::Done d
             cancelListing();
             if (!closed_) done(std::move(listing));
         },
-        services_.runner ? services_.runner : PgnListingJob::threadPool());
+        services_.runner ? services_.runner : PgnListingJob::threadPool(), keepTextUpTo);
     progressRow_->show();
     updateProgress();
     progressTimer_ = clock_->periodic(50, [this] { updateProgress(); });
@@ -299,11 +301,11 @@ void PgnDialog::onFileListed(PgnListing listing) {
         showStatus(QStringLiteral("Error reading file: ") + listing.error);
         return;
     }
-    if (isBlank(listing.text)) {
+    // A listed text too large for the field has been dropped: it is not empty.
+    if (listing.games.size() < 2 && isBlank(listing.text)) {
         showStatus(QStringLiteral("File is empty"));
         return;
     }
-    const bool editable = listing.text.size() <= kEditorLimit;
     if (listing.games.size() < 2) {
         const Loaded loaded = loadGameText(listing.text);
         if (loaded == Loaded::whole) {
@@ -311,11 +313,11 @@ void PgnDialog::onFileListed(PgnListing listing) {
             close();
         }
         if (loaded != Loaded::no) return;
-        if (editable) setPgnText(qt(listing.text));
+        if (listing.text.size() <= kEditorLimit) setPgnText(qt(listing.text));
         showStatus(QStringLiteral("Could not parse PGN \u2014 check the content"));
         return;
     }
-    if (editable) setPgnText(qt(listing.text));
+    if (!listing.text.empty()) setPgnText(qt(listing.text));
     const auto count = listing.games.size();
     setMultiGameList(std::move(listing.games));
     showStatus(QStringLiteral("Found %1 games in file").arg(count), true);

@@ -125,7 +125,8 @@ class PgnDialog final : public DialogCard {
     enum class Loaded { no, whole, cut };
     Loaded loadGameText(const std::string& text);
     void setMultiGameList(std::optional<GameList> games);
-    void startListing(PgnListingJob::Source source, PgnListingJob::Done done);
+    void startListing(PgnListingJob::Source source, std::size_t keepTextUpTo,
+                      PgnListingJob::Done done);
     void onFileListed(PgnListing listing);
     void onPastedListed(const QString& text, PgnListing listing);
     void onTypedListed(PgnListing listing);
