@@ -48,6 +48,10 @@ void IconButton::paintEvent(QPaintEvent*) {
 StatusLine::StatusLine(Clock& clock, QWidget* parent) : QWidget(parent), clock_(clock) {
     setObjectName(QStringLiteral("StatusLine"));
     setFixedHeight(36);
+    // Loaded now rather than on the frame of the first message.
+    textFont_ = font();
+    textFont_.setPixelSize(13);
+    QFontMetrics(textFont_).height();
     hide();
 }
 
@@ -83,9 +87,7 @@ void StatusLine::paintEvent(QPaintEvent*) {
     } else {
         drawErrorIcon(p, iconBox, tone);
     }
-    QFont f = font();
-    f.setPixelSize(13);
-    p.setFont(f);
+    p.setFont(textFont_);
     p.setPen(tone.lighter(115));
     const QRectF textBox(36, 0, width() - 46, height());
     p.drawText(

@@ -54,6 +54,7 @@ class StatusLine final : public QWidget {
 
   private:
     Clock& clock_;
+    QFont textFont_;
     QString message_;
     bool success_ = false;
     std::vector<Timer> waits_;

@@ -43,9 +43,37 @@ void paintIconButton(QPainter& p, const QRect& r, Icon icon, bool accent, bool h
     drawIcon(p, icon, QRectF(r).adjusted(8, 8, -8, -8), Qt::white);
 }
 
+// The fonts of a row, made and measured once: the first use of a font loads it, which would
+// otherwise fall on the frame that first shows the list.
+QFont sized(QFont font, int pixels, bool bold) {
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+struct RowFont {
+    RowFont(const QFont& base, int pixels, bool bold)
+        : font(sized(base, pixels, bold)), metrics(font) {
+        metrics.height();  // loads the font
+    }
+    QFont font;
+    QFontMetrics metrics;
+};
+
+void drawElided(QPainter& p, const RowFont& f, const QRect& box, const QString& text) {
+    p.setFont(f.font);
+    p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
+               f.metrics.elidedText(text, Qt::ElideRight, box.width()));
+}
+
 class CardDelegate final : public QStyledItemDelegate {
   public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit CardDelegate(QWidget* view)
+        : QStyledItemDelegate(view),
+          badge_(view->font(), 13, true),
+          smallBadge_(view->font(), 10, true),
+          title_(view->font(), 14, true),
+          line_(view->font(), 12, false) {}
 
     void paint(QPainter* p, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
@@ -64,28 +92,16 @@ class CardDelegate final : public QStyledItemDelegate {
         p->setBrush(QColor::fromRgba(colors::kAccent));
         p->setPen(Qt::NoPen);
         p->drawEllipse(badge);
-        QFont f = option.font;
-        f.setPixelSize(game.index + 1 >= 1000 ? 10 : 13);
-        f.setBold(true);
-        p->setFont(f);
+        p->setFont(game.index + 1 >= 1000 ? smallBadge_.font : badge_.font);
         p->setPen(Qt::white);
         p->drawText(badge, Qt::AlignCenter, QString::number(game.index + 1));
 
         const int textLeft = badge.right() + 12;
         const int textWidth = previewRect(option.rect).left() - 10 - textLeft;
-        f.setPixelSize(14);
-        p->setFont(f);
         const int top = card.top() + 10;
-        p->drawText(
-            QRect(textLeft, top, textWidth, 20), Qt::AlignLeft | Qt::AlignVCenter,
-            p->fontMetrics().elidedText(qt(game.displayTitle()), Qt::ElideRight, textWidth));
-        f.setBold(false);
-        f.setPixelSize(12);
-        p->setFont(f);
+        drawElided(*p, title_, QRect(textLeft, top, textWidth, 20), qt(game.displayTitle()));
         p->setPen(QColor(0xB0, 0xB0, 0xB0));
-        p->drawText(
-            QRect(textLeft, top + 21, textWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
-            p->fontMetrics().elidedText(qt(game.displaySubtitle()), Qt::ElideRight, textWidth));
+        drawElided(*p, line_, QRect(textLeft, top + 21, textWidth, 18), qt(game.displaySubtitle()));
         p->setPen(QColor(0x80, 0x80, 0x80));
         p->drawText(QRect(textLeft, top + 39, textWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
                     movesLabel(game));
@@ -98,11 +114,24 @@ class CardDelegate final : public QStyledItemDelegate {
                         hovered && loadRect(option.rect).contains(mouse));
         p->restore();
     }
+
+  private:
+    RowFont badge_;
+    RowFont smallBadge_;
+    RowFont title_;
+    RowFont line_;
 };
 
 class JumpDelegate final : public QStyledItemDelegate {
   public:
-    JumpDelegate(int current, QObject* parent) : QStyledItemDelegate(parent), current_(current) {}
+    JumpDelegate(int current, QWidget* view)
+        : QStyledItemDelegate(view),
+          current_(current),
+          badge_(view->font(), 11, true),
+          smallBadge_(view->font(), 9, true),
+          title_(view->font(), 13, false),
+          currentTitle_(view->font(), 13, true),
+          line_(view->font(), 11, false) {}
 
     void paint(QPainter* p, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
@@ -120,32 +149,27 @@ class JumpDelegate final : public QStyledItemDelegate {
         QPainterPath shape;
         shape.addRoundedRect(QRectF(badge), 6, 6);
         p->fillPath(shape, current ? accent : QColor(0x3A, 0x3A, 0x3A));
-        QFont f = option.font;
-        f.setPixelSize(game.index + 1 >= 10000 ? 9 : 11);
-        f.setBold(true);
-        p->setFont(f);
+        p->setFont(game.index + 1 >= 10000 ? smallBadge_.font : badge_.font);
         p->setPen(Qt::white);
         p->drawText(badge, Qt::AlignCenter, QString::number(game.index + 1));
         const int left = badge.right() + 10;
         const int width = r.right() - 10 - left;
-        f.setPixelSize(13);
-        f.setBold(current);
-        p->setFont(f);
         p->setPen(current ? accent : QColor(Qt::white));
-        p->drawText(QRect(left, r.top() + 7, width, 18), Qt::AlignLeft | Qt::AlignVCenter,
-                    p->fontMetrics().elidedText(qt(game.displayTitle()), Qt::ElideRight, width));
-        f.setPixelSize(11);
-        f.setBold(false);
-        p->setFont(f);
+        drawElided(*p, current ? currentTitle_ : title_, QRect(left, r.top() + 7, width, 18),
+                   qt(game.displayTitle()));
         p->setPen(QColor(0x9A, 0x9A, 0x9A));
-        p->drawText(QRect(left, r.top() + 26, width, 16), Qt::AlignLeft | Qt::AlignVCenter,
-                    p->fontMetrics().elidedText(qt(game.result + " \u2022 " + game.event),
-                                                Qt::ElideRight, width));
+        drawElided(*p, line_, QRect(left, r.top() + 26, width, 16),
+                   qt(game.result + " \u2022 " + game.event));
         p->restore();
     }
 
   private:
     int current_;
+    RowFont badge_;
+    RowFont smallBadge_;
+    RowFont title_;
+    RowFont currentTitle_;
+    RowFont line_;
 };
 
 const QString kListStyle = QStringLiteral(
