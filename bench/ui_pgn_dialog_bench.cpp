@@ -217,6 +217,12 @@ int main(int argc, char** argv) {
     GameNavigatorBar navigator(h.c(), &window);
     navigator.setGeometry(100, 700, 580, GameNavigatorBar::kHeight);
     navigator.show();
+    // The turns before the user's click, where the bar makes its menu.
+    QElapsedTimer made;
+    made.start();
+    QApplication::processEvents();
+    std::printf("navigator shown and its jump menu made: %.2f ms\n",
+                static_cast<double>(made.nsecsElapsed()) / 1e6);
     QElapsedTimer menuOpen;
     menuOpen.start();
     navigator.openJumpMenu();

@@ -27,6 +27,8 @@ class GameList {
     const std::vector<PgnGameInfo>& all() const { return games_ ? *games_ : kNone; }
     auto begin() const { return all().begin(); }
     auto end() const { return all().end(); }
+    // The same shared list, not merely equal games.
+    bool isSameListAs(const GameList& other) const { return games_ == other.games_; }
 
   private:
     static inline const std::vector<PgnGameInfo> kNone;

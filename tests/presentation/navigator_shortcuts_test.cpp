@@ -81,6 +81,24 @@ TEST_F(NavigatorTest, JumpMenuReloadsEvenTheCurrentGame) {
     EXPECT_EQ(h_.c().read(cells::multiGame).currentIndex, 1);
 }
 
+// Opened again, the menu is the one already made; a closed collection takes it along, so that
+// it does not keep the games alive.
+TEST_F(NavigatorTest, JumpMenuIsMadeOncePerCollection) {
+    loadTwo(0);
+    bar_->show();
+    bar_->openJumpMenu();
+    JumpMenu* first = bar_->jumpMenu();
+    ASSERT_NE(first, nullptr);
+    first->choose(1);
+    settle(h_);
+    bar_->openJumpMenu();
+    EXPECT_EQ(bar_->jumpMenu(), first);
+    bar_->closeButton()->click();
+    settle(h_);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(bar_->findChildren<JumpMenu*>().isEmpty());
+}
+
 TEST_F(NavigatorTest, ClosingTheCollectionKeepsTheBoard) {
     loadTwo(1);
     const std::string fen = h_.board().fen();

@@ -134,6 +134,12 @@ QFont monospaceFont(int pixelSize) {
     return f;
 }
 
+QFont sizedFont(QFont font, int pixelSize, bool bold) {
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
 QLabel* dialogLabel(const QString& text, int px, bool bold, const QString& colour,
                     QWidget* parent) {
     auto* label = new QLabel(text, parent);

@@ -84,6 +84,8 @@ inline QString qt(const std::string& text) {
 }
 
 QFont monospaceFont(int pixelSize);
+// `font` at that pixel size and weight.
+QFont sizedFont(QFont font, int pixelSize, bool bold);
 QLabel* dialogLabel(const QString& text, int px, bool bold, const QString& colour, QWidget* parent);
 // A read-only, selectable text box in a monospaced font on a dark ground.
 QPlainTextEdit* codeBox(const QString& text, QWidget* parent);

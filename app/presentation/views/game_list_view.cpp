@@ -7,7 +7,6 @@
 #include <QPainterPath>
 #include <QScreen>
 #include <QScrollBar>
-#include <QStyledItemDelegate>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -45,15 +44,9 @@ void paintIconButton(QPainter& p, const QRect& r, Icon icon, bool accent, bool h
 
 // The fonts of a row, made and measured once: the first use of a font loads it, which would
 // otherwise fall on the frame that first shows the list.
-QFont sized(QFont font, int pixels, bool bold) {
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
 struct RowFont {
     RowFont(const QFont& base, int pixels, bool bold)
-        : font(sized(base, pixels, bold)), metrics(font) {
+        : font(sizedFont(base, pixels, bold)), metrics(font) {
         metrics.height();  // loads the font
     }
     QFont font;
@@ -124,14 +117,15 @@ class CardDelegate final : public QStyledItemDelegate {
 
 class JumpDelegate final : public QStyledItemDelegate {
   public:
-    JumpDelegate(int current, QWidget* view)
+    explicit JumpDelegate(QWidget* view)
         : QStyledItemDelegate(view),
-          current_(current),
           badge_(view->font(), 11, true),
           smallBadge_(view->font(), 9, true),
           title_(view->font(), 13, false),
           currentTitle_(view->font(), 13, true),
           line_(view->font(), 11, false) {}
+
+    void setCurrent(int row) { current_ = row; }
 
     void paint(QPainter* p, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
@@ -164,7 +158,7 @@ class JumpDelegate final : public QStyledItemDelegate {
     }
 
   private:
-    int current_;
+    int current_ = -1;
     RowFont badge_;
     RowFont smallBadge_;
     RowFont title_;
@@ -280,13 +274,13 @@ bool GameCardList::viewportEvent(QEvent* event) {
     return QTableView::viewportEvent(event);
 }
 
-JumpMenu::JumpMenu(GameList games, int current, std::function<void(int)> choose, QWidget* parent)
+JumpMenu::JumpMenu(std::function<void(int)> choose, QWidget* parent)
     : QFrame(parent, Qt::Popup),
       list_(new QTableView(this)),
       model_(new GameListModel(this)),
+      delegate_(new JumpDelegate(list_)),
       choose_(std::move(choose)) {
     setObjectName(QStringLiteral("JumpMenu"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setStyleSheet(
         QStringLiteral("JumpMenu, QFrame#JumpMenu { background: #2A2A2A;"
                        " border: 1px solid #444444; border-radius: 8px; }"));
@@ -294,23 +288,31 @@ JumpMenu::JumpMenu(GameList games, int current, std::function<void(int)> choose,
     column->setContentsMargins(4, 4, 4, 4);
     column->addWidget(list_);
     makeLazyList(list_, kRowHeight);
-    list_->setItemDelegate(new JumpDelegate(current, list_));
-    model_->setGames(std::move(games));
+    list_->setItemDelegate(delegate_);
     list_->setModel(model_);
-    if (current >= 0 && current < model_->rowCount()) {
-        list_->scrollTo(model_->index(current), QAbstractItemView::PositionAtCenter);
-    }
     QObject::connect(list_, &QTableView::clicked, this,
                      [this](const QModelIndex& index) { this->choose(index.row()); });
 }
 
-void JumpMenu::choose(int row) {
-    auto handler = std::move(choose_);
-    close();
-    if (handler) handler(row);
+bool JumpMenu::lists(const GameList& games) const {
+    return model_->games().isSameListAs(games);
 }
 
-void JumpMenu::popUpBelow(QWidget* anchor) {
+void JumpMenu::choose(int row) {
+    close();
+    if (choose_) choose_(row);
+}
+
+void JumpMenu::setGames(const GameList& games) {
+    if (lists(games)) return;
+    model_->setGames(games);
+    ensurePolished();
+    list_->ensurePolished();
+}
+
+void JumpMenu::popUpBelow(QWidget* anchor, const GameList& games, int current) {
+    setGames(games);
+    static_cast<JumpDelegate*>(delegate_)->setCurrent(current);
     const int rows = std::min(model_->rowCount(), 8);
     const QSize size(320, rows * kRowHeight + 10);
     QPoint at = anchor->mapToGlobal(QPoint(0, anchor->height() + 4));
@@ -324,6 +326,11 @@ void JumpMenu::popUpBelow(QWidget* anchor) {
     }
     setGeometry(QRect(at, size));
     show();
+    // Once shown, when the list knows its height.
+    if (current >= 0 && current < model_->rowCount()) {
+        list_->scrollTo(model_->index(current, 0), QAbstractItemView::PositionAtCenter);
+    }
+    list_->viewport()->update();
 }
 
 }  // namespace corvina

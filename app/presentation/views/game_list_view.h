@@ -6,6 +6,7 @@
 
 #include <QAbstractListModel>
 #include <QFrame>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <functional>
 
@@ -59,21 +60,25 @@ class GameCardList final : public QTableView {
 };
 
 // _GameSelector's menu: a pop-up list of every game, the current one highlighted, opening just
-// below its button.
+// below its button. It is made once and shown again, so that opening it builds nothing.
 class JumpMenu final : public QFrame {
   public:
     static constexpr int kRowHeight = 50;
 
-    JumpMenu(GameList games, int current, std::function<void(int)> choose,
-             QWidget* parent = nullptr);
-    // Opens below `anchor` and scrolls to the current game.
-    void popUpBelow(QWidget* anchor);
+    JumpMenu(std::function<void(int)> choose, QWidget* parent = nullptr);
+    // Takes the games (nothing is done when it holds them already) and sets up its style.
+    void setGames(const GameList& games);
+    // Opens below `anchor` with these games, scrolled to the current one.
+    void popUpBelow(QWidget* anchor, const GameList& games, int current);
+    // Whether the menu holds this very list (and keeps it alive).
+    bool lists(const GameList& games) const;
     QTableView* list() const { return list_; }
     void choose(int row);
 
   private:
     QTableView* list_;
     GameListModel* model_;
+    QStyledItemDelegate* delegate_;
     std::function<void(int)> choose_;
 };
 

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 
 #include "application/qt_watch.h"
 #include "presentation/theme/app_theme.h"
@@ -10,15 +11,6 @@
 #include "presentation/views/game_list_view.h"
 
 namespace corvina {
-namespace {
-
-QFont sized(QFont f, int px, bool bold) {
-    f.setPixelSize(px);
-    f.setBold(bold);
-    return f;
-}
-
-}  // namespace
 
 GameSelector::GameSelector(QWidget* parent) : HoverButton(parent) {
     setObjectName(QStringLiteral("GameSelector"));
@@ -39,7 +31,7 @@ QString GameSelector::label() const {
 }
 
 QSize GameSelector::sizeHint() const {
-    const QFontMetrics metrics(sized(font(), 14, true));
+    const QFontMetrics metrics(sizedFont(font(), 14, true));
     return {metrics.horizontalAdvance(label()) + 44, 36};
 }
 
@@ -49,7 +41,7 @@ void GameSelector::paintEvent(QPaintEvent*) {
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     p.fillPath(shape, QColor(255, 255, 255, static_cast<int>(14 + 22 * hoverProgress())));
-    p.setFont(sized(font(), 14, true));
+    p.setFont(sizedFont(font(), 14, true));
     p.setPen(Qt::white);
     p.drawText(QRectF(12, 0, width() - 36, height()), Qt::AlignVCenter | Qt::AlignLeft, label());
     // The drop-down arrow.
@@ -86,11 +78,11 @@ void GameInfoView::paintEvent(QPaintEvent*) {
     if (title_.isEmpty()) return;
     QPainter p(this);
     const int w = width();
-    p.setFont(sized(font(), 13, true));
+    p.setFont(sizedFont(font(), 13, true));
     p.setPen(Qt::white);
     p.drawText(QRect(0, 2, w, 18), Qt::AlignLeft | Qt::AlignVCenter,
                p.fontMetrics().elidedText(title_, Qt::ElideRight, w));
-    p.setFont(sized(font(), 11, false));
+    p.setFont(sizedFont(font(), 11, false));
     p.setPen(QColor(0x9A, 0x9A, 0x9A));
     p.drawText(QRect(0, 21, w, 16), Qt::AlignLeft | Qt::AlignVCenter,
                p.fontMetrics().elidedText(detail_, Qt::ElideRight, w));
@@ -130,7 +122,20 @@ void GameNavigatorBar::refresh(const MultiGameState& state) {
     next_->setButtonEnabled(state.hasNext());
     selector_->setState(state);
     info_->setGame(state.currentGame());
-    if (!shown && menu_ != nullptr) menu_->close();
+    // A menu of another list (or of none) would keep that list alive: it is made again.
+    if (menu_ != nullptr && !(shown && menu_->lists(state.games))) {
+        menu_->close();
+        menu_->deleteLater();
+        menu_ = nullptr;
+    }
+    // Made on a turn of its own after the collection arrives, so that the click that opens it
+    // only shows it.
+    if (shown && menu_ == nullptr) {
+        QTimer::singleShot(0, this, [this] {
+            const MultiGameState now = container_.read(cells::multiGame);
+            if (now.hasGames()) jumpMenuFor(now.games);
+        });
+    }
     setVisible(shown);
     updateGeometry();
     update();
@@ -143,11 +148,16 @@ QSize GameNavigatorBar::sizeHint() const {
 void GameNavigatorBar::openJumpMenu() {
     const MultiGameState state = container_.read(cells::multiGame);
     if (!state.hasGames()) return;
-    if (menu_ != nullptr) menu_->close();
-    MultiGameNotifier& multi = container_.get(cells::multiGame);
-    menu_ = new JumpMenu(
-        state.games, state.currentIndex, [&multi](int index) { multi.goToGame(index); }, this);
-    menu_->popUpBelow(selector_);
+    jumpMenuFor(state.games).popUpBelow(selector_, state.games, state.currentIndex);
+}
+
+JumpMenu& GameNavigatorBar::jumpMenuFor(const GameList& games) {
+    if (menu_ == nullptr) {
+        MultiGameNotifier& multi = container_.get(cells::multiGame);
+        menu_ = new JumpMenu([&multi](int index) { multi.goToGame(index); }, this);
+    }
+    menu_->setGames(games);
+    return *menu_;
 }
 
 void GameNavigatorBar::paintEvent(QPaintEvent*) {

@@ -58,7 +58,9 @@ class GameNavigatorBar final : public QWidget {
     GameInfoView* info() const { return info_; }
     IconButton* closeButton() const { return close_; }
     // The jump menu while it is open.
-    JumpMenu* jumpMenu() const { return menu_; }
+    JumpMenu* jumpMenu() const {
+        return menu_ != nullptr && menu_->isVisible() ? menu_.data() : nullptr;
+    }
     void openJumpMenu();
 
     QSize sizeHint() const override;
@@ -68,6 +70,8 @@ class GameNavigatorBar final : public QWidget {
 
   private:
     void refresh(const MultiGameState& state);
+    // The menu, made if need be, holding these games.
+    JumpMenu& jumpMenuFor(const GameList& games);
 
     StateContainer& container_;
     IconButton* previous_;
