@@ -125,6 +125,13 @@ TEST_F(PgnDialogEndToEnd, OpenAFileStepThroughItAndCopyTheFen) {
     const bool fourth = waitFor(10000, [&] { return savedGame().contains("1. Nf3 d5 2. g3 c5"); });
     ASSERT_TRUE(fourth) << savedGame().toStdString();
 
+    // The jump menu, from the selector between the two buttons; Escape closes it.
+    click((nav[0] + nav[1]) / 2 + QPoint(0, 10));
+    QThread::msleep(500);
+    save(QStringLiteral("navigator_jump_menu.png"));
+    key("Escape");
+    QThread::msleep(300);
+
     // Export the position as FEN through the clipboard.
     key("ctrl+p");
     QThread::msleep(500);
