@@ -1,8 +1,8 @@
 // bench_pgn: how fast PgnService lists, splits, loads and writes a large multi-game file, its
 // peak memory while listing, and chess.js (bench/js, run by node) loading the same games.
-// Times are processor time, the best of several runs.
-// The file is built from Debian's real games: the pychess lessons and puzzles and the scid
-// opening lines, each copied several times with a varied Event tag.
+// Times are processor time, the best of several runs. The file is bench/pgn_corpus.h's
+// 100,000 games; "bench_pgn --write-corpus FILE" writes it (and FILE.json, its games as a JSON
+// array for chess.js) instead.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +20,8 @@
 #include "domain/pgn/pgn_service.h"
 #include "infrastructure/services/settings_json.h"
 #include "pgn_bench_checks.h"
+#include "pgn_corpus.h"
+#include "pgn_speed.h"
 
 // Live and peak heap bytes, counted by replacing the global allocation functions.
 namespace {
@@ -59,64 +61,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using corvina::PgnService;
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-}
-
-// The pychess games, with the Event tag marked by the copy. Their FEN tags often give the
-// move number 0, which the rules library rejects; the copies say 1 so that they can be loaded.
-void appendPychess(std::string& out, const std::vector<std::string>& files, int copy) {
-    for (const std::string& text : files) {
-        for (std::string line : lines(text)) {
-            if (line.starts_with("[Event \"") && line.ends_with("\"]")) {
-                line.insert(line.size() - 2, " #" + std::to_string(copy));
-            } else if (line.starts_with("[FEN \"") && line.ends_with(" 0\"]")) {
-                line[line.size() - 3] = '1';
-            }
-            out += line;
-            out += '\n';
-        }
-        out += '\n';
-    }
-}
-
-// Every line of scid's opening file ("A00b "Name" 1.f3 e5 *", which may run over several
-// lines) as a game of its own.
-void appendScid(std::string& out, const std::string& eco, int copy) {
-    std::string entry;
-    int round = 0;
-    for (const std::string& line : lines(eco)) {
-        if (line.starts_with('#') || line.find_first_not_of(" \t\r") == std::string::npos) {
-            continue;
-        }
-        entry += entry.empty() ? "" : " ";
-        entry += line;
-        if (entry.find('*') == std::string::npos) continue;
-        const auto q1 = entry.find('"');
-        const auto q2 = entry.find('"', q1 + 1);
-        if (q1 == std::string::npos || q2 == std::string::npos) {
-            entry.clear();
-            continue;
-        }
-        const std::string code = entry.substr(0, entry.find(' '));
-        out += "[Event \"Openings #" + std::to_string(copy) + "\"]\n[Site \"?\"]\n";
-        out += "[Date \"????.??.??\"]\n[Round \"" + std::to_string(++round) + "\"]\n";
-        out += "[White \"" + entry.substr(q1 + 1, q2 - q1 - 1) + "\"]\n[Black \"?\"]\n";
-        out += "[Result \"*\"]\n[ECO \"" + code + "\"]\n\n" + entry.substr(q2 + 1) + "\n\n";
-        entry.clear();
-    }
-}
 
 // Processor time of the fastest of some runs: other work on the machine does not count.
 template <class F>
@@ -164,34 +108,30 @@ double jsonNumber(const std::string& json, const std::string& key) {
     return at == std::string::npos ? -1 : std::atof(json.c_str() + at + key.size() + 3);
 }
 
+void writeGamesJson(const fs::path& path, const std::vector<std::string>& games) {
+    std::ofstream out(path, std::ios::binary);
+    out << '[';
+    for (std::size_t i = 0; i < games.size(); ++i)
+        out << (i ? "," : "") << corvina::quoteJson(games[i]);
+    out << ']';
+}
+
 }  // namespace
 
-int main() {
-    const fs::path source = CORVINA_SOURCE_DIR;
-    const fs::path learn = source / "build/asset-sources/pychess/usr/share/pychess/learn";
-    const fs::path eco = source / "build/asset-sources/scid-data/usr/share/scid/data/scid.eco";
-    std::vector<std::string> pychess;
-    std::error_code error;
-    std::vector<fs::path> paths;
-    for (auto it = fs::recursive_directory_iterator(learn, error);
-         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-        if (it->path().extension() == ".pgn") paths.push_back(it->path());
-    }
-    std::sort(paths.begin(), paths.end());
-    for (const auto& path : paths) pychess.push_back(readFile(path));
-    const std::string scid = fs::exists(eco) ? readFile(eco) : std::string();
-    if (pychess.empty() || scid.empty()) {
+int main(int argc, char** argv) {
+    const std::string corpus =
+        corvina::bench::generatePgnCorpus(CORVINA_SOURCE_DIR, corvina::bench::kCorpusGames);
+    if (corpus.empty()) {
         std::cerr << "bench_pgn: run scripts/install-deps.sh first (pychess and scid-data)\n";
         return 1;
     }
-
-    std::string corpus;
-    // Mostly whole games; the opening lines add many short ones.
-    for (int copy = 1; copy <= 12; ++copy) appendPychess(corpus, pychess, copy);
-    appendScid(corpus, scid, 1);
-
     const auto texts = PgnService::splitMultipleGames(corpus);
-    std::printf("file: %zu games, %.1f MB (pychess lessons and puzzles x12, scid opening lines)\n",
+    if (argc == 3 && std::string_view(argv[1]) == "--write-corpus") {
+        std::ofstream(argv[2], std::ios::binary) << corpus;
+        writeGamesJson(std::string(argv[2]) + ".json", texts);
+        return 0;
+    }
+    std::printf("file: %zu games, %.1f MB (pychess lessons and puzzles, scid opening lines)\n",
                 texts.size(), megabytes(corpus.size()));
 
     std::size_t count = 0;
@@ -207,45 +147,23 @@ int main() {
         count = infos.size();
     }
     const std::size_t peak = peakBytes - before;
-    const double listing =
-        bestSeconds(10, [&] { count = PgnService::parseMultiple(corpus).size(); });
+    const auto speed = corvina::bench::measurePgnSpeed(corpus, 5);
     std::printf(
         "parseMultiple: %.0f MB/s (%zu games); peak heap while listing %.1f MB = %.2f x "
         "the file\n",
-        megabytes(corpus.size()) / listing, count, megabytes(peak),
+        speed.listMegabytesPerSecond, speed.listed, megabytes(peak),
         static_cast<double>(peak) / static_cast<double>(corpus.size()));
-
-    // Loading: the games PgnService reads whole, given to both readers.
-    std::vector<std::string> loadable;
-    std::size_t plies = 0;
-    for (const std::string& text : texts) {
-        const auto game = PgnService::loadFromPgn(text);
-        if (game && !game->moves().empty() &&
-            game->moves().size() == PgnService::parse(text).moves.size()) {
-            loadable.push_back(text);
-            plies += game->moves().size();
-        }
-    }
-    std::vector<corvina::GameState> loaded;
-    const double load = bestSeconds(3, [&] {
-        loaded.clear();
-        for (const std::string& text : loadable) loaded.push_back(*PgnService::loadFromPgn(text));
-    });
-    const double ours = static_cast<double>(loadable.size()) / load;
+    const double ours = speed.loadGamesPerSecond;
     std::printf(
-        "loadFromPgn: %zu games, %zu half-moves in %.3f s: %.0f games/s, %.0f half-moves/s\n",
-        loadable.size(), plies, load, ours, static_cast<double>(plies) / load);
+        "loadFromPgn: %zu games (%zu loaded, %zu half-moves) in %.3f s: %.0f games/s, %.0f "
+        "half-moves/s\n",
+        speed.games, speed.loaded, speed.halfMoves, speed.loadSeconds, ours,
+        static_cast<double>(speed.halfMoves) / speed.loadSeconds);
 
     // The scripts run from the build tree, beside the packages they import.
     const fs::path script = fs::path(CORVINA_BENCH_JS) / "load_pgn.mjs";
     const fs::path input = fs::temp_directory_path() / "corvina_bench_pgn_games.json";
-    {
-        std::ofstream out(input, std::ios::binary);
-        out << '[';
-        for (std::size_t i = 0; i < loadable.size(); ++i)
-            out << (i ? "," : "") << corvina::quoteJson(loadable[i]);
-        out << ']';
-    }
+    std::error_code error;
     const fs::path nodeModules = fs::path(CORVINA_BENCH_JS) / "node_modules";
     const bool haveNpm = fs::exists(nodeModules / "chess.js");
     if (!haveNpm) {
@@ -253,6 +171,7 @@ int main() {
             "chess.js: not installed (cmake --build --preset release --target "
             "bench_pgn_npm)\n");
     } else {
+        writeGamesJson(input, texts);
         const std::string json = lastLineOf("node " + shellQuoted(script.string()) + " " +
                                             shellQuoted(input.string()) + " 1");
         const double seconds = jsonNumber(json, "seconds");
@@ -266,9 +185,13 @@ int main() {
                 jsonNumber(json, "plies"), jsonNumber(json, "failed"), seconds, theirs);
             std::printf("loadFromPgn is %.1f x chess.js\n", ours / theirs);
         }
+        fs::remove(input, error);
     }
-    fs::remove(input, error);
 
+    std::vector<corvina::GameState> loaded;
+    for (const std::string& text : texts) {
+        if (auto game = PgnService::loadFromPgn(text)) loaded.push_back(std::move(*game));
+    }
     std::size_t written = 0;
     const auto today = std::chrono::year_month_day{std::chrono::year{2026}, std::chrono::month{3},
                                                    std::chrono::day{7}};

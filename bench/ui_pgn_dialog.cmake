@@ -3,6 +3,6 @@
 if(CORVINA_BUILD_GUI)
   add_executable(bench_ui_pgn_dialog ui_pgn_dialog_bench.cpp)
   target_include_directories(bench_ui_pgn_dialog PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(bench_ui_pgn_dialog PRIVATE corvina_presentation)
+  target_link_libraries(bench_ui_pgn_dialog PRIVATE corvina_presentation corvina_bench_pgn_corpus)
   target_compile_definitions(bench_ui_pgn_dialog PRIVATE CORVINA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 endif()

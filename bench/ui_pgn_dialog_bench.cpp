@@ -1,12 +1,11 @@
 // bench_ui_pgn_dialog: the import dialog over a large collection on the offscreen platform.
-// The file (100,000 games, about 45 MB) is built in the temporary folder from Debian's real
-// games, pychess's lessons and puzzles, each copied with its Event tag marked by the copy.
+// The file (bench/pgn_corpus.h: 100,000 games, about 40 MB of Debian's real games) is written
+// to the temporary folder.
 // Figures: "Open" confirmed to the list painted, the longest the UI thread went without
 // running its event loop meanwhile and the last such stall (the hand-over of the list), the
 // same for the file's text pasted, list and jump-menu frames (scroll and repaint), and the
 // resident memory the collection adds at its peak and after.
 #include <QApplication>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -22,6 +21,7 @@
 #include "application/fakes.h"
 #include "infrastructure/services/pgn_service.h"
 #include "infrastructure/window/clipboard.h"
+#include "pgn_corpus.h"
 #include "presentation/views/game_list_view.h"
 #include "presentation/views/game_navigator_bar.h"
 #include "presentation/views/pgn_dialog.h"
@@ -30,7 +30,7 @@ namespace {
 
 using namespace corvina;
 
-constexpr int kGames = 100000;
+constexpr int kGames = static_cast<int>(bench::kCorpusGames);
 
 long statusKb(const char* key) {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -46,33 +46,6 @@ long statusKb(const char* key) {
 void resetPeak() {
     QFile refs(QStringLiteral("/proc/self/clear_refs"));
     if (refs.open(QIODevice::WriteOnly)) refs.write("5");
-}
-
-std::string buildCorpus() {
-    std::vector<std::string> games;
-    QDirIterator it(
-        QStringLiteral(CORVINA_SOURCE_DIR "/build/asset-sources/pychess/usr/share/pychess/learn"),
-        {QStringLiteral("*.pgn")}, QDir::Files, QDirIterator::Subdirectories);
-    QStringList paths;
-    while (it.hasNext()) paths << it.next();
-    paths.sort();
-    for (const QString& path : paths) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) continue;
-        for (std::string& game : PgnService::splitMultipleGames(file.readAll().toStdString())) {
-            games.push_back(std::move(game));
-        }
-    }
-    std::string out;
-    if (games.empty()) return out;
-    for (int i = 0; i < kGames; ++i) {
-        std::string game = games[static_cast<std::size_t>(i) % games.size()];
-        const auto at = game.find("[Event \"");
-        if (at != std::string::npos) game.insert(at + 8, "#" + std::to_string(i) + " ");
-        out += game;
-        out += "\n\n";
-    }
-    return out;
 }
 
 // Frame times: mean, 95th percentile and worst (the machine is shared, so the worst may be
@@ -137,9 +110,10 @@ Listing measureListing(PgnDialog* dialog, Start start, Paint paint) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const std::string corpus = buildCorpus();
+    const std::string corpus = bench::generatePgnCorpus(CORVINA_SOURCE_DIR, kGames);
     if (corpus.empty()) {
-        std::fprintf(stderr, "bench_ui_pgn_dialog: run scripts/install-deps.sh (pychess)\n");
+        std::fprintf(stderr,
+                     "bench_ui_pgn_dialog: run scripts/install-deps.sh (pychess, scid-data)\n");
         return 1;
     }
     QTemporaryDir dir;

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# PGN listing and loading, before and after, beside chess.js, on one file and in one run.
+#
+#   bench/pgn_before_after.sh [BEFORE-COMMIT] [ROUNDS]
+#
+# Builds bench_pgn_speed (bench/pgn_speed*.cpp) twice: against this tree, and against the
+# PgnService of BEFORE-COMMIT (default: fdef756, the reader before the real-file reading rules),
+# unpacked with git archive into a temporary folder. Writes bench_pgn's 100,000-game file, then
+# runs before, after and chess.js (bench/js/load_pgn.mjs) on it, each on the core in
+# CORVINA_BENCH_CORE (default 14), and prints one table. Figures are the best of ROUNDS
+# (default 5) in processor time; chess.js runs twice, as it takes about a minute a round.
+set -euo pipefail
+
+before=${1:-fdef756}
+rounds=${2:-5}
+core=${CORVINA_BENCH_CORE:-14}
+jobs=${CORVINA_BENCH_JOBS:-4}
+root=$(cd "$(dirname "$0")/.." && pwd)
+release="$root/build/release"
+work=$(mktemp -d "${TMPDIR:-/tmp}/corvina-pgn-before-after.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+build_cores() {
+    # Builds stay off the benchmark core (and, on the shared machine, off the engine's 0-5).
+    if [[ $(nproc) -ge 14 ]]; then taskset -c 6-13 "$@"; else "$@"; fi
+}
+
+echo "building this tree's benchmark" >&2
+(cd "$root" && cmake --preset release >/dev/null)
+build_cores cmake --build "$release" -j "$jobs" --target bench_pgn bench_pgn_speed >/dev/null
+if [[ ! -d "$release/bench-js/node_modules/chess.js" ]]; then
+    build_cores cmake --build "$release" --target bench_pgn_npm >/dev/null
+fi
+
+echo "building the benchmark against $before" >&2
+mkdir "$work/before"
+git -C "$root" archive "$before" | tar -x -C "$work/before"
+cp "$root"/bench/pgn_speed.h "$root"/bench/pgn_speed.cpp "$root"/bench/pgn_speed_main.cpp \
+    "$work/before/bench/"
+cat >"$work/before/bench/zz_pgn_speed.cmake" <<'EOF'
+add_executable(bench_pgn_speed ${CMAKE_CURRENT_LIST_DIR}/pgn_speed_main.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pgn_speed.cpp)
+target_link_libraries(bench_pgn_speed PRIVATE corvina_pgn)
+EOF
+quiet() { "$@" >"$work/log" 2>&1 || { cat "$work/log" >&2; exit 1; }; }
+quiet cmake -S "$work/before" -B "$work/before-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCORVINA_BUILD_BENCH=ON -DCORVINA_BUILD_TESTS=OFF
+quiet build_cores cmake --build "$work/before-build" -j "$jobs" --target bench_pgn_speed
+
+file="$work/games.pgn"
+"$release/bin/bench_pgn" --write-corpus "$file"
+
+field() { sed -n "s/.*\\b$2=\\([^ ]*\\).*/\\1/p" <<<"$1"; }
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)" >&2
+old=$(taskset -c "$core" "$work/before-build/bin/bench_pgn_speed" "$file" "$rounds")
+new=$(taskset -c "$core" "$release/bin/bench_pgn_speed" "$file" "$rounds")
+js=$(cd "$release/bench-js" && taskset -c "$core" node load_pgn.mjs "$file.json" 2)
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)" >&2
+
+js_gps=$(node -e 'const r = JSON.parse(process.argv[1]); console.log((r.games / r.seconds).toFixed(0))' "$js")
+js_plies=$(node -e 'console.log(JSON.parse(process.argv[1]).plies)' "$js")
+js_failed=$(node -e 'console.log(JSON.parse(process.argv[1]).failed)' "$js")
+
+printf '%s: %s games, %.1f MB; core %s, best of %s\n' "file" "$(field "$new" games)" \
+    "$(awk -v b="$(stat -c %s "$file")" 'BEGIN { print b / 1e6 }')" "$core" "$rounds"
+printf '| %-26s | %18s | %20s | %14s |\n' "reader" "parseMultiple MB/s" "loading games/s" \
+    "half-moves read"
+printf '|%s|%s|%s|%s|\n' "----------------------------" "--------------------" \
+    "----------------------" "----------------"
+printf '| %-26s | %18s | %20s | %14s |\n' "PgnService before ($before)" "$(field "$old" list_mbps)" \
+    "$(field "$old" load_games_per_s)" "$(field "$old" half_moves)"
+printf '| %-26s | %18s | %20s | %14s |\n' "PgnService now" "$(field "$new" list_mbps)" \
+    "$(field "$new" load_games_per_s)" "$(field "$new" half_moves)"
+printf '| %-26s | %18s | %20s | %14s |\n' "chess.js loadPgn" "-" "$js_gps" \
+    "$js_plies ($js_failed failed)"
+awk -v a="$(field "$old" list_mbps)" -v b="$(field "$new" list_mbps)" \
+    -v c="$(field "$old" load_games_per_s)" -v d="$(field "$new" load_games_per_s)" -v j="$js_gps" \
+    'BEGIN { printf "now / before: listing %.2f x, loading %.2f x; loading now / chess.js %.0f x\n", b / a, d / c, d / j }'

@@ -1,0 +1,26 @@
+// Listing and loading speed of PgnService over one multi-game text. Uses only calls that older
+// revisions of PgnService have too, so that tools/pgn_before_after.sh can build it against them.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace corvina::bench {
+
+struct PgnSpeed {
+    double listMegabytesPerSecond = 0;
+    std::size_t listed = 0;
+    double loadGamesPerSecond = 0;
+    std::size_t games = 0;   // the games of the text, every one loaded
+    std::size_t loaded = 0;  // those that gave a game
+    std::size_t halfMoves = 0;
+    double loadSeconds = 0;
+};
+
+// Processor time of the fastest of `rounds` runs of each, so other work on the machine
+// counts little.
+PgnSpeed measurePgnSpeed(std::string_view text, int rounds);
+
+}  // namespace corvina::bench
