@@ -132,11 +132,12 @@ class PositionBuilder {
         int rank = 7;
         int file = 0;
         bool lastWasDigit = false;
+        // Built only for a reason: most placements are valid.
+        const auto rankName = [&] { return "rank " + std::to_string(rank + 1); };
         for (const char c : text) {
-            const std::string rankName = "rank " + std::to_string(rank + 1);
             if (c == '/') {
                 if (file != 8) {
-                    return rankName + " of the placement has " + std::to_string(file) +
+                    return rankName() + " of the placement has " + std::to_string(file) +
                            " squares instead of 8";
                 }
                 if (--rank < 0) return "the placement has more than eight ranks";
@@ -144,16 +145,16 @@ class PositionBuilder {
                 lastWasDigit = false;
             } else if (c >= '1' && c <= '8') {
                 if (lastWasDigit) {
-                    return rankName +
+                    return rankName() +
                            " of the placement has two digits in a row; write one digit "
                            "for each run of empty squares";
                 }
                 file += c - '0';
                 lastWasDigit = true;
-                if (file > 8) return rankName + " of the placement has more than 8 squares";
+                if (file > 8) return rankName() + " of the placement has more than 8 squares";
             } else if (const auto piece = pieceFromLetter(c)) {
-                if (file >= 8) return rankName + " of the placement has more than 8 squares";
-                pos_.put<true>(*piece, makeSquare(file, rank));
+                if (file >= 8) return rankName() + " of the placement has more than 8 squares";
+                pos_.put<false>(*piece, makeSquare(file, rank));  // the key is computed at the end
                 ++file;
                 lastWasDigit = false;
             } else {
@@ -218,21 +219,24 @@ class PositionBuilder {
     // can produce.
     std::string checkMaterial() const {
         for (const Color c : {White, Black}) {
-            const std::string side = colorName(c);
+            const std::string_view side = colorName(c);
             const int kings = popcount(pos_.pieces(c, King));
             if (kings != 1) {
-                return side + " must have exactly one king; the placement has " +
+                return std::string(side) + " must have exactly one king; the placement has " +
                        std::to_string(kings);
             }
             const int pawns = popcount(pos_.pieces(c, Pawn));
-            if (pawns > 8) return side + " has " + std::to_string(pawns) + " pawns; at most 8";
+            if (pawns > 8) {
+                return std::string(side) + " has " + std::to_string(pawns) + " pawns; at most 8";
+            }
             auto extra = [&](PieceType t, int usual) {
                 return std::max(0, popcount(pos_.pieces(c, t)) - usual);
             };
             const int promoted =
                 extra(Queen, 1) + extra(Rook, 2) + extra(Bishop, 2) + extra(Knight, 2);
             if (pawns + promoted > 8) {
-                return side + " has more pieces than promotions of its missing pawns can give";
+                return std::string(side) +
+                       " has more pieces than promotions of its missing pawns can give";
             }
         }
         if (pos_.pieces(Pawn) & (rankMask(0) | rankMask(7))) {

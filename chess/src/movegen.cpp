@@ -32,6 +32,8 @@ constexpr Bitboard shift(Bitboard b) {
 // Writes every move into a list.
 struct ListSink {
     static constexpr bool kCapturesOnly = false;
+    // The target squares wanted; the generator skips moves to any other.
+    static constexpr Bitboard targetMask() { return ~Bitboard{0}; }
     MoveList& out;
 
     void pieceMoves(Square from, Bitboard targets, Bitboard enemies) {
@@ -59,9 +61,16 @@ struct ListSink {
     void single(Move m) { out.push(m); }
 };
 
+// Only the moves to one square (a reader of move texts knows the target).
+struct TargetSink : ListSink {
+    Bitboard mask;
+    Bitboard targetMask() const { return mask; }
+};
+
 // Captures, en passant and queen promotions only.
 struct CaptureSink {
     static constexpr bool kCapturesOnly = true;
+    static constexpr Bitboard targetMask() { return ~Bitboard{0}; }
     ListSink list;
 
     void pieceMoves(Square from, Bitboard targets, Bitboard enemies) {
@@ -81,6 +90,7 @@ struct CaptureSink {
 
 struct CountSink {
     static constexpr bool kCapturesOnly = false;
+    static constexpr Bitboard targetMask() { return ~Bitboard{0}; }
     int count = 0;
 
     void pieceMoves(Square, Bitboard targets, Bitboard) { count += popcount(targets); }
@@ -92,6 +102,7 @@ struct CountSink {
 // Only looks for one move: no list is written.
 struct MatchSink {
     static constexpr bool kCapturesOnly = false;
+    static constexpr Bitboard targetMask() { return ~Bitboard{0}; }
     Move wanted;
     bool found = false;
 
@@ -137,6 +148,7 @@ void Position::generate(Sink& sink) const {
     const Bitboard theirBishops = (byType_[Bishop] | byType_[Queen]) & them;
     const Bitboard theirPawns = byType_[Pawn] & them;
     const Bitboard theirKnights = byType_[Knight] & them;
+    const Bitboard wanted = sink.targetMask();
 
     // Sliders that see our king through our own pieces either check it or pin one piece.
     Bitboard checkers = (attacks::knight(k) & theirKnights) | (attacks::pawn(Us, k) & theirPawns);
@@ -171,7 +183,7 @@ void Position::generate(Sink& sink) const {
                  (attacks::rook(s, occNoKing) & theirRooks));
     };
     auto kingMoves = [&] {
-        Bitboard targets = attacks::king(k) & ~us;
+        Bitboard targets = attacks::king(k) & ~us & wanted;
         if constexpr (Sink::kCapturesOnly) targets &= them;
         Bitboard safe = 0;
         while (targets) {
@@ -187,7 +199,7 @@ void Position::generate(Sink& sink) const {
     }
     // Non-king moves must capture the checker or block its line.
     const Bitboard target =
-        ~us & (checkers ? attacks::between(k, lsb(checkers)) | checkers : ~Bitboard{0});
+        ~us & wanted & (checkers ? attacks::between(k, lsb(checkers)) | checkers : ~Bitboard{0});
     const Bitboard empty = ~occ;
 
     // Pawns, set-wise. A pawn pinned along a file may only push (and stays in pinOrth); one
@@ -218,7 +230,7 @@ void Position::generate(Sink& sink) const {
         sink.pawnMoves(west & ~lastRank, UpWest, Move::Capture);
         sink.pawnMoves(east & ~lastRank, UpEast, Move::Capture);
 
-        if (ep_ != NoSquare) {
+        if (ep_ != NoSquare && (wanted & bit(ep_))) {
             // Checked by occupancy: this also covers the rank pin of both pawns and a check
             // that the capture blocks or removes.
             const auto victim = static_cast<Square>(ep_ ^ 8);
@@ -261,12 +273,12 @@ void Position::generate(Sink& sink) const {
         constexpr int rank = Us == White ? 0 : 7;
         constexpr auto kingSide = Us == White ? WhiteKingSide : BlackKingSide;
         constexpr auto queenSide = Us == White ? WhiteQueenSide : BlackQueenSide;
-        if ((castling_ & kingSide) &&
+        if ((castling_ & kingSide) && (wanted & bit(makeSquare(6, rank))) &&
             !(occ & (bit(makeSquare(5, rank)) | bit(makeSquare(6, rank)))) &&
             safeForKing(makeSquare(5, rank)) && safeForKing(makeSquare(6, rank))) {
             sink.single(Move(k, makeSquare(6, rank), Move::KingCastle));
         }
-        if ((castling_ & queenSide) &&
+        if ((castling_ & queenSide) && (wanted & bit(makeSquare(2, rank))) &&
             !(occ &
               (bit(makeSquare(1, rank)) | bit(makeSquare(2, rank)) | bit(makeSquare(3, rank)))) &&
             safeForKing(makeSquare(3, rank)) && safeForKing(makeSquare(2, rank))) {
@@ -278,6 +290,12 @@ void Position::generate(Sink& sink) const {
 void Position::legalMoves(MoveList& out) const {
     out.count = 0;
     ListSink sink{out};
+    side_ == White ? generate<White>(sink) : generate<Black>(sink);
+}
+
+void Position::legalMovesTo(Square to, MoveList& out) const {
+    out.count = 0;
+    TargetSink sink{{out}, bit(to)};
     side_ == White ? generate<White>(sink) : generate<Black>(sink);
 }
 

@@ -17,83 +17,137 @@ char upper(char c) {
     return static_cast<char>(c - 'a' + 'A');
 }
 
-std::string sanBody(const Position& pos, Move m) {
-    if (m.kind() == Move::KingCastle) return "O-O";
-    if (m.kind() == Move::QueenCastle) return "O-O-O";
+// The text's reading: what readSan matches against the legal moves.
+struct SanShape {
+    Move::Kind castle = Move::Quiet;  // KingCastle or QueenCastle for "O-O" and its forms
+    PieceType piece = NoPieceType;    // NoPieceType: any piece (g1f3)
+    int fromFile = -1;
+    int fromRank = -1;
+    Square to = NoSquare;
+    PieceType promotion = NoPieceType;
+    bool promotionWithSign = false;
+};
 
-    const Square from = m.from();
-    const Square to = m.to();
-    const PieceType type = typeOf(pos.pieceOn(from));
-    std::string san;
-    san.reserve(8);
-    if (type == Pawn) {
-        if (m.isCapture()) {
-            san += static_cast<char>('a' + fileOf(from));
-            san += 'x';
+char lowerCase(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
+
+std::optional<SanShape> readShape(std::string_view text) {
+    SanShape shape;
+    std::string_view body = text;
+    // Annotation and check signs, and "e.p.", say nothing about which move is meant.
+    if (body.ends_with("e.p.")) body.remove_suffix(4);
+    while (!body.empty() && (body.back() == '+' || body.back() == '#' || body.back() == '!' ||
+                             body.back() == '?' || body.back() == ' ')) {
+        body.remove_suffix(1);
+    }
+    const auto isCastle = [&](std::string_view a, std::string_view b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            const char c = a[i] == '0' ? 'o' : lowerCase(a[i]);
+            if (c != b[i]) return false;
         }
-        san += squareName(to);
-        if (m.isPromotion()) {
-            san += '=';
-            san += upper(promotionLetter(m.promotion()));
-        }
-        return san;
+        return true;
+    };
+    if (isCastle(body, "o-o")) {
+        shape.castle = Move::KingCastle;
+        return shape;
+    }
+    if (isCastle(body, "o-o-o")) {
+        shape.castle = Move::QueenCastle;
+        return shape;
     }
 
-    san += upper(pieceTypeLetter(type));
-    // Other pieces of the same kind that reach the target; only legal moves count.
-    const Color us = pos.sideToMove();
-    const Bitboard occ = pos.occupied();
-    Bitboard rivals = pos.pieces(us, type) & ~bit(from);
-    switch (type) {
-        case Knight:
-            rivals &= attacks::knight(to);
-            break;
-        case Bishop:
-            rivals &= attacks::bishop(to, occ);
-            break;
-        case Rook:
-            rivals &= attacks::rook(to, occ);
-            break;
-        case Queen:
-            rivals &= attacks::queen(to, occ);
-            break;
-        default:
-            rivals = 0;
-            break;
-    }
-    if (rivals) {
-        // Only rivals that can legally make the move count. They are ordinary moves of a piece
-        // other than the king, so making one and looking at our king tells.
-        const Square king = pos.kingSquare(us);
-        const Move::Kind kind = pos.pieceOn(to) != NoPiece ? Move::Capture : Move::Quiet;
-        Bitboard ambiguous = 0;
-        for (Bitboard b = rivals; b;) {
-            const Square rival = popLsb(b);
-            Position after = pos;
-            Undo undo;
-            after.makeMove(Move(rival, to, kind), undo);
-            if (!after.isAttacked(king, ~us)) ambiguous |= bit(rival);
+    // [piece] [file] [rank] [x | - | :] file rank [[=] promotion]
+    std::size_t i = 0;
+    if (!body.empty()) {
+        constexpr std::string_view kLetters = "NBRQK";
+        const auto at = kLetters.find(body[0]);
+        if (at != std::string_view::npos) {
+            shape.piece = static_cast<PieceType>(Knight + at);
+            i = 1;
         }
-        if (ambiguous) {
-            bool sameFile = false;
-            bool sameRank = false;
-            for (Bitboard b = ambiguous; b;) {
-                const Square s = popLsb(b);
-                sameFile = sameFile || fileOf(s) == fileOf(from);
-                sameRank = sameRank || rankOf(s) == rankOf(from);
-            }
-            if (!sameFile) {
-                san += static_cast<char>('a' + fileOf(from));
-            } else if (!sameRank) {
-                san += static_cast<char>('1' + rankOf(from));
-            } else {
-                san += squareName(from);
+    }
+    std::size_t end = body.size();
+    if (end >= 1) {
+        constexpr std::string_view kPromotions = "nbrq";
+        const auto at = kPromotions.find(lowerCase(body[end - 1]));
+        if (at != std::string_view::npos && end - 1 > i) {
+            shape.promotion = static_cast<PieceType>(Knight + at);
+            --end;
+            if (end >= 1 && body[end - 1] == '=') {
+                shape.promotionWithSign = true;
+                --end;
             }
         }
     }
-    if (m.isCapture()) san += 'x';
-    san += squareName(to);
-    return san;
+    if (end < i + 2) return std::nullopt;
+    const auto to = parseSquare(body.substr(end - 2, 2));
+    if (!to) return std::nullopt;
+    shape.to = *to;
+    std::string_view from = body.substr(i, end - 2 - i);
+    if (!from.empty() && (from.back() == 'x' || from.back() == '-' || from.back() == ':')) {
+        from.remove_suffix(1);
+    }
+    if (!from.empty() && from[0] >= 'a' && from[0] <= 'h') {
+        shape.fromFile = from[0] - 'a';
+        from.remove_prefix(1);
+    }
+    if (!from.empty() && from[0] >= '1' && from[0] <= '8') {
+        shape.fromRank = from[0] - '1';
+        from.remove_prefix(1);
+    }
+    if (!from.empty()) return std::nullopt;
+    // Without a piece letter a pawn moves, unless the whole origin square is given (g1f3).
+    if (shape.piece == NoPieceType && (shape.fromFile < 0 || shape.fromRank < 0)) {
+        shape.piece = Pawn;
+    }
+    return shape;
+}
+
+// The square a move of this shape ends on.
+Square targetOf(const SanShape& shape, Color us) {
+    if (shape.castle == Move::Quiet) return shape.to;
+    return makeSquare(shape.castle == Move::KingCastle ? 6 : 2, us == White ? 0 : 7);
+}
+
+// `moves` holds at least every legal move to the shape's target.
+SanReading matchShape(const Position& pos, const MoveList& moves, const SanShape& shape) {
+    SanReading reading;
+    const auto count = [&](auto&& fits) {
+        for (const Move m : moves) {
+            if (fits(m)) {
+                reading.move = m;
+                ++reading.matches;
+            }
+        }
+        if (reading.matches != 1) reading.move = Move::none();
+        return reading;
+    };
+    if (shape.castle != Move::Quiet) {
+        return count([&](Move m) { return m.kind() == shape.castle; });
+    }
+    const Square to = shape.to;
+    // A promotion letter without "=" on a move that is no promotion is read as a mark (the
+    // "N" of a novelty); with "=" it must promote.
+    PieceType promotion = shape.promotion;
+    const bool anyPromotes = std::any_of(moves.begin(), moves.end(),
+                                         [&](Move m) { return m.to() == to && m.isPromotion(); });
+    if (promotion != NoPieceType && !shape.promotionWithSign && !anyPromotes) {
+        promotion = NoPieceType;
+    }
+    return count([&](Move m) {
+        if (m.to() != to) return false;
+        if (shape.piece != NoPieceType && typeOf(pos.pieceOn(m.from())) != shape.piece) {
+            return false;
+        }
+        if (shape.fromFile >= 0 && fileOf(m.from()) != shape.fromFile) return false;
+        if (shape.fromRank >= 0 && rankOf(m.from()) != shape.fromRank) return false;
+        // Castling by its king's squares (e1g1) only, never by a bare king step (Kg1).
+        if (m.isCastle()) return shape.fromFile >= 0 && shape.fromRank >= 0;
+        // Without a letter every promotion fits, so the text is ambiguous.
+        return promotion == NoPieceType || m.promotion() == promotion;
+    });
 }
 
 }  // namespace
@@ -143,12 +197,70 @@ std::optional<Move> parseUci(const Position& pos, std::string_view uci) {
     return std::nullopt;
 }
 
+std::string sanWithoutCheckSign(const Position& pos, Move m, const MoveList& movesToTarget) {
+    if (m.kind() == Move::KingCastle) return "O-O";
+    if (m.kind() == Move::QueenCastle) return "O-O-O";
+
+    const Square from = m.from();
+    const Square to = m.to();
+    const PieceType type = typeOf(pos.pieceOn(from));
+    std::string san;
+    if (type == Pawn) {
+        if (m.isCapture()) {
+            san += static_cast<char>('a' + fileOf(from));
+            san += 'x';
+        }
+        san += squareName(to);
+        if (m.isPromotion()) {
+            san += '=';
+            san += upper(promotionLetter(m.promotion()));
+        }
+        return san;
+    }
+
+    san += upper(pieceTypeLetter(type));
+    if (type != King) {
+        // Other pieces of the same kind that can legally make the move.
+        bool ambiguous = false;
+        bool sameFile = false;
+        bool sameRank = false;
+        for (const Move rival : movesToTarget) {
+            const Square s = rival.from();
+            if (rival.to() != to || s == from || typeOf(pos.pieceOn(s)) != type) continue;
+            ambiguous = true;
+            sameFile = sameFile || fileOf(s) == fileOf(from);
+            sameRank = sameRank || rankOf(s) == rankOf(from);
+        }
+        if (ambiguous) {
+            if (!sameFile) {
+                san += static_cast<char>('a' + fileOf(from));
+            } else if (!sameRank) {
+                san += static_cast<char>('1' + rankOf(from));
+            } else {
+                san += squareName(from);
+            }
+        }
+    }
+    if (m.isCapture()) san += 'x';
+    san += squareName(to);
+    return san;
+}
+
+char checkSign(const Position& after) {
+    if (!after.inCheck()) return 0;
+    return after.hasLegalMove() ? '+' : '#';
+}
+
 std::string toSan(const Position& pos, Move m) {
-    std::string san = sanBody(pos, m);
+    MoveList movesToTarget;
+    if (!m.isCastle() && typeOf(pos.pieceOn(m.from())) != Pawn) {
+        pos.legalMovesTo(m.to(), movesToTarget);
+    }
+    std::string san = sanWithoutCheckSign(pos, m, movesToTarget);
     Position after = pos;
     Undo undo;
     after.makeMove(m, undo);
-    if (after.inCheck()) san += after.hasLegalMove() ? '+' : '#';
+    if (const char sign = checkSign(after)) san += sign;
     return san;
 }
 
@@ -169,8 +281,11 @@ std::optional<Move> parseSan(const Position& pos, std::string_view san) {
         to = parseSquare(body.substr(body.size() - 2));
         if (!to) return std::nullopt;
     }
+    SanShape shape;
+    shape.castle = castle;
+    shape.to = to.value_or(NoSquare);
     MoveList legal;
-    pos.legalMoves(legal);
+    pos.legalMovesTo(targetOf(shape, pos.sideToMove()), legal);
     for (const Move m : legal) {
         const bool candidate = castle != Move::Quiet ? m.kind() == castle : m.to() == *to;
         if (candidate && toSan(pos, m) == san) return m;
@@ -179,101 +294,16 @@ std::optional<Move> parseSan(const Position& pos, std::string_view san) {
 }
 
 SanReading readSan(const Position& pos, const MoveList& legal, std::string_view text) {
-    SanReading reading;
-    std::string_view body = text;
-    // Annotation and check signs, and "e.p.", say nothing about which move is meant.
-    if (body.ends_with("e.p.")) body.remove_suffix(4);
-    while (!body.empty() && (body.back() == '+' || body.back() == '#' || body.back() == '!' ||
-                             body.back() == '?' || body.back() == ' ')) {
-        body.remove_suffix(1);
-    }
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    const auto isCastle = [&](std::string_view a, std::string_view b) {
-        if (a.size() != b.size()) return false;
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            const char c = a[i] == '0' ? 'o' : lower(a[i]);
-            if (c != b[i]) return false;
-        }
-        return true;
-    };
-    const auto count = [&](auto&& fits) {
-        for (const Move m : legal) {
-            if (fits(m)) {
-                reading.move = m;
-                ++reading.matches;
-            }
-        }
-        if (reading.matches != 1) reading.move = Move::none();
-        return reading;
-    };
-    if (isCastle(body, "o-o")) return count([](Move m) { return m.kind() == Move::KingCastle; });
-    if (isCastle(body, "o-o-o")) {
-        return count([](Move m) { return m.kind() == Move::QueenCastle; });
-    }
+    const auto shape = readShape(text);
+    return shape ? matchShape(pos, legal, *shape) : SanReading{};
+}
 
-    // [piece] [file] [rank] [x | - | :] file rank [[=] promotion]
-    PieceType piece = NoPieceType;
-    std::size_t i = 0;
-    if (!body.empty()) {
-        constexpr std::string_view kLetters = "NBRQK";
-        const auto at = kLetters.find(body[0]);
-        if (at != std::string_view::npos) {
-            piece = static_cast<PieceType>(Knight + at);
-            i = 1;
-        }
-    }
-    PieceType promotion = NoPieceType;
-    bool promotionWithSign = false;
-    std::size_t end = body.size();
-    if (end >= 1) {
-        constexpr std::string_view kPromotions = "nbrq";
-        const auto at = kPromotions.find(lower(body[end - 1]));
-        if (at != std::string_view::npos && end - 1 > i) {
-            promotion = static_cast<PieceType>(Knight + at);
-            --end;
-            if (end >= 1 && body[end - 1] == '=') {
-                promotionWithSign = true;
-                --end;
-            }
-        }
-    }
-    if (end < i + 2) return reading;
-    const auto to = parseSquare(body.substr(end - 2, 2));
-    if (!to) return reading;
-    std::string_view from = body.substr(i, end - 2 - i);
-    if (!from.empty() && (from.back() == 'x' || from.back() == '-' || from.back() == ':')) {
-        from.remove_suffix(1);
-    }
-    int fromFile = -1;
-    int fromRank = -1;
-    if (!from.empty() && from[0] >= 'a' && from[0] <= 'h') {
-        fromFile = from[0] - 'a';
-        from.remove_prefix(1);
-    }
-    if (!from.empty() && from[0] >= '1' && from[0] <= '8') {
-        fromRank = from[0] - '1';
-        from.remove_prefix(1);
-    }
-    if (!from.empty()) return reading;
-    // Without a piece letter a pawn moves, unless the whole origin square is given (g1f3).
-    const bool anyPiece = piece == NoPieceType && fromFile >= 0 && fromRank >= 0;
-    if (piece == NoPieceType && !anyPiece) piece = Pawn;
-    // A promotion letter without "=" on a move that is no promotion is read as a mark (the
-    // "N" of a novelty); with "=" it must promote.
-    const bool anyPromotes = std::any_of(legal.begin(), legal.end(),
-                                         [&](Move m) { return m.to() == *to && m.isPromotion(); });
-    if (promotion != NoPieceType && !promotionWithSign && !anyPromotes) promotion = NoPieceType;
-    return count([&](Move m) {
-        if (m.to() != *to) return false;
-        const PieceType moving = typeOf(pos.pieceOn(m.from()));
-        if (!anyPiece && moving != piece) return false;
-        if (fromFile >= 0 && fileOf(m.from()) != fromFile) return false;
-        if (fromRank >= 0 && rankOf(m.from()) != fromRank) return false;
-        // Castling by its king's squares (e1g1) only, never by a bare king step (Kg1).
-        if (m.isCastle()) return fromFile >= 0 && fromRank >= 0;
-        // Without a letter every promotion fits, so the text is ambiguous.
-        return promotion == NoPieceType || m.promotion() == promotion;
-    });
+SanReading readSan(const Position& pos, std::string_view text, MoveList& movesToTarget) {
+    movesToTarget.count = 0;
+    const auto shape = readShape(text);
+    if (!shape) return {};
+    pos.legalMovesTo(targetOf(*shape, pos.sideToMove()), movesToTarget);
+    return matchShape(pos, movesToTarget, *shape);
 }
 
 }  // namespace chess

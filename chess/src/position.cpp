@@ -258,8 +258,8 @@ bool Position::isInsufficientMaterial() const {
     return (bishops & kDarkSquares) == 0 || (bishops & ~kDarkSquares) == 0;
 }
 
-// The FEN reader builds positions square by square.
-template void Position::put<true>(Piece, Square);
+// The FEN reader builds positions square by square, and computes the key once at the end.
+template void Position::put<false>(Piece, Square);
 
 bool operator==(const Position& a, const Position& b) {
     return a.board_ == b.board_ && a.side_ == b.side_ && a.castling_ == b.castling_ &&

@@ -73,6 +73,14 @@ GameState GameState::fromPgnParsed(std::string startingFen, HeaderMap headers,
                      std::make_shared<const HeaderMap>(std::move(headers)));
 }
 
+GameState GameState::fromPgnParsed(std::string startingFen, HeaderMap headers,
+                                   std::vector<Move> moves, const chess::Position& last) {
+    const int index = static_cast<int>(moves.size()) - 1;
+    return GameState(chess::Game(last), std::make_shared<const std::vector<Move>>(std::move(moves)),
+                     GameNode{std::move(startingFen)}, GameNode{last.fen()}, index,
+                     std::make_shared<const HeaderMap>(std::move(headers)));
+}
+
 std::optional<GameState> GameState::makeMove(Square from, Square to,
                                              std::optional<PieceType> promotion) const {
     chess::Game next(position_.fen());

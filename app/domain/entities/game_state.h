@@ -34,6 +34,9 @@ class GameState {
     // For the PGN reader, which has already replayed the moves: shows the last position.
     static GameState fromPgnParsed(std::string startingFen, HeaderMap headers,
                                    std::vector<Move> moves, std::string finalFen);
+    // The same with the last position itself, which saves reading its FEN again.
+    static GameState fromPgnParsed(std::string startingFen, HeaderMap headers,
+                                   std::vector<Move> moves, const chess::Position& last);
 
     const chess::Game& position() const { return position_; }
     const std::vector<Move>& moves() const { return *moves_; }

@@ -161,13 +161,12 @@ Piece PgnService::pieceFromChessData(chess::Game::PieceInfo piece) {
                  piece.color == chess::White ? PieceColor::white : PieceColor::black};
 }
 
-// `made` is the legal move of `before` that the token names.
-Move PgnService::createMoveFromSan(const chess::Position& before, chess::Move made, std::string san,
+// `made` is the legal move that the token names; onTarget was on its target square before.
+Move PgnService::createMoveFromSan(chess::Piece onTarget, chess::Move made, std::string san,
                                    bool isCheck) {
     Move move;
     move.from = Square(static_cast<int>(made.from()));
     move.to = Square(static_cast<int>(made.to()));
-    const chess::Piece onTarget = before.pieceOn(made.to());
     if (onTarget != chess::NoPiece) {
         move.captured = pieceFromChessData(
             {chess::pieceTypeLetter(chess::typeOf(onTarget)), chess::colorOf(onTarget)});
@@ -218,7 +217,8 @@ PgnLoadResult PgnService::loadWithReport(string_view text) {
         chess::Position position = start.value_or(chess::Position());
         std::vector<Move> moves;
         moves.reserve(parsed.moves.size());
-        chess::MoveList legal;
+        chess::MoveList movesToTarget;
+        chess::Undo undo;
         for (std::string& token : parsed.moves) {
             const auto stopHere = [&](PgnLoadStop::Reason reason) {
                 out.stop = PgnLoadStop{reason, token, position.fullmoveNumber(),
@@ -232,24 +232,25 @@ PgnLoadResult PgnService::loadWithReport(string_view text) {
                 stopHere(PgnLoadStop::Reason::NullMove);
                 break;
             }
-            position.legalMoves(legal);
-            const chess::SanReading reading = chess::readSan(position, legal, token);
+            // Only the moves to the token's target are generated, and the move is made once:
+            // the check sign comes from the position after it.
+            const chess::SanReading reading = chess::readSan(position, token, movesToTarget);
             if (reading.matches != 1) {
                 stopHere(reading.matches == 0 ? PgnLoadStop::Reason::NoLegalMove
                                               : PgnLoadStop::Reason::AmbiguousMove);
                 break;
             }
-            std::string san = chess::toSan(position, reading.move);
-            const chess::Position before = position;
-            chess::Undo undo;
+            std::string san = chess::sanWithoutCheckSign(position, reading.move, movesToTarget);
+            const chess::Piece onTarget = position.pieceOn(reading.move.to());
             position.makeMove(reading.move, undo);
-            moves.push_back(
-                createMoveFromSan(before, reading.move, std::move(san), position.inCheck()));
+            const char sign = chess::checkSign(position);
+            if (sign) san += sign;
+            moves.push_back(createMoveFromSan(onTarget, reading.move, std::move(san), sign != 0));
         }
         out.halfMoves = static_cast<int>(moves.size());
         if (!parsed.moves.empty() && moves.empty()) return out;
         out.game = GameState::fromPgnParsed(std::move(startingFen), std::move(parsed.headers),
-                                            std::move(moves), position.fen());
+                                            std::move(moves), position);
     } catch (...) {
         // Whatever went wrong, the caller reports "no game".
         out.game.reset();

@@ -105,7 +105,7 @@ class PgnService {
 
   private:
     static std::string removeComments(std::string text);
-    static Move createMoveFromSan(const chess::Position& before, chess::Move made, std::string san,
+    static Move createMoveFromSan(chess::Piece onTarget, chess::Move made, std::string san,
                                   bool isCheck);
     static Piece pieceFromChessData(chess::Game::PieceInfo piece);
     static PieceType pieceTypeFromChessType(char type);

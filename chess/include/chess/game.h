@@ -27,6 +27,7 @@ class Game {
   public:
     Game();                               // the starting position
     explicit Game(std::string_view fen);  // a FEN it rejects leaves the empty position
+    explicit Game(const Position& position) : pos_(position) {}
 
     // Replaces the position and clears the history; false (and the empty position) when rejected.
     bool load(std::string_view fen);

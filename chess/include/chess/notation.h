@@ -34,5 +34,15 @@ struct SanReading {
     int matches = 0;  // 0: no legal move fits; more than 1: ambiguous
 };
 SanReading readSan(const Position& pos, const MoveList& legal, std::string_view text);
+// The same without listing every legal move: only those to the text's target square, which
+// are left in movesToTarget (for sanWithoutCheckSign).
+SanReading readSan(const Position& pos, std::string_view text, MoveList& movesToTarget);
+
+// toSan without "+" or "#", for a reader that makes the move anyway and takes the sign from
+// the position after it (checkSign). movesToTarget holds the legal moves to m's target
+// (legalMovesTo; only read for a piece other than a pawn or king, which may need telling apart).
+std::string sanWithoutCheckSign(const Position& pos, Move m, const MoveList& movesToTarget);
+// '+' or '#' when the side to move is checked or mated, else 0.
+char checkSign(const Position& after);
 
 }  // namespace chess

@@ -64,6 +64,9 @@ class Position {
     // as queen, rook, bishop, knight); then knights, bishops, rooks, queens and the king by
     // origin square, each by target square; castling king side, then queen side, last.
     void legalMoves(MoveList& out) const;
+    // The legal moves that end on one square, in the same order (castling ends on the king's
+    // target square).
+    void legalMovesTo(Square to, MoveList& out) const;
     // Legal captures (en passant included) and promotions to a queen (for quiescence search).
     void legalCaptures(MoveList& out) const;
     // Counts the legal moves without listing them (perft's last ply).
