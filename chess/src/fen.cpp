@@ -1,5 +1,6 @@
 // FEN reading with reasons for rejection, and FEN writing.
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <optional>
 #include <string>
@@ -14,8 +15,16 @@ namespace chess {
 
 namespace {
 
-std::vector<std::string_view> splitFields(std::string_view text) {
-    std::vector<std::string_view> fields;
+// Counts every field but keeps only the six a FEN can have: no allocation per position.
+struct Fields {
+    std::array<std::string_view, 6> field;
+    std::size_t count = 0;
+    std::size_t size() const { return count; }
+    std::string_view operator[](std::size_t i) const { return field[i]; }
+};
+
+Fields splitFields(std::string_view text) {
+    Fields fields;
     std::size_t i = 0;
     while (i < text.size()) {
         if (text[i] == ' ') {
@@ -23,17 +32,29 @@ std::vector<std::string_view> splitFields(std::string_view text) {
             continue;
         }
         const std::size_t end = std::min(text.find(' ', i), text.size());
-        fields.push_back(text.substr(i, end - i));
+        if (fields.count < fields.field.size())
+            fields.field[fields.count] = text.substr(i, end - i);
+        ++fields.count;
         i = end;
     }
     return fields;
 }
 
-std::optional<Piece> pieceFromLetter(char c) {
+// A table: a search of the twelve letters for each square shows in loading large PGN files.
+constexpr std::array<Piece, 256> kPieceOfLetter = [] {
+    std::array<Piece, 256> table{};
+    table.fill(NoPiece);
     constexpr std::string_view kLetters = "PNBRQKpnbrqk";
-    const auto i = kLetters.find(c);
-    if (i == std::string_view::npos) return std::nullopt;
-    return static_cast<Piece>(i);
+    for (std::size_t i = 0; i < kLetters.size(); ++i) {
+        table[static_cast<unsigned char>(kLetters[i])] = static_cast<Piece>(i);
+    }
+    return table;
+}();
+
+std::optional<Piece> pieceFromLetter(char c) {
+    const Piece p = kPieceOfLetter[static_cast<unsigned char>(c)];
+    if (p == NoPiece) return std::nullopt;
+    return p;
 }
 
 std::optional<int> parseCounter(std::string_view text) {
@@ -280,8 +301,10 @@ std::optional<Position> Position::fromFen(std::string_view fen) {
 }
 
 std::string Position::fen() const {
-    std::string out;
-    out.reserve(90);
+    // Written into a buffer of the longest FEN: a string grown byte by byte costs more than
+    // the placement itself.
+    std::array<char, 96> out;
+    std::size_t n = 0;
     for (int rank = 7; rank >= 0; --rank) {
         int empty = 0;
         for (int file = 0; file < 8; ++file) {
@@ -290,25 +313,33 @@ std::string Position::fen() const {
                 ++empty;
                 continue;
             }
-            if (empty) out += static_cast<char>('0' + empty);
+            if (empty) out[n++] = static_cast<char>('0' + empty);
             empty = 0;
-            out += pieceLetter(p);
+            out[n++] = pieceLetter(p);
         }
-        if (empty) out += static_cast<char>('0' + empty);
-        if (rank) out += '/';
+        if (empty) out[n++] = static_cast<char>('0' + empty);
+        if (rank) out[n++] = '/';
     }
-    out += side_ == White ? " w " : " b ";
-    if (!castling_) out += '-';
+    out[n++] = ' ';
+    out[n++] = side_ == White ? 'w' : 'b';
+    out[n++] = ' ';
+    if (!castling_) out[n++] = '-';
     for (std::size_t i = 0; i < 4; ++i) {
-        if (castling_ & (1u << i)) out += "KQkq"[i];
+        if (castling_ & (1u << i)) out[n++] = "KQkq"[i];
     }
-    out += ' ';
-    out += epCaptureIsLegal() ? squareName(ep_) : "-";
-    out += ' ';
-    out += std::to_string(halfmove_);
-    out += ' ';
-    out += std::to_string(fullmove_);
-    return out;
+    out[n++] = ' ';
+    if (epCaptureIsLegal()) {
+        out[n++] = static_cast<char>('a' + fileOf(ep_));
+        out[n++] = static_cast<char>('1' + rankOf(ep_));
+    } else {
+        out[n++] = '-';
+    }
+    for (const unsigned counter : {unsigned{halfmove_}, unsigned{fullmove_}}) {
+        out[n++] = ' ';
+        const char* const end = std::to_chars(out.data() + n, out.data() + out.size(), counter).ptr;
+        n = static_cast<std::size_t>(end - out.data());
+    }
+    return std::string(out.data(), n);
 }
 
 }  // namespace chess

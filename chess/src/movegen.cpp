@@ -312,6 +312,15 @@ int Position::countLegalMoves() const {
 }
 
 bool Position::hasLegalMove() const {
+    // A king step is the quickest to find (and the usual answer to a check); the full count
+    // is left for the rest.
+    const Bitboard king = pieces(side_, King);
+    if (!king) return false;
+    const Square k = lsb(king);
+    const Bitboard occNoKing = occupied() ^ king;
+    for (Bitboard targets = attacks::king(k) & ~byColor_[side_]; targets;) {
+        if (!(attackersTo(popLsb(targets), occNoKing) & byColor_[~side_])) return true;
+    }
     return countLegalMoves() > 0;
 }
 

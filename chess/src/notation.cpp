@@ -28,6 +28,26 @@ struct SanShape {
     bool promotionWithSign = false;
 };
 
+// The piece of an upper-case letter "PNBRQK", else NoPieceType.
+PieceType pieceOfLetter(char c) {
+    switch (c) {
+        case 'P':
+            return Pawn;
+        case 'N':
+            return Knight;
+        case 'B':
+            return Bishop;
+        case 'R':
+            return Rook;
+        case 'Q':
+            return Queen;
+        case 'K':
+            return King;
+        default:
+            return NoPieceType;
+    }
+}
+
 char lowerCase(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
 }
@@ -61,19 +81,19 @@ std::optional<SanShape> readShape(std::string_view text) {
     // [piece] [file] [rank] [x | - | :] file rank [[=] promotion]
     std::size_t i = 0;
     if (!body.empty()) {
-        constexpr std::string_view kLetters = "NBRQK";
-        const auto at = kLetters.find(body[0]);
-        if (at != std::string_view::npos) {
-            shape.piece = static_cast<PieceType>(Knight + at);
+        const PieceType piece = pieceOfLetter(body[0]);
+        if (piece != NoPieceType && piece != Pawn) {
+            shape.piece = piece;
             i = 1;
         }
     }
     std::size_t end = body.size();
     if (end >= 1) {
-        constexpr std::string_view kPromotions = "nbrq";
-        const auto at = kPromotions.find(lowerCase(body[end - 1]));
-        if (at != std::string_view::npos && end - 1 > i) {
-            shape.promotion = static_cast<PieceType>(Knight + at);
+        const char last = body[end - 1];
+        const PieceType promotion =
+            pieceOfLetter(last >= 'a' && last <= 'z' ? static_cast<char>(last - 32) : last);
+        if (promotion >= Knight && promotion <= Queen && end - 1 > i) {
+            shape.promotion = promotion;
             --end;
             if (end >= 1 && body[end - 1] == '=') {
                 shape.promotionWithSign = true;

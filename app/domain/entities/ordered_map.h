@@ -72,6 +72,7 @@ class OrderedMap {
         return true;
     }
 
+    void reserve(std::size_t n) { entries_.reserve(n); }
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }
     const_iterator begin() const { return entries_.begin(); }

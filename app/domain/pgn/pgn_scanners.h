@@ -552,7 +552,11 @@ class MoveTextBuilder {
             text_ += ' ';
         }
         while (!line.empty()) {
-            const std::size_t open = line.find_first_of("{;");
+            // find_first_of would search the two bytes once for every byte of the line.
+            const char* const lineEnd = line.data() + line.size();
+            const char* const found = findAnyOf<'{', ';'>(line.data(), lineEnd);
+            const std::size_t open =
+                found == lineEnd ? npos : static_cast<std::size_t>(found - line.data());
             text_.append(line.substr(0, open));
             if (open == npos || line[open] == ';') return;
             line.remove_prefix(open);

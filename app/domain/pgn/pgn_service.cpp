@@ -63,6 +63,8 @@ struct ResultSink {
         result.headers.set(std::string(name), std::string(value));
     }
     void token(string_view t) { result.moves.push_back(castlingWithOhs(t)); }
+    // A move token and its blank take at least three bytes; most take four or more.
+    void reserve(std::size_t moveTextBytes) { result.moves.reserve(moveTextBytes / 4 + 1); }
 };
 
 // What a list entry needs: five tags (last value wins) and the number of tokens.
@@ -121,6 +123,7 @@ template <class Sink>
 void PgnService::finishGame(std::string& moveText, Sink& sink) {
     moveText = removeComments(std::move(moveText));
     const std::size_t n = moveText.size();
+    sink.reserve(n);
     moveText.append(kPadding, '\0');
     forEachMoveToken(moveText.data(), n, [&](string_view token) { sink.token(token); });
     moveText.clear();
@@ -128,6 +131,7 @@ void PgnService::finishGame(std::string& moveText, Sink& sink) {
 
 PgnParseResult PgnService::parse(string_view text) {
     PgnParseResult result;
+    result.headers.reserve(16);  // the seven roster tags and the usual others
     ResultSink sink{result};
     MoveTextBuilder moveText;
     // The first game only: a tag section after its move text belongs to the next.
@@ -211,9 +215,12 @@ PgnLoadResult PgnService::loadWithReport(string_view text) {
     try {
         PgnParseResult parsed = parse(text);
         out.tokens = static_cast<int>(parsed.moves.size());
-        std::string startingFen = parsed.headers.valueOr("FEN", std::string(kStandardStart));
-        // A rejected FEN leaves the empty position, on which no move can be played.
-        const auto start = chess::Position::fromFen(startingFen);
+        const std::string* fen = parsed.headers.find("FEN");
+        std::string startingFen = fen ? *fen : std::string(kStandardStart);
+        // A rejected FEN leaves the empty position, on which no move can be played. Most games
+        // start from the usual position, which is read once.
+        static const chess::Position kStart = chess::Position::startpos();
+        const auto start = fen ? chess::Position::fromFen(startingFen) : kStart;
         chess::Position position = start.value_or(chess::Position());
         std::vector<Move> moves;
         moves.reserve(parsed.moves.size());
