@@ -119,6 +119,19 @@ inline const char* findAnyOf(const char* p, const char* end) {
     return p;
 }
 
+// The first byte at or after p that can be found with the library's search (which reads many
+// bytes at once): the fastest on the long lines of commented games.
+inline const char* findByte(const char* p, const char* end, char c) {
+    const void* at = p < end ? std::memchr(p, c, static_cast<std::size_t>(end - p)) : nullptr;
+    return at ? static_cast<const char*>(at) : end;
+}
+
+// The first LF or CR at or after p, or end: a lone CR is rare, so the line feed is found first
+// and only the bytes before it are searched for a CR.
+inline const char* findLineEnd(const char* p, const char* end) {
+    return findByte(p, findByte(p, end, '\n'), '\r');
+}
+
 inline bool isTagLine(string_view t) {
     return !t.empty() && t.front() == '[' && t.back() == ']';
 }
@@ -451,7 +464,8 @@ inline const char* matchNullMoveAt(const char* s) {
     return nullptr;
 }
 
-inline const char* matchMoveAt(const char* s) {
+// Inlined into the token scan, called at nearly every byte of move text.
+[[gnu::always_inline]] inline const char* matchMoveAt(const char* s) {
     if (const char* end = matchSanAt(s)) return end;
     if (const char* end = matchCastleAt(s)) return end;
     return matchNullMoveAt(s);
@@ -552,9 +566,11 @@ class MoveTextBuilder {
             text_ += ' ';
         }
         while (!line.empty()) {
-            // find_first_of would search the two bytes once for every byte of the line.
+            // find_first_of would search the two bytes once for every byte of the line; a ";"
+            // is rare, so it is looked for only before the first "{".
             const char* const lineEnd = line.data() + line.size();
-            const char* const found = findAnyOf<'{', ';'>(line.data(), lineEnd);
+            const char* const found =
+                findByte(line.data(), findByte(line.data(), lineEnd, '{'), ';');
             const std::size_t open =
                 found == lineEnd ? npos : static_cast<std::size_t>(found - line.data());
             text_.append(line.substr(0, open));
@@ -608,7 +624,36 @@ struct UsualTagLine {
     const char* next = nullptr;
 };
 
-inline bool readUsualTagLine(const char* p, const char* end, UsualTagLine& out) {
+// The first '"', LF or CR at or after p, or end. One test finds every byte below 14 (LF and CR
+// among them), at about the cost of a search for one more byte; the other control bytes it
+// stops at (a tab) are passed over.
+inline const char* findValueEnd(const char* p, const char* end) {
+    for (;;) {
+        if constexpr (std::endian::native == std::endian::little) {
+            constexpr std::uint64_t kOnes = 0x0101010101010101u;
+            constexpr std::uint64_t kHighs = 0x8080808080808080u;
+            while (end - p >= 8) {
+                std::uint64_t word;
+                std::memcpy(&word, p, 8);
+                const std::uint64_t quote = word ^ (kOnes * '"');
+                const std::uint64_t found =
+                    ((quote - kOnes) & ~quote & kHighs) | ((word - kOnes * 14) & ~word & kHighs);
+                if (found) {
+                    p += std::countr_zero(found) >> 3;
+                    break;
+                }
+                p += 8;
+            }
+        }
+        while (p < end && *p != '"' && static_cast<unsigned char>(*p) >= 14) ++p;
+        if (p == end || *p == '"' || *p == '\n' || *p == '\r') return p;
+        ++p;
+    }
+}
+
+// Inlined into the line loop, which tries it at every line: a call per line shows in listing.
+[[gnu::always_inline]] inline bool readUsualTagLine(const char* p, const char* end,
+                                                    UsualTagLine& out) {
     if (*p != '[') return false;
     const char* i = p + 1;
     if (end - i >= 8) {
@@ -624,7 +669,7 @@ inline bool readUsualTagLine(const char* p, const char* end, UsualTagLine& out) 
     while (i < end && (*i == ' ' || *i == '\t')) ++i;
     if (i == nameEnd || i == end || *i != '"') return false;
     // A lone CR ends the line too, so a value never runs across it.
-    const char* const close = findAnyOf<'"', '\n', '\r'>(i + 1, end);
+    const char* const close = findValueEnd(i + 1, end);
     if (close == end || *close != '"' || close + 1 == end || close[1] != ']') return false;
     const char* after = close + 2;
     if (after < end && *after == '\r') ++after;
@@ -663,7 +708,7 @@ void readGames(string_view text, Reader& reader) {
             tagPair = true;
             next = usual.next;
         } else {
-            const char* const lineEnd = findAnyOf<'\n', '\r'>(start, end);
+            const char* const lineEnd = findLineEnd(start, end);
             t = trim(string_view(start, static_cast<std::size_t>(lineEnd - start)));
             if (lineEnd != end) {
                 next = lineEnd + 1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <ctime>
 #include <utility>
 
@@ -67,6 +68,12 @@ struct ResultSink {
     void reserve(std::size_t moveTextBytes) { result.moves.reserve(moveTextBytes / 4 + 1); }
 };
 
+// The name, whose length is already known to be that of the word: compared without a call.
+template <std::size_t N>
+bool sameName(string_view name, const char (&word)[N]) {
+    return std::memcmp(name.data(), word, N - 1) == 0;
+}
+
 // What a list entry needs: five tags (last value wins) and the number of tokens.
 struct InfoSink {
     std::optional<string_view> event, white, black, date, result;
@@ -74,19 +81,19 @@ struct InfoSink {
         // Most tags are none of these; the length rules them out first.
         switch (name.size()) {
             case 4:
-                if (name == "Date") date = value;
+                if (sameName(name, "Date")) date = value;
                 break;
             case 5:
-                if (name == "Event") {
+                if (sameName(name, "Event")) {
                     event = value;
-                } else if (name == "White") {
+                } else if (sameName(name, "White")) {
                     white = value;
-                } else if (name == "Black") {
+                } else if (sameName(name, "Black")) {
                     black = value;
                 }
                 break;
             case 6:
-                if (name == "Result") result = value;
+                if (sameName(name, "Result")) result = value;
                 break;
             default:
                 break;
