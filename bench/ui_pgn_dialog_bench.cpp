@@ -142,6 +142,15 @@ int main(int argc, char** argv) {
     paint();
     std::printf("dialog opened and painted: %.1f ms\n",
                 static_cast<double>(shown.nsecsElapsed()) / 1e6);
+    // The turns after, where it builds its other tabs; the longest of them is a frame too.
+    double longestTurn = 0;
+    for (int i = 0; i < 10; ++i) {
+        QElapsedTimer turn;
+        turn.start();
+        QApplication::processEvents();
+        longestTurn = std::max(longestTurn, static_cast<double>(turn.nsecsElapsed()) / 1e6);
+    }
+    std::printf("longest turn after it (building the other tabs): %.1f ms\n", longestTurn);
     // The user's click on the tab, a frame of its own.
     QElapsedTimer tab;
     tab.start();

@@ -323,6 +323,7 @@ TEST_F(PgnDialogTest, QuickPositionEndsAnEngineGame) {
     EXPECT_FALSE(dialogOpen());
 }
 
+// The tabs are built after the dialog has opened, and follow the game, shown or not.
 TEST_F(PgnDialogTest, CurrentPositionAndExportFollowTheGame) {
     open();
     EXPECT_EQ(dialog_->currentPositionFen().toStdString(), fen());

@@ -4,6 +4,7 @@
 #include <QProgressBar>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "application/cells.h"
@@ -117,23 +118,66 @@ PgnDialog::PgnDialog(StateContainer& container, PgnDialogServices services, QWid
     status_ = new StatusLine(*clock_, this);
     column->addWidget(status_);
 
+    // Only the first tab is built with the dialog, the others on the turns after it or when
+    // first needed: that keeps the opening frame short.
     pages_ = new QStackedWidget(this);
-    pages_->addWidget(buildFamousGamesTab());
-    pages_->addWidget(buildImportPgnTab());
-    pages_->addWidget(buildImportFenTab());
-    pages_->addWidget(buildExportTab());
     column->addWidget(pages_, 1);
+    for (int i = 0; i < 4; ++i) pages_->addWidget(new QWidget(pages_));
+    built(Tab::famousGames);
     QObject::connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
-        pages_->setCurrentIndex(index);
+        pages_->setCurrentWidget(built(static_cast<Tab>(index)));
         refreshFromGame();
     });
 
     watchWhileAlive(*this, container_, cells::gameState,
                     [this](const GameState&) { refreshFromGame(); });
     refreshFromGame();
+    buildNextPageLater();
 }
 
 PgnDialog::~PgnDialog() = default;
+
+void PgnDialog::buildNextPageLater() {
+    // One page a turn, after the opening frame, so that switching tabs only shows them.
+    QTimer::singleShot(0, this, [this] {
+        for (std::size_t i = 0; i < pageBuilt_.size(); ++i) {
+            if (pageBuilt_[i]) continue;
+            built(static_cast<Tab>(i));
+            buildNextPageLater();
+            return;
+        }
+    });
+}
+
+QWidget* PgnDialog::built(Tab tab) {
+    const auto i = static_cast<std::size_t>(tab);
+    if (pageBuilt_[i]) return pages_->widget(static_cast<int>(i));
+    pageBuilt_[i] = true;
+    QWidget* page = nullptr;
+    switch (tab) {
+        case Tab::famousGames:
+            page = buildFamousGamesTab();
+            break;
+        case Tab::importPgn:
+            page = buildImportPgnTab();
+            break;
+        case Tab::importFen:
+            page = buildImportFenTab();
+            break;
+        case Tab::exportGame:
+            page = buildExportTab();
+            break;
+    }
+    QWidget* placeholder = pages_->widget(static_cast<int>(i));
+    const bool current = pages_->currentWidget() == placeholder;
+    pages_->insertWidget(static_cast<int>(i), page);
+    pages_->removeWidget(placeholder);
+    placeholder->deleteLater();
+    if (current) pages_->setCurrentWidget(page);
+    // Its position and export text follow the game from now on.
+    if (tab == Tab::importFen || tab == Tab::exportGame) refreshFromGame();
+    return page;
+}
 
 QSize PgnDialog::sizeHint() const {
     return {640, 740};
@@ -180,7 +224,7 @@ void PgnDialog::showGamePreview(const GameInfo& game) {
 }
 
 void PgnDialog::loadPgn() {
-    const QString typed = pgnEdit_->toPlainText();
+    const QString typed = pgnText();
     if (typed.isEmpty()) {
         showStatus(QStringLiteral("Please enter or paste a PGN"));
         return;
@@ -222,6 +266,7 @@ void PgnDialog::onTypedListed(PgnListing listing) {
 void PgnDialog::pastePgnFromClipboard() {
     const std::optional<QString> text = clipboard().text();
     if (!text || text->isEmpty()) return;
+    built(Tab::importPgn);
     cancelListing();
     if (text->size() > kListAtOnceLimit) {
         startListing(PgnListingJob::Text{*text}, 0, [this, pasted = *text](PgnListing listing) {
@@ -268,6 +313,7 @@ void PgnDialog::openPgnPath(const QString& path) {
 
 void PgnDialog::startListing(PgnListingJob::Source source, std::size_t keepTextUpTo,
                              PgnListingJob::Done done) {
+    built(Tab::importPgn);
     // The job dies with the dialog, and with it any delivery still to come.
     job_ = std::make_unique<PgnListingJob>(
         std::move(source),
@@ -284,7 +330,7 @@ void PgnDialog::startListing(PgnListingJob::Source source, std::size_t keepTextU
 void PgnDialog::cancelListing() {
     job_.reset();
     progressTimer_.cancel();
-    progressRow_->hide();
+    if (progressRow_ != nullptr) progressRow_->hide();
 }
 
 void PgnDialog::updateProgress() {
@@ -417,18 +463,20 @@ void PgnDialog::setCurrentTab(Tab tab) {
 }
 
 QString PgnDialog::pgnText() const {
-    return pgnEdit_->toPlainText();
+    return pgnEdit_ != nullptr ? pgnEdit_->toPlainText() : QString();
 }
 
 void PgnDialog::setPgnText(const QString& text) {
+    built(Tab::importPgn);
     pgnEdit_->setPlainText(text);
 }
 
 QString PgnDialog::fenText() const {
-    return fenEdit_->toPlainText();
+    return fenEdit_ != nullptr ? fenEdit_->toPlainText() : QString();
 }
 
 void PgnDialog::setFenText(const QString& text) {
+    built(Tab::importFen);
     fenEdit_->setPlainText(text);
 }
 
@@ -441,22 +489,23 @@ bool PgnDialog::statusIsSuccess() const {
 }
 
 bool PgnDialog::isShowingGameList() const {
-    return importPages_->currentIndex() == 1;
+    return importPages_ != nullptr && importPages_->currentIndex() == 1;
 }
 
 QString PgnDialog::currentPositionFen() const {
-    return currentFen_->text();
+    return currentFen_ != nullptr ? currentFen_->text() : QString();
 }
 
 QString PgnDialog::exportFen() const {
-    return exportFen_->text();
+    return exportFen_ != nullptr ? exportFen_->text() : QString();
 }
 
 QString PgnDialog::exportPgn() const {
-    return exportPgn_->toPlainText();
+    return exportPgn_ != nullptr ? exportPgn_->toPlainText() : QString();
 }
 
 void PgnDialog::setMultiGameList(std::optional<GameList> games) {
+    built(Tab::importPgn);
     multiGameList_ = std::move(games);
     const bool list = multiGameList_ && multiGameList_->size() > 1;
     if (list) {
@@ -472,9 +521,9 @@ void PgnDialog::setMultiGameList(std::optional<GameList> games) {
 void PgnDialog::refreshFromGame() {
     const GameState game = container_.read(cells::gameState);
     const QString fen = qt(game.fen());
-    currentFen_->setText(fen);
+    if (currentFen_ != nullptr) currentFen_->setText(fen);
     // The export tab is written out only while it is shown.
-    if (currentTab() == Tab::exportGame) {
+    if (currentTab() == Tab::exportGame && exportFen_ != nullptr) {
         exportFen_->setText(fen);
         const QString pgn = qt(PgnService::generate(game));
         if (exportPgn_->toPlainText() != pgn) exportPgn_->setPlainText(pgn);

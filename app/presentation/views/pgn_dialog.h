@@ -90,7 +90,7 @@ class PgnDialog final : public DialogCard {
     void backToImport();
     void close();
 
-    // What the dialog shows, for its callers and tests.
+    // What the dialog shows, for its callers and tests (empty for a tab not built yet).
     Tab currentTab() const;
     void setCurrentTab(Tab tab);
     QString pgnText() const;
@@ -115,6 +115,9 @@ class PgnDialog final : public DialogCard {
     QSize sizeHint() const override;
 
   private:
+    // The tab's page, built on first use.
+    QWidget* built(Tab tab);
+    void buildNextPageLater();
     QWidget* buildFamousGamesTab();
     QWidget* buildImportPgnTab();
     QWidget* buildMultiGameList();
@@ -144,6 +147,7 @@ class PgnDialog final : public DialogCard {
 
     QTabBar* tabs_ = nullptr;
     QStackedWidget* pages_ = nullptr;
+    std::array<bool, 4> pageBuilt_{};
     StatusLine* status_ = nullptr;
     QStackedWidget* importPages_ = nullptr;
     QPlainTextEdit* pgnEdit_ = nullptr;
