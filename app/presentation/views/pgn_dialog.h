@@ -54,8 +54,8 @@ class PgnDialog final : public DialogCard {
     // Texts above this size are not copied into the text field, which would take seconds to
     // lay out; the file still lists and loads.
     static constexpr std::size_t kEditorLimit = 4u << 20;
-    // Texts up to this size are listed at once; larger ones on a worker, as a file is, since
-    // listing takes about 7 ms a megabyte.
+    // Texts up to this size (1 to 2 ms of listing) are listed at once; larger ones on a worker,
+    // as a file is.
     static constexpr qsizetype kListAtOnceLimit = 256 << 10;
 
     // Opens the dialog modally over the window of `anchor`; `closed` runs when it has closed.
