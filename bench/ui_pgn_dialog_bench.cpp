@@ -256,5 +256,18 @@ int main(int argc, char** argv) {
         "paste to list shown: %.0f ms (%d games listed); longest UI-thread stall %.1f ms, "
         "hand-over of the list %.1f ms\n",
         pasted.ms, again->gameList()->count(), pasted.longestStall, pasted.handOver);
+
+    // A text just small enough to be listed at once and put into the field: one frame.
+    again->backToImport();
+    const std::size_t cut = corpus.rfind("\n\n[", PgnDialog::kListAtOnceLimit - 1);
+    clipboard->content = QString::fromStdString(corpus.substr(0, cut));
+    QElapsedTimer small;
+    small.start();
+    again->pastePgnFromClipboard();
+    QApplication::processEvents();
+    paint();
+    std::printf("paste of %.0f KB (%d games), listed at once and put into the field: %.1f ms\n",
+                static_cast<double>(cut) / 1024.0, again->gameList()->count(),
+                static_cast<double>(small.nsecsElapsed()) / 1e6);
     return 0;
 }

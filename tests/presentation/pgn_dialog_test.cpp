@@ -129,6 +129,7 @@ TEST_F(PgnDialogTest, OpenFileOfSeveralGamesListsThem) {
 TEST_F(PgnDialogTest, AFileTooLargeForTheFieldStillLists) {
     const QByteArray comment(static_cast<qsizetype>(PgnDialog::kEditorLimit), 'x');
     open();
+    dialog_->setPgnText("typed before");
     openThroughDialog(writeFile("large.pgn", "[Event \"A\"]\n\n1. e4 {" + comment +
                                                  "} e5 *\n\n[Event \"B\"]\n\n1. d4 *\n"));
     EXPECT_EQ(dialog_->statusMessage(), "Found 2 games in file");
@@ -263,9 +264,10 @@ TEST_F(PgnDialogTest, LargeTextsListOnTheWorker) {
     EXPECT_FALSE(progress->isVisibleTo(dialog_));
     EXPECT_EQ(dialog_->statusMessage(), QStringLiteral("Found %1 games").arg(count));
     EXPECT_EQ(dialog_->gameList()->count(), count);
-    EXPECT_EQ(dialog_->pgnText(), large);
+    EXPECT_TRUE(dialog_->pgnText().isEmpty());  // too large for the field; each game has its text
 
     dialog_->backToImport();
+    dialog_->setPgnText(large);
     dialog_->loadPgn();
     ASSERT_TRUE(dialog_->isListing());
     held();

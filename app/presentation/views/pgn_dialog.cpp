@@ -288,8 +288,8 @@ void PgnDialog::onPastedListed(const QString& text, PgnListing listing) {
         showStatus(QStringLiteral("Pasted from clipboard"), true);
         return;
     }
-    // Every listed game keeps its own text, so a text too large for the field loses nothing.
-    if (static_cast<std::size_t>(text.size()) <= kEditorLimit) setPgnText(text);
+    // A text too large for the field empties it: the old text no longer goes with the list.
+    setPgnText(static_cast<std::size_t>(text.size()) <= kEditorLimit ? text : QString());
     const auto count = listing.games.size();
     setMultiGameList(std::move(listing.games));
     showStatus(QStringLiteral("Found %1 games").arg(count), true);
@@ -359,11 +359,11 @@ void PgnDialog::onFileListed(PgnListing listing) {
             close();
         }
         if (loaded != Loaded::no) return;
-        if (listing.text.size() <= kEditorLimit) setPgnText(qt(listing.text));
+        setPgnText(listing.text.size() <= kEditorLimit ? qt(listing.text) : QString());
         showStatus(QStringLiteral("Could not parse PGN \u2014 check the content"));
         return;
     }
-    if (!listing.text.empty()) setPgnText(qt(listing.text));
+    setPgnText(qt(listing.text));  // empty when too large for the field
     const auto count = listing.games.size();
     setMultiGameList(std::move(listing.games));
     showStatus(QStringLiteral("Found %1 games in file").arg(count), true);

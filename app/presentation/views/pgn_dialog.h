@@ -51,12 +51,13 @@ class PgnDialog final : public DialogCard {
         const char* fen;
     };
     static const std::array<QuickPosition, 6> kQuickPositions;
-    // Texts above this size are not copied into the text field, which would take seconds to
-    // lay out; the file still lists and loads.
-    static constexpr std::size_t kEditorLimit = 4u << 20;
-    // Texts up to this size (1 to 2 ms of listing) are listed at once; larger ones on a worker,
-    // as a file is.
-    static constexpr qsizetype kListAtOnceLimit = 256 << 10;
+    // A text of several games above this size is not copied into the text field: the field
+    // takes a text in at some 10 ms for 64 KB, on the UI thread. Every game listed keeps its
+    // own text, so nothing is lost.
+    static constexpr std::size_t kEditorLimit = 64u << 10;
+    // Texts up to this size are listed (well under a millisecond) and shown at once; larger ones
+    // are listed on a worker, as a file is.
+    static constexpr qsizetype kListAtOnceLimit = 64 << 10;
 
     // Opens the dialog modally over the window of `anchor`; `closed` runs when it has closed.
     static PgnDialog* show(QWidget* anchor, StateContainer& container,
