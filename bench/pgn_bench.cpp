@@ -62,17 +62,7 @@ namespace {
 namespace fs = std::filesystem;
 using corvina::PgnService;
 
-// Processor time of the fastest of some runs: other work on the machine does not count.
-template <class F>
-double bestSeconds(int rounds, F&& f) {
-    double best = 1e100;
-    for (int i = 0; i < rounds; ++i) {
-        const std::clock_t start = std::clock();
-        f();
-        best = std::min(best, static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC);
-    }
-    return best;
-}
+using corvina::bench::bestSeconds;
 
 double megabytes(std::size_t bytes) {
     return static_cast<double>(bytes) / 1e6;

@@ -12,6 +12,7 @@
 
 #include "domain/pgn/pgn_service.h"
 #include "infrastructure/services/settings_json.h"
+#include "pgn_speed.h"
 
 namespace corvina::bench {
 
@@ -21,13 +22,7 @@ namespace fs = std::filesystem;
 
 template <class F>
 double seconds(F&& f) {
-    double best = 1e100;
-    for (int i = 0; i < 3; ++i) {
-        const std::clock_t start = std::clock();
-        f();
-        best = std::min(best, static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC);
-    }
-    return best;
+    return bestSeconds(3, f);
 }
 
 void printGrowth(const char* what, std::string (*make)(std::size_t), std::size_t n) {

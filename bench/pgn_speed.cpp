@@ -1,26 +1,8 @@
 #include "pgn_speed.h"
 
-#include <algorithm>
-#include <ctime>
-
 #include "infrastructure/services/pgn_service.h"
 
 namespace corvina::bench {
-
-namespace {
-
-template <class F>
-double bestSeconds(int rounds, F&& f) {
-    double best = 1e100;
-    for (int i = 0; i < rounds; ++i) {
-        const std::clock_t start = std::clock();
-        f();
-        best = std::min(best, static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC);
-    }
-    return best;
-}
-
-}  // namespace
 
 PgnSpeed measurePgnSpeed(std::string_view text, int rounds) {
     PgnSpeed speed;

@@ -2,12 +2,26 @@
 // revisions of PgnService have too, so that tools/pgn_before_after.sh can build it against them.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace corvina::bench {
+
+// Processor time of the fastest of some runs: other work on the machine counts little.
+template <class F>
+double bestSeconds(int rounds, F&& f) {
+    double best = 1e100;
+    for (int i = 0; i < rounds; ++i) {
+        const std::clock_t start = std::clock();
+        f();
+        best = std::min(best, static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC);
+    }
+    return best;
+}
 
 struct PgnSpeed {
     double listMegabytesPerSecond = 0;
