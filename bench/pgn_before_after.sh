@@ -8,7 +8,8 @@
 # unpacked with git archive into a temporary folder. Writes bench_pgn's 100,000-game file, then
 # runs before, after and chess.js (bench/js/load_pgn.mjs) on it, each on the core in
 # CORVINA_BENCH_CORE (default 14), and prints one table. Figures are the best of ROUNDS
-# (default 5) in processor time; chess.js runs twice, as it takes about a minute a round.
+# (default 5) in processor time, with before and after taking turns three times; chess.js runs
+# twice, as it takes about a minute a round.
 set -euo pipefail
 
 before=${1:-fdef756}
@@ -52,8 +53,24 @@ file="$work/games.pgn"
 
 field() { sed -n "s/.*\\b$2=\\([^ ]*\\).*/\\1/p" <<<"$1"; }
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)" >&2
-old=$(taskset -c "$core" "$work/before-build/bin/bench_pgn_speed" "$file" "$rounds")
-new=$(taskset -c "$core" "$release/bin/bench_pgn_speed" "$file" "$rounds")
+# Before and after take turns, three times each, so that a change in the machine's load falls on
+# both; each keeps its best figures.
+best() {
+    awk -v a="$1" -v b="$2" 'BEGIN {
+        if (a == "") { print b; exit }
+        n = split(a, x, " "); split(b, y, " "); out = ""
+        for (i = 1; i <= n; ++i) {
+            split(x[i], p, "="); split(y[i], q, "=")
+            out = out (i > 1 ? " " : "") p[1] "=" (q[2] + 0 > p[2] + 0 ? q[2] : p[2])
+        }
+        print out }'
+}
+old=
+new=
+for turn in 1 2 3; do
+    old=$(best "$old" "$(taskset -c "$core" "$work/before-build/bin/bench_pgn_speed" "$file" "$rounds")")
+    new=$(best "$new" "$(taskset -c "$core" "$release/bin/bench_pgn_speed" "$file" "$rounds")")
+done
 js=$(cd "$release/bench-js" && taskset -c "$core" node load_pgn.mjs "$file.json" 2)
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)" >&2
 
@@ -61,17 +78,17 @@ js_gps=$(node -e 'const r = JSON.parse(process.argv[1]); console.log((r.games / 
 js_plies=$(node -e 'console.log(JSON.parse(process.argv[1]).plies)' "$js")
 js_failed=$(node -e 'console.log(JSON.parse(process.argv[1]).failed)' "$js")
 
-printf '%s: %s games, %.1f MB; core %s, best of %s\n' "file" "$(field "$new" games)" \
+printf '%s: %s games, %.1f MB; core %s, best of 3 x %s\n' "file" "$(field "$new" games)" \
     "$(awk -v b="$(stat -c %s "$file")" 'BEGIN { print b / 1e6 }')" "$core" "$rounds"
-printf '| %-26s | %18s | %20s | %14s |\n' "reader" "parseMultiple MB/s" "loading games/s" \
+printf '| %-28s | %18s | %20s | %14s |\n' "reader" "parseMultiple MB/s" "loading games/s" \
     "half-moves read"
-printf '|%s|%s|%s|%s|\n' "----------------------------" "--------------------" \
+printf '|%s|%s|%s|%s|\n' "------------------------------" "--------------------" \
     "----------------------" "----------------"
-printf '| %-26s | %18s | %20s | %14s |\n' "PgnService before ($before)" "$(field "$old" list_mbps)" \
+printf '| %-28s | %18s | %20s | %14s |\n' "PgnService before ($before)" "$(field "$old" list_mbps)" \
     "$(field "$old" load_games_per_s)" "$(field "$old" half_moves)"
-printf '| %-26s | %18s | %20s | %14s |\n' "PgnService now" "$(field "$new" list_mbps)" \
+printf '| %-28s | %18s | %20s | %14s |\n' "PgnService now" "$(field "$new" list_mbps)" \
     "$(field "$new" load_games_per_s)" "$(field "$new" half_moves)"
-printf '| %-26s | %18s | %20s | %14s |\n' "chess.js loadPgn" "-" "$js_gps" \
+printf '| %-28s | %18s | %20s | %14s |\n' "chess.js loadPgn" "-" "$js_gps" \
     "$js_plies ($js_failed failed)"
 awk -v a="$(field "$old" list_mbps)" -v b="$(field "$new" list_mbps)" \
     -v c="$(field "$old" load_games_per_s)" -v d="$(field "$new" load_games_per_s)" -v j="$js_gps" \
