@@ -17,6 +17,7 @@
 #include <QThread>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "presentation/pages/game_page.h"
 
@@ -139,6 +140,21 @@ class EndToEnd : public ::testing::Test {
     QImage screen() const { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
     void save(const QString& name) const {
         screen().copy(window_).save(QStringLiteral(CORVINA_ARTIFACTS_DIR "/") + name);
+    }
+    // Until two grabs of `region` a poll apart are alike: a fade, a repaint or a popup has ended.
+    bool settle(QRect region, int timeoutMs = 10000) const {
+        QImage last = screen().copy(region);
+        return waitFor(timeoutMs, [&, first = true]() mutable {
+            QImage now = screen().copy(region);
+            const bool still = !std::exchange(first, false) && now == last;
+            last = std::move(now);
+            return still;
+        });
+    }
+    // Until `region` no longer looks as `before` does, then until it is still.
+    bool changedAndSettled(QRect region, const QImage& before, int timeoutMs = 10000) const {
+        return waitFor(timeoutMs, [&] { return screen().copy(region) != before; }) &&
+               settle(region, timeoutMs);
     }
     void click(QPoint p) {
         xdo({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});

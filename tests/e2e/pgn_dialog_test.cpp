@@ -35,11 +35,26 @@ class PgnDialogEndToEnd : public EndToEnd {
         return found;
     }
     void key(const char* keys) { xdo({QStringLiteral("key"), QString::fromLatin1(keys)}); }
+    // Ctrl+P, then until the dialog's card has come up and stands still.
+    bool openDialog() {
+        const QImage before = screen().copy(card());
+        key("ctrl+p");
+        return changedAndSettled(card(), before);
+    }
+    // Saves what the screen shows when a step fails, so a failure in CI can be read.
+    void saveOnFailure() {
+        if (HasFailure()) save(QStringLiteral("pgn_dialog_failure.png"));
+    }
+    void TearDown() override {
+        saveOnFailure();
+        EndToEnd::TearDown();
+    }
     // The dialog's card: 640 x 740 at the window's centre.
     QRect card() const { return {window_.center() - QPoint(320, 370), QSize(640, 740)}; }
     void clickTab(int index) {
+        const QImage before = screen().copy(card());
         click(card().topLeft() + QPoint(20 + 75 + 150 * index, 16 + 40 + 10 + 17));
-        QThread::msleep(300);
+        changedAndSettled(card(), before, 3000);
     }
 };
 
@@ -76,10 +91,13 @@ TEST_F(PgnDialogEndToEnd, OpenAFileStepThroughItAndCopyTheFen) {
     });
     ASSERT_TRUE(playButton) << "no welcome screen";
     click(window_.topLeft() + *playButton + QPoint(0, 78));
-    QThread::msleep(900);  // the cross-fade
+    // The cross-fade: the welcome screen gone and the game page still.
+    ASSERT_TRUE(waitFor(10000, [this] {
+        return !findBlock(screen().copy(window_), blend(kAccent, 0xFF1E1E1E, 0.85), 16, 4);
+    })) << "still on the welcome screen";
+    settle(window_);
 
-    key("ctrl+p");
-    QThread::msleep(500);
+    ASSERT_TRUE(openDialog()) << "no dialog";
     save(QStringLiteral("pgn_dialog_famous_games.png"));
     clickTab(1);
     save(QStringLiteral("pgn_dialog_import_pgn.png"));
@@ -95,9 +113,22 @@ TEST_F(PgnDialogEndToEnd, OpenAFileStepThroughItAndCopyTheFen) {
         return found.isEmpty() ? std::nullopt : std::optional(found);
     });
     ASSERT_TRUE(fileDialog) << "no file dialog";
-    QThread::msleep(500);
+    // Keys go where the focus is: wait until the dialog has it.
+    waitFor(10000, [&] { return run({QStringLiteral("getwindowfocus")}) == *fileDialog; });
+    settle(screen().rect());
     xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), path});
-    key("Return");
+    // A completion list that opened while typing takes the first Return; press again while the
+    // dialog stays up.
+    const auto dialogGone = [&] {
+        return run({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                    QStringLiteral("--name"), QStringLiteral("^Open PGN File$")})
+            .isEmpty();
+    };
+    for (int attempt = 0; attempt < 3 && !dialogGone(); ++attempt) {
+        key("Return");
+        waitFor(5000, dialogGone);
+    }
+    ASSERT_TRUE(dialogGone()) << "the file dialog did not take the typed path";
 
     // The list's "Load Game" buttons are accent squares at its right; the third is the third
     // game's.
@@ -111,7 +142,7 @@ TEST_F(PgnDialogEndToEnd, OpenAFileStepThroughItAndCopyTheFen) {
     click((*loads)[2]);
     const bool third = waitFor(10000, [&] { return savedGame().contains("1. c4 e5 2. Nc3"); });
     ASSERT_TRUE(third) << savedGame().toStdString();
-    QThread::msleep(500);
+    settle(window_);
     save(QStringLiteral("navigator_bar.png"));
 
     // The navigator bar below the board: previous and next are its accent squares, whose top
@@ -126,15 +157,17 @@ TEST_F(PgnDialogEndToEnd, OpenAFileStepThroughItAndCopyTheFen) {
     ASSERT_TRUE(fourth) << savedGame().toStdString();
 
     // The jump menu, from the selector between the two buttons; Escape closes it.
-    click((nav[0] + nav[1]) / 2 + QPoint(0, 10));
-    QThread::msleep(500);
+    {
+        const QImage before = screen();
+        click((nav[0] + nav[1]) / 2 + QPoint(0, 10));
+        changedAndSettled(screen().rect(), before, 5000);
+    }
     save(QStringLiteral("navigator_jump_menu.png"));
     key("Escape");
-    QThread::msleep(300);
+    settle(screen().rect());
 
     // Export the position as FEN through the clipboard.
-    key("ctrl+p");
-    QThread::msleep(500);
+    ASSERT_TRUE(openDialog()) << "no dialog";
     clickTab(2);
     save(QStringLiteral("pgn_dialog_import_fen.png"));
     clickTab(3);
