@@ -16,8 +16,8 @@ struct Anchor {
     double nodes;
 };
 constexpr Anchor kAnchors[] = {
-    {1000, 300},   {1500, 5400},  {1640, 9000},   {1780, 6000},
-    {1920, 15000}, {2060, 60000}, {2200, 300000}, {2800, 5000000},
+    {1000, 300},   {1500, 5400},   {1640, 9000},   {1780, 6000},
+    {1920, 15000}, {2060, 110000}, {2200, 900000}, {2800, 5000000},
 };
 constexpr double kNoiseFreeElo = 1800;
 constexpr double kMarginAtMin = 150;  // centipawns, shrinking to none at kNoiseFreeElo
