@@ -50,14 +50,14 @@ TEST_F(EndToEnd, PlayOnFromAnOpeningLine) {
     });
     ASSERT_TRUE(playButton) << "no \"Play vs Engine\" button";
     click(window_.topLeft() + *playButton);
-    QThread::msleep(300);
+    settle(window_);
     click(window_.center() + QPoint(-93, 0));
     const auto start = waitFor(10000, [this]() -> std::optional<QPoint> {
         return findBlock(screen().copy(window_), kAccent, 14, 3);
     });
     ASSERT_TRUE(start) << "no \"Start Game\" button";
     click(window_.topLeft() + *start);
-    QThread::msleep(800);  // the cross-fade
+    settle(window_);  // the cross-fade
 
     // The toolbar stands right of the board in the wide layout.
     const QRect side(window_.width() * 55 / 100, 40, window_.width() * 45 / 100, 260);
@@ -66,13 +66,13 @@ TEST_F(EndToEnd, PlayOnFromAnOpeningLine) {
     });
     ASSERT_TRUE(book) << "no opening browser button in the toolbar";
     click(window_.topLeft() + *book);
-    QThread::msleep(600);
+    settle(window_);
     save(QStringLiteral("opening_browser.png"));
 
     // The dialog is centred at 880 x 640; its search field has the focus.
     xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
          QStringLiteral("king's pawn")});
-    QThread::msleep(400);
+    settle(window_);
     const QSize card(std::min(880, window_.width() - 32), std::min(640, window_.height() - 32));
     const QPoint cardTopLeft((window_.width() - card.width()) / 2,
                              (window_.height() - card.height()) / 2);
@@ -82,7 +82,7 @@ TEST_F(EndToEnd, PlayOnFromAnOpeningLine) {
         return findBlock(screen().copy(window_), 0xFFFFFFFF, 24, 2);
     });
     ASSERT_TRUE(white) << "no \"White\" button: no line selected";
-    QThread::msleep(200);
+    settle(window_);
     save(QStringLiteral("opening_browser_line.png"));
     click(window_.topLeft() + *white);
 
@@ -90,7 +90,7 @@ TEST_F(EndToEnd, PlayOnFromAnOpeningLine) {
     const QRegularExpression reply(QStringLiteral("1\\. e4 [a-hNBRQKO][^ \\n]*"));
     const bool replied = waitFor(60000, [&] { return reply.match(savedGame()).hasMatch(); });
     ASSERT_TRUE(replied) << "saved game: " << savedGame().toStdString();
-    QThread::msleep(300);
+    settle(window_);
     save(QStringLiteral("opening_browser_played.png"));
 }
 

@@ -21,7 +21,7 @@ TEST_F(EndToEnd, PlayAMoveAgainstTheEngine) {
 
     // Colour picker: the White card stands left of the centre.
     const QPoint centre = window_.center();
-    QThread::msleep(300);
+    settle(window_);
     save(QStringLiteral("color_picker.png"));
     click(centre + QPoint(-93, 0));
 
@@ -44,7 +44,7 @@ TEST_F(EndToEnd, PlayAMoveAgainstTheEngine) {
     const auto squareCentre = [&](int file, int rank) {
         return boardTopLeft + QPoint(22 + file * s + s / 2, 22 + (7 - rank) * s + s / 2);
     };
-    QThread::msleep(800);  // the cross-fade
+    settle(window_);  // the cross-fade
     save(QStringLiteral("game_start.png"));
 
     const QPoint e2 = squareCentre(4, 1);
@@ -54,7 +54,7 @@ TEST_F(EndToEnd, PlayAMoveAgainstTheEngine) {
     const QRegularExpression reply(QStringLiteral("1\\. e4 [a-hNBRQKO][^ \\n]*"));
     const bool replied = waitFor(60000, [&] { return reply.match(savedGame()).hasMatch(); });
     ASSERT_TRUE(replied) << "saved game: " << savedGame().toStdString();
-    QThread::msleep(300);
+    settle(window_);
     save(QStringLiteral("game_page.png"));
 
     // Closing during the game asks first; "Quit" ends the program with exit code 0.

@@ -116,14 +116,14 @@ TEST_F(ToolbarEndToEnd, DrawResignAndAnalysisFromTheToolbar) {
     });
     ASSERT_TRUE(playButton);
     click(window_.topLeft() + *playButton);
-    QThread::msleep(300);
+    settle(window_);
     click(window_.center() + QPoint(-93, 0));
     const auto start = waitFor(10000, [this]() -> std::optional<QPoint> {
         return findBlock(screen().copy(window_), kAccent, 14, 3);
     });
     ASSERT_TRUE(start);
     click(window_.topLeft() + *start);
-    QThread::msleep(800);
+    settle(window_);  // the cross-fade
 
     // Engine game, the user to move: the first active button is the play button, then Resign
     // and Offer Draw.
@@ -174,7 +174,7 @@ TEST_F(ToolbarEndToEnd, DrawResignAndAnalysisFromTheToolbar) {
     click(window_.topLeft() + (*buttons)[*coordinates + 3].centre);
     const bool best = waitFor(15000, [&] { return accentInEnginePanel(rows) > 10; });
     EXPECT_TRUE(best) << "no best move in the engine panel";
-    QThread::msleep(300);
+    settle(window_, 3000);  // the bar pulses while the engine thinks
     save(QStringLiteral("toolbar_analysis_wide.png"));
 
     // The narrow layout, analysis still on.
@@ -189,7 +189,7 @@ TEST_F(ToolbarEndToEnd, DrawResignAndAnalysisFromTheToolbar) {
         return shell.contains(QStringLiteral("WIDTH=760"));
     });
     EXPECT_TRUE(narrow);
-    QThread::msleep(800);
+    settle(QRect(0, 0, 760, 990));
     window_ = QRect(0, 0, 760, 990);
     save(QStringLiteral("toolbar_analysis_narrow.png"));
 }

@@ -102,13 +102,13 @@ TEST_F(GlassAndTrainer, GradeAGuessThenGlassModeThenThreeSideBoards) {
     const auto play = waitFor(
         10000, [&]() -> std::optional<QPoint> { return findBlock(shot(), primary, 16, 4); });
     ASSERT_TRUE(play) << "no \"Play vs Engine\" button";
-    QThread::msleep(300);
+    settle(screen().rect());
     const QRect below(play->x() - 40, play->y() + 40, 80, 200);
     const auto card = findBlock(shot().copy(below), 0xFF2A2A2A, 16, 3);
     ASSERT_TRUE(card) << "no \"Free Play\" button";
     const auto free = std::optional<QPoint>(below.topLeft() + *card);
     clickAt(*free);
-    QThread::msleep(800);  // the cross-fade
+    settle(screen().rect());  // the cross-fade
 
     // The trainer: analysing, then the prompt with its score box over the board.
     const int h = window_.height() - 36;
@@ -132,7 +132,7 @@ TEST_F(GlassAndTrainer, GradeAGuessThenGlassModeThenThreeSideBoards) {
         return stats().contains("\"totalGuesses\": 1") || stats().contains("\"totalGuesses\":1");
     });
     ASSERT_TRUE(graded) << "stats: " << stats().toStdString();
-    QThread::msleep(300);
+    settle(screen().rect(), 3000);
     save(QStringLiteral("trainer_result.png"));
     bool gradeShown = false;
     for (const QRgb colour : kGradeColours)
@@ -148,7 +148,7 @@ TEST_F(GlassAndTrainer, GradeAGuessThenGlassModeThenThreeSideBoards) {
     EXPECT_TRUE(waitFor(5000, [&] { return above(); }));
     EXPECT_EQ(windowId().toStdString(), nativeWindow.toStdString());
     EXPECT_NEAR(opacity(), 0.85, 0.001);
-    QThread::msleep(300);
+    settle(screen().rect(), 3000);
     if (const auto moved = findWindow()) window_ = *moved;
     save(QStringLiteral("glass_mode.png"));
     // The slider's knob, in the accent, in the top right corner; dragged past its left end.
@@ -177,7 +177,7 @@ TEST_F(GlassAndTrainer, GradeAGuessThenGlassModeThenThreeSideBoards) {
             waitFor(5000, [&] { return findIcon(shot(), corvina::Icon::add, 18, header); });
         ASSERT_TRUE(add) << "no \"Add Board\"";
         clickAt(*add);
-        QThread::msleep(300);
+        settle(screen().rect(), 3000);
     }
     save(QStringLiteral("compare_three_boards.png"));
 }
