@@ -52,12 +52,12 @@ class PgnDialog final : public DialogCard {
     };
     static const std::array<QuickPosition, 6> kQuickPositions;
     // A text of several games above this size is not copied into the text field: the field
-    // takes a text in at some 10 ms for 64 KB, on the UI thread. Every game listed keeps its
+    // takes a text in at some 200 ms a megabyte, on the UI thread. Every game listed keeps its
     // own text, so nothing is lost.
-    static constexpr std::size_t kEditorLimit = 64u << 10;
+    static constexpr std::size_t kEditorLimit = 32u << 10;
     // Texts up to this size are listed (well under a millisecond) and shown at once; larger ones
     // are listed on a worker, as a file is.
-    static constexpr qsizetype kListAtOnceLimit = 64 << 10;
+    static constexpr qsizetype kListAtOnceLimit = 32 << 10;
 
     // Opens the dialog modally over the window of `anchor`; `closed` runs when it has closed.
     static PgnDialog* show(QWidget* anchor, StateContainer& container,
