@@ -133,6 +133,7 @@ void EnginePlayNotifier::askEngine(const std::string& fen) {
     options.moveNumber = container_.read(cells::gameState).position().position().fullmoveNumber();
     options.remainingMs = s.engineClockMs();
     options.limitElo = info(s.difficulty).elo;
+    options.fromBook = true;
     const std::shared_ptr<EngineClient> engine = container_.read(cells::engine);
     const std::uint64_t failuresBefore = engine->failures();
     engine->calculateBestMove(

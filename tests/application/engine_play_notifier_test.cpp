@@ -327,10 +327,11 @@ TEST_F(EnginePlayTest, SetDifficultyAppliesToTheNextSearchOnly) {
     EXPECT_EQ(h.engine->last().options.difficulty, DifficultyLevel::veteran);
 }
 
-TEST_F(EnginePlayTest, GameSearchesPlayAtTheLevelsRatingOthersAtFullStrength) {
+TEST_F(EnginePlayTest, GameSearchesPlayAtTheLevelsRatingAndFromTheBookOthersDoNot) {
     play().playAsWhite(DifficultyLevel::clubPlayer, TimeControl{5, 0});
     ASSERT_TRUE(h.userMove("e2e4"));
     EXPECT_EQ(h.engine->last().options.limitElo, 1640);
+    EXPECT_TRUE(h.engine->last().options.fromBook);
     h.engine->answer("e7e5");
 
     Harness fresh;  // no result yet: the draw offer asks the engine
@@ -340,6 +341,7 @@ TEST_F(EnginePlayTest, GameSearchesPlayAtTheLevelsRatingOthersAtFullStrength) {
     p.offerDraw([](bool) {});
     EXPECT_EQ(fresh.engine->last().depth, EnginePlayNotifier::kDrawCheckDepth);
     EXPECT_FALSE(fresh.engine->last().options.limitElo);
+    EXPECT_FALSE(fresh.engine->last().options.fromBook);
 }
 
 TEST_F(EnginePlayTest, FailedEngineIsAskedAgainOnceThenTheUserIsTold) {

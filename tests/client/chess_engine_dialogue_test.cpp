@@ -538,6 +538,28 @@ TEST_F(Dialogue, RestartedEngineIsSentItsStrengthAgain) {
     EXPECT_TRUE(script.allExpectationsMet());
 }
 
+TEST_F(Dialogue, OnlyGameMovesComeFromTheEnginesBook) {
+    handshake({"option name OwnBook type check default true"});
+    SearchOptions game;
+    game.fromBook = true;
+    // Analysis first: the engine's own judgement, not a book move at depth 0.
+    script.expect("setoption name OwnBook value false")
+        .expect("isready", {"readyok"})
+        .expect(kPositionStart)
+        .expect(kGo, {"bestmove e2e4"});
+    EXPECT_TRUE(search().only());
+    script.expect(kPositionStart).expect(kGo, {"bestmove e2e4"});
+    EXPECT_TRUE(search().only());
+    script.expect("setoption name OwnBook value true")
+        .expect("isready", {"readyok"})
+        .expect(kPositionStart)
+        .expect(kGo, {"bestmove e2e4"});
+    EXPECT_TRUE(search(kStart, game).only());
+    script.expect(kPositionStart).expect(kGo, {"bestmove e2e4"});
+    EXPECT_TRUE(search(kStart, game).only());
+    EXPECT_TRUE(script.allExpectationsMet());
+}
+
 // --- Game, book, disposal -------------------------------------------------------------------
 
 TEST_F(Dialogue, NewGameStopsTheSearchAndWaitsForReady) {

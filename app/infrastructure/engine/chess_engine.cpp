@@ -21,6 +21,7 @@ namespace {
 
 constexpr std::string_view kLimitStrength = "uci_limitstrength";
 constexpr std::string_view kElo = "uci_elo";
+constexpr std::string_view kOwnBook = "ownbook";
 
 // A caller's callback wrapped so that it runs exactly once, from the event loop; dropped
 // unanswered (an abandoned request, the engine destroyed), it answers `fallback`.
@@ -211,6 +212,7 @@ void ChessEngine::start() {
     offered_.clear();
     sentLimit_ = false;
     sentElo_.reset();
+    sentOwnBook_.reset();
     std::unique_ptr<EngineTransport> transport;
     if (config_.transportFactory) {
         transport = config_.transportFactory();
@@ -276,7 +278,7 @@ bool ChessEngine::beginRequest(Request& request) {
                 request.searchDone(nullptr);
                 return true;
             }
-            if (syncStrength(request.options)) {
+            if (syncOptions(request.options)) {
                 settle({});
                 return false;
             }
@@ -317,12 +319,17 @@ void ChessEngine::beginSearch(Request& request, chess::Position position) {
 }
 
 // True when options had to be sent; the search then waits for "readyok".
-bool ChessEngine::syncStrength(const SearchOptions& options) {
+bool ChessEngine::syncOptions(const SearchOptions& options) {
+    bool sent = false;
+    if (offered_.contains(std::string(kOwnBook)) && sentOwnBook_ != options.fromBook) {
+        send(std::string("setoption name OwnBook value ") + (options.fromBook ? "true" : "false"));
+        sentOwnBook_ = options.fromBook;
+        sent = true;
+    }
     const auto limit = offered_.find(std::string(kLimitStrength));
     const auto elo = offered_.find(std::string(kElo));
     // An engine that does not offer both is played by move time alone.
-    if (limit == offered_.end() || elo == offered_.end()) return false;
-    bool sent = false;
+    if (limit == offered_.end() || elo == offered_.end()) return sent;
     const bool wantLimit = options.limitElo.has_value();
     if (wantLimit) {
         std::int64_t value = *options.limitElo;

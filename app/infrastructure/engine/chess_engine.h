@@ -143,7 +143,7 @@ class ChessEngine final : public EngineClient {
 
     // Commands.
     void send(std::string_view text);
-    bool syncStrength(const SearchOptions& options);
+    bool syncOptions(const SearchOptions& options);
     std::optional<BookOutcome> writeBook(const std::vector<char>& bytes);
     void retireTransport();
     // Runs f on the loop later, unless this client is gone by then.
@@ -177,9 +177,10 @@ class ChessEngine final : public EngineClient {
 
     // Learnt in the handshake: the options the running engine offers (names in lower case).
     std::map<std::string, std::optional<SpinOption>> offered_;
-    // The strength settings the running engine has been sent (a new process has none).
+    // The settings the running engine has been sent (a new process has none).
     bool sentLimit_ = false;
     std::optional<std::int64_t> sentElo_;
+    std::optional<bool> sentOwnBook_;
     // The book copy named to the engine; every new process gets it again.
     std::optional<std::string> bookPath_;
 };

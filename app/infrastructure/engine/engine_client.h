@@ -41,6 +41,9 @@ struct SearchOptions {
     // Play at this rating when the engine offers UCI_LimitStrength and UCI_Elo; none: full
     // strength.
     std::optional<int> limitElo;
+    // Let the engine answer from its opening book (when it offers OwnBook): for its game moves,
+    // not for analysis or grading, which want its own judgement rather than a book move.
+    bool fromBook = false;
 };
 
 // How handing the opening book to the engine ended.
