@@ -9,7 +9,7 @@
 namespace corvina {
 namespace {
 
-TEST(TextFile, DecodesUtf8Latin1AndByteOrderMarks) {
+TEST(TextFile, DecodesUtf8Latin1TheirMixAndByteOrderMarks) {
     const struct {
         std::string bytes;
         std::string text;
@@ -22,6 +22,9 @@ TEST(TextFile, DecodesUtf8Latin1AndByteOrderMarks) {
          "Nu\xC3\xB1"
          "ez"},                // both
         {"\xC3", "\xC3\x83"},  // a cut UTF-8 sequence is Latin-1 too
+        // Files of both kinds joined: each name read as it was written.
+        {"Polg\xE1r \xF0\x9F\xA7\xA9 M\xC3\xBCller",
+         "Polg\xC3\xA1r \xF0\x9F\xA7\xA9 M\xC3\xBCller"},
         {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(TextFile::decode(c.bytes), c.text) << c.bytes;

@@ -48,5 +48,7 @@ std::string quoteJson(std::string_view text);
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool isValidUtf8(std::string_view text);
+// The length of the strict UTF-8 sequence that starts at `at`, or 0 when none does.
+std::size_t utf8SequenceAt(std::string_view text, std::size_t at);
 
 }  // namespace corvina

@@ -12,17 +12,20 @@ namespace {
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 constexpr qint64 kChunk = qint64{1} << 20;
 
-std::string latin1ToUtf8(std::string_view bytes) {
+// UTF-8 where the bytes form it, Latin-1 for every byte that does not: collections are often
+// files of both kinds joined, and one Latin-1 name must not turn every UTF-8 one into mojibake.
+std::string mixedToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 8);
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x80) {
-            out += c;
-        } else {
-            out += static_cast<char>(0xC0 | (b >> 6));
-            out += static_cast<char>(0x80 | (b & 0x3F));
+    for (std::size_t i = 0; i < bytes.size();) {
+        if (const std::size_t length = utf8SequenceAt(bytes, i)) {
+            out.append(bytes.substr(i, length));
+            i += length;
+            continue;
         }
+        const auto b = static_cast<unsigned char>(bytes[i++]);
+        out += static_cast<char>(0xC0 | (b >> 6));
+        out += static_cast<char>(0x80 | (b & 0x3F));
     }
     return out;
 }
@@ -44,7 +47,7 @@ bool TextFile::looksBinary(std::string_view bytes) {
 std::string TextFile::decode(std::string bytes) {
     if (std::string_view(bytes).starts_with(kBom)) bytes.erase(0, kBom.size());
     if (isValidUtf8(bytes)) return bytes;
-    return latin1ToUtf8(bytes);
+    return mixedToUtf8(bytes);
 }
 
 TextFileRead TextFile::read(const QString& path, std::atomic<qint64>* bytesRead) {
