@@ -271,17 +271,26 @@ char checkSign(const Position& after) {
     return after.hasLegalMove() ? '+' : '#';
 }
 
-std::string toSan(const Position& pos, Move m) {
-    MoveList movesToTarget;
-    if (!m.isCastle() && typeOf(pos.pieceOn(m.from())) != Pawn) {
-        pos.legalMovesTo(m.to(), movesToTarget);
-    }
+namespace {
+
+// toSan for a caller that already holds the legal moves to m's target.
+std::string sanWith(const Position& pos, Move m, const MoveList& movesToTarget) {
     std::string san = sanWithoutCheckSign(pos, m, movesToTarget);
     Position after = pos;
     Undo undo;
     after.makeMove(m, undo);
     if (const char sign = checkSign(after)) san += sign;
     return san;
+}
+
+}  // namespace
+
+std::string toSan(const Position& pos, Move m) {
+    MoveList movesToTarget;
+    if (!m.isCastle() && typeOf(pos.pieceOn(m.from())) != Pawn) {
+        pos.legalMovesTo(m.to(), movesToTarget);
+    }
+    return sanWith(pos, m, movesToTarget);
 }
 
 std::optional<Move> parseSan(const Position& pos, std::string_view san) {
@@ -307,8 +316,9 @@ std::optional<Move> parseSan(const Position& pos, std::string_view san) {
     MoveList legal;
     pos.legalMovesTo(targetOf(shape, pos.sideToMove()), legal);
     for (const Move m : legal) {
-        const bool candidate = castle != Move::Quiet ? m.kind() == castle : m.to() == *to;
-        if (candidate && toSan(pos, m) == san) return m;
+        // Every move here ends on the target; castling shares its square with other king moves.
+        if (castle != Move::Quiet && m.kind() != castle) continue;
+        if (sanWith(pos, m, legal) == san) return m;
     }
     return std::nullopt;
 }
