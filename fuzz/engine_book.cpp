@@ -24,15 +24,6 @@ void require(bool condition, const char* what, const chess::Position& pos) {
     std::abort();
 }
 
-bool isLegal(const chess::Position& pos, chess::Move m) {
-    chess::MoveList legal;
-    pos.legalMoves(legal);
-    for (const chess::Move l : legal) {
-        if (l == m) return true;
-    }
-    return false;
-}
-
 // The FEN names the en passant square only when the capture is legal, while the book key (as
 // Polyglot defines it) counts it whenever a pawn stands to capture; with the square written
 // back, reading the FEN must give the key that the moves gave.
@@ -81,12 +72,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const chess::Position& p : walk) {
         const auto moves = book.moves(p);
         for (const auto& [m, weight] : moves) {
-            require(isLegal(p, m), "illegal book move", p);
+            require(p.isLegal(m), "illegal book move", p);
             require(weight >= 0, "negative weight", p);
         }
         const auto pick = book.pick(p, rng);
         require(pick.has_value() == !moves.empty(), "a pick without book moves, or none with", p);
-        if (pick) require(isLegal(p, *pick), "illegal pick", p);
+        if (pick) require(p.isLegal(*pick), "illegal pick", p);
     }
     return 0;
 }
