@@ -458,15 +458,12 @@ def main():
         r, half = performance(rated)
         print(f"ladder {','.join(map(str, args.ladder))}: A's rating {r:.0f} +- {half:.0f} (95%), "
               f"interval {r - half:.0f} to {r + half:.0f}")
-    if left:
-        base = args.base_ms or args.a_alloc_base_ms
-        med = statistics.median(left)
-        print(f"A's clock at the end: median {med / 1000:.2f} s ({100 * med / base:.1f}% of the base), "
-              f"lowest {min(left) / 1000:.2f} s")
-    if b_left_all:
-        med = statistics.median(b_left_all)
-        print(f"B's clock at the end: median {med / 1000:.2f} s ({100 * med / args.base_ms:.1f}% of "
-              f"the base), lowest {min(b_left_all) / 1000:.2f} s")
+    for name, ends, base in (("A", left, args.base_ms or args.a_alloc_base_ms),
+                             ("B", b_left_all, args.base_ms)):
+        if ends:
+            med = statistics.median(ends)
+            print(f"{name}'s clock at the end: median {med / 1000:.2f} s "
+                  f"({100 * med / base:.1f}% of the base), lowest {min(ends) / 1000:.2f} s")
     if failures:
         print(f"{failures} games failed to finish")
     return 0
