@@ -14,7 +14,7 @@ set(CORVINA_BENCH_JS ${CMAKE_BINARY_DIR}/bench-js)
 target_compile_definitions(bench_pgn PRIVATE CORVINA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
   CORVINA_BENCH_JS="${CORVINA_BENCH_JS}")
 corvina_warnings(bench_pgn)
-# Listing and loading speed over a given file; tools/pgn_before_after.sh builds it against older
+# Listing and loading speed over a given file; bench/pgn_before_after.sh builds it against older
 # revisions too.
 add_executable(bench_pgn_speed ${CMAKE_CURRENT_LIST_DIR}/pgn_speed_main.cpp)
 target_link_libraries(bench_pgn_speed PRIVATE corvina_bench_pgn_corpus)

@@ -5,13 +5,13 @@
 #include <ctime>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "domain/pgn/pgn_service.h"
 #include "infrastructure/services/settings_json.h"
+#include "pgn_corpus.h"
 #include "pgn_speed.h"
 
 namespace corvina::bench {
@@ -58,13 +58,6 @@ std::string numbersWithoutMoves(std::size_t n) {
     std::string text;
     for (std::size_t i = 0; i < n; ++i) text += "1234567. ";
     return text;
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
 }
 
 // chess.js's answer: one JSON array whose entries are null or arrays of SAN strings.
@@ -136,13 +129,7 @@ void printCorpusTable(const fs::path& nodeModules, const fs::path& script) {
     packages[2].name = "@mliebelt/pgn-parser";
     for (Package& package : packages) {
         const fs::path root = nodeModules / package.name;
-        std::vector<fs::path> paths;
-        std::error_code error;
-        for (auto it = fs::recursive_directory_iterator(root, error);
-             !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-            if (it->path().extension() == ".pgn") paths.push_back(it->path());
-        }
-        std::sort(paths.begin(), paths.end());
+        const std::vector<fs::path> paths = pgnFilesUnder(root);
         package.files = static_cast<int>(paths.size());
         std::vector<std::string> texts;
         std::vector<std::string> where;
@@ -164,6 +151,7 @@ void printCorpusTable(const fs::path& nodeModules, const fs::path& script) {
             out << ']';
         }
         const auto answers = readAnswer(runNode(script, input));
+        std::error_code error;
         fs::remove(input, error);
         if (answers.size() != texts.size()) {
             package.notes.push_back("no answer from chess.js");

@@ -10,8 +10,6 @@
 
 namespace corvina::bench {
 
-namespace {
-
 namespace fs = std::filesystem;
 
 std::string readFile(const fs::path& path) {
@@ -20,6 +18,19 @@ std::string readFile(const fs::path& path) {
     out << in.rdbuf();
     return out.str();
 }
+
+std::vector<fs::path> pgnFilesUnder(const fs::path& root) {
+    std::vector<fs::path> paths;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(root, error);
+         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        if (it->path().extension() == ".pgn") paths.push_back(it->path());
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+namespace {
 
 // pychess's FEN tags often give the move number 0, which the rules library rejects; the copies
 // say 1 so that they load.
@@ -34,15 +45,8 @@ std::string withLoadableFen(std::string game) {
 }
 
 std::vector<std::string> pychessGames(const fs::path& learn) {
-    std::vector<fs::path> paths;
-    std::error_code error;
-    for (auto it = fs::recursive_directory_iterator(learn, error);
-         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-        if (it->path().extension() == ".pgn") paths.push_back(it->path());
-    }
-    std::sort(paths.begin(), paths.end());
     std::vector<std::string> games;
-    for (const auto& path : paths) {
+    for (const auto& path : pgnFilesUnder(learn)) {
         for (std::string& game : PgnService::splitMultipleGames(readFile(path))) {
             games.push_back(withLoadableFen(std::move(game)));
         }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace corvina::bench {
 
@@ -15,5 +16,10 @@ inline constexpr std::size_t kCorpusGames = 100000;
 // the copy so that no two games are the same text. Empty when the Debian files are missing
 // (scripts/install-deps.sh unpacks them under build/asset-sources).
 std::string generatePgnCorpus(const std::filesystem::path& sourceDir, std::size_t games);
+
+// The whole file as bytes; empty when it cannot be read.
+std::string readFile(const std::filesystem::path& path);
+// Every .pgn file under root, in path order (none when root is missing).
+std::vector<std::filesystem::path> pgnFilesUnder(const std::filesystem::path& root);
 
 }  // namespace corvina::bench

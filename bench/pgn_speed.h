@@ -1,5 +1,5 @@
 // Listing and loading speed of PgnService over one multi-game text. Uses only calls that older
-// revisions of PgnService have too, so that tools/pgn_before_after.sh can build it against them.
+// revisions of PgnService have too, so that bench/pgn_before_after.sh can build it against them.
 #pragma once
 
 #include <algorithm>

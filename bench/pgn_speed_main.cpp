@@ -1,5 +1,5 @@
 // bench_pgn_speed FILE [ROUNDS]: listing and loading speed over a PGN file, as one line of
-// "name=value" figures for tools/pgn_before_after.sh.
+// "name=value" figures for bench/pgn_before_after.sh.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
