@@ -76,8 +76,8 @@ class ProgressLine final : public QWidget {
 };
 
 // Below the board's column; no space at all without a collection.
-void placeNavigator(GameNavigatorBar* bar, int x, int y, int width, bool glass) {
-    const bool shown = !glass && bar->sizeHint().height() > 0;
+void placeNavigator(GameNavigatorBar* bar, int x, int y, int width) {
+    const bool shown = bar->sizeHint().height() > 0;
     bar->setGeometry(x, y, width, shown ? GameNavigatorBar::kHeight : 0);
     bar->setVisible(shown);
 }
@@ -237,19 +237,17 @@ void GamePage::layOutBody() {
     titleBar_->setGeometry(0, 0, width(), TitleBar::kHeight);
     // The board's column scrolls (narrow: the whole body); glass mode and the side boards
     // always start at the top.
-    const bool scrolls =
-        !container_.read(cells::glassMode) && !container_.read(cells::comparison).isComparing;
-    if (!scrolls) {
+    const bool glass = container_.read(cells::glassMode);
+    const bool comparing = container_.read(cells::comparison).isComparing;
+    if (glass || comparing) {
         columnScroll_->hide();
         columnScroll_->setValue(0);
     }
     const int w = width();
     const int h = height() - TitleBar::kHeight;
     const int top = TitleBar::kHeight + kGap;
-    const bool glass = container_.read(cells::glassMode);
     wide_ = isWideLayout(w);
     const bool running = isEngineGameRunning();
-    const bool comparing = container_.read(cells::comparison).isComparing;
     // While a game against the engine runs the bar gives way (an empty place when wide).
     evalBar_->setVisible(!glass && !running && !comparing);
     // The side boards take the place of the whole body.
@@ -282,21 +280,7 @@ void GamePage::layOutBody() {
         const int left = std::max(0, (w - total) / 2);
         const int centre = left + kEvalBarWide + kGap;
         const int scrolled = columnScroll_->value();
-        int y = top - scrolled;
-        place(topBar_, centre, y, b, PlayerInfoBar::kHeight);
-        y += PlayerInfoBar::kHeight + kBarGap;
-        board_->setBoardSize(b);
-        board_->move(centre, y);
-        evalBar_->placeBar(QRect(left, y, kEvalBarWide, b));
-        y += b + kBarGap;
-        place(bottomBar_, centre, y, b, PlayerInfoBar::kHeight);
-        y += PlayerInfoBar::kHeight + 4;
-        progress_->setGeometry(centre, y, b, 3);
-        y += 3 + kBarGap;
-        place(timeline_, centre, y, b, RetroAnalysisTimeline::kHeight);
-        y += RetroAnalysisTimeline::kHeight + kBarGap;
-        placeNavigator(navigator_, centre, y, b, glass);
-        if (navigator_->isVisibleTo(this)) y += GameNavigatorBar::kHeight + kBarGap;
+        const int y = placeBoardColumn(centre, top - scrolled, b, left, kEvalBarWide);
         // The centre column scrolls under the title bar when it is taller than the window;
         // its scroll bar sits in the gap before the side panel, which stays put.
         placeColumnScroll(y - kBarGap + kGap + scrolled, centre + b + (kGap - kScrollBarWidth) / 2);
@@ -320,20 +304,7 @@ void GamePage::layOutBody() {
         const int controlsHeight = controls_->heightForWidth(evalWidth + b);
         place(controls_, left, y, evalWidth + b, controlsHeight);
         y += controlsHeight + kBarGap;
-        place(topBar_, left + evalWidth, y, b, PlayerInfoBar::kHeight);
-        y += PlayerInfoBar::kHeight + kBarGap;
-        board_->setBoardSize(b);
-        board_->move(left + evalWidth, y);
-        evalBar_->placeBar(QRect(left, y, kEvalBarNarrow, b));
-        y += b + kBarGap;
-        place(bottomBar_, left + evalWidth, y, b, PlayerInfoBar::kHeight);
-        y += PlayerInfoBar::kHeight + 4;
-        progress_->setGeometry(left + evalWidth, y, b, 3);
-        y += 3 + kBarGap;
-        place(timeline_, left + evalWidth, y, b, RetroAnalysisTimeline::kHeight);
-        y += RetroAnalysisTimeline::kHeight + kBarGap;
-        placeNavigator(navigator_, left + evalWidth, y, b, glass);
-        if (navigator_->isVisibleTo(this)) y += GameNavigatorBar::kHeight + kBarGap;
+        y = placeBoardColumn(left + evalWidth, y, b, left, kEvalBarNarrow);
         const int panelHeight = enginePanel_->heightForWidth(evalWidth + b);
         place(enginePanel_, left, y, evalWidth + b, panelHeight);
         // The narrow column has no move list: the engine panel closes it.
@@ -341,6 +312,24 @@ void GamePage::layOutBody() {
         // The column scrolls under the title bar when it is taller than the window.
         placeColumnScroll(y + panelHeight + kGap + scrolled, w - kScrollBarWidth);
     }
+}
+
+int GamePage::placeBoardColumn(int x, int y, int b, int evalX, int evalWidth) {
+    place(topBar_, x, y, b, PlayerInfoBar::kHeight);
+    y += PlayerInfoBar::kHeight + kBarGap;
+    board_->setBoardSize(b);
+    board_->move(x, y);
+    evalBar_->placeBar(QRect(evalX, y, evalWidth, b));
+    y += b + kBarGap;
+    place(bottomBar_, x, y, b, PlayerInfoBar::kHeight);
+    y += PlayerInfoBar::kHeight + 4;
+    progress_->setGeometry(x, y, b, 3);
+    y += 3 + kBarGap;
+    place(timeline_, x, y, b, RetroAnalysisTimeline::kHeight);
+    y += RetroAnalysisTimeline::kHeight + kBarGap;
+    placeNavigator(navigator_, x, y, b);
+    if (navigator_->isVisibleTo(this)) y += GameNavigatorBar::kHeight + kBarGap;
+    return y;
 }
 
 void GamePage::placeColumnScroll(int contentBottom, int barX) {

@@ -91,6 +91,9 @@ class GamePage final : public QWidget {
     void refresh();
     void relayout();
     void layOutBody();
+    // From `y` down at `x`: the player bars around a board of size `b` with the evaluation bar
+    // beside it, then the progress line, the timeline and the navigator; answers the y below.
+    int placeBoardColumn(int x, int y, int b, int evalX, int evalWidth);
     // Range and place of the column scroll bar for a column ending at contentBottom unscrolled.
     void placeColumnScroll(int contentBottom, int barX);
     // The trainer's overlay, the toolbar's mode buttons, glass mode and the side boards.
