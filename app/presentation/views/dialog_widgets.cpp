@@ -45,6 +45,16 @@ void IconButton::paintEvent(QPaintEvent*) {
     drawIcon(p, icon_, QRectF(rect()).adjusted(inset, inset, -inset, -inset), icon);
 }
 
+IconView::IconView(Icon icon, const QColor& colour, int size, QWidget* parent)
+    : QWidget(parent), icon_(icon), colour_(colour) {
+    setFixedSize(size, size);
+}
+
+void IconView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    drawIcon(p, icon_, QRectF(rect()), colour_);
+}
+
 StatusLine::StatusLine(Clock& clock, QWidget* parent) : QWidget(parent), clock_(clock) {
     setObjectName(QStringLiteral("StatusLine"));
     setFixedHeight(36);

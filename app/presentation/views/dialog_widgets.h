@@ -1,5 +1,5 @@
-// Small painted pieces shared by the import/export dialog, its previews, the navigator bar and
-// the shortcuts dialog: an icon button, the timed status line, a dialog header and text helpers.
+// Small painted pieces shared by the dialogs, the navigator bar and the trainer's panel: an icon
+// button, a plain icon, the timed status line, a dialog header and text helpers.
 #pragma once
 
 #include <QLabel>
@@ -33,6 +33,19 @@ class IconButton final : public HoverButton {
     Icon icon_;
     bool enabled_ = true;
     bool plain_;
+};
+
+// One painted icon filling a fixed square.
+class IconView final : public QWidget {
+  public:
+    IconView(Icon icon, const QColor& colour, int size, QWidget* parent = nullptr);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    Icon icon_;
+    QColor colour_;
 };
 
 // The line between a dialog's tab bar and its content. Each message gets its own wait: when

@@ -62,25 +62,6 @@ QLabel* monospaceLabel(const QString& text, int px, QRgb colour, QWidget* parent
     return l;
 }
 
-// A painted icon of a fixed size.
-class IconView final : public QWidget {
-  public:
-    IconView(Icon icon, QRgb colour, int size, QWidget* parent)
-        : QWidget(parent), icon_(icon), colour_(colour) {
-        setFixedSize(size, size);
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        drawIcon(p, icon_, QRectF(rect()), QColor::fromRgba(colour_));
-    }
-
-  private:
-    Icon icon_;
-    QRgb colour_;
-};
-
 // The small spinning progress ring, 16 x 16.
 class Spinner final : public QWidget {
   public:
@@ -118,7 +99,7 @@ QWidget* resultDisplay(StateContainer& container, const GuessState& s, QWidget* 
     const Grade grade = gradeOf(*s.result);
     auto* headline = new QHBoxLayout;
     headline->setSpacing(8);
-    headline->addWidget(new IconView(grade.icon, grade.colour, 22, body));
+    headline->addWidget(new IconView(grade.icon, QColor::fromRgba(grade.colour), 22, body));
     auto* title = label(QString::fromUtf8(grade.title), 17, true, grade.colour, body);
     title->setObjectName(QStringLiteral("GuessTitle"));
     headline->addWidget(title);
@@ -168,7 +149,7 @@ QWidget* promptDisplay(StateContainer& container, const GuessState& s, QWidget* 
     auto* row = new QHBoxLayout(body);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
-    row->addWidget(new IconView(Icon::lightbulb, 0xFFFFC107, 20, body));
+    row->addWidget(new IconView(Icon::lightbulb, QColor::fromRgba(0xFFFFC107), 20, body));
     row->addWidget(
         label(QStringLiteral("Make your move! What's the best move?"), 14, true, 0xFFFFFFFF, body));
     row->addWidget(statsBadge(s, body));

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "presentation/theme/app_theme.h"
+#include "presentation/views/dialog_widgets.h"
 #include "presentation/views/flow_layout.h"
 #include "presentation/views/icons.h"
 
@@ -34,25 +35,6 @@ Icon categoryIcon(std::string_view category) {
     if (category == "Rapid") return Icon::timer;
     return Icon::hourglass;
 }
-
-// One painted icon in a fixed square.
-class IconLabel final : public QWidget {
-  public:
-    IconLabel(Icon icon, QColor color, int size, QWidget* parent)
-        : QWidget(parent), icon_(icon), color_(color) {
-        setFixedSize(size, size);
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        drawIcon(p, icon_, QRectF(rect()), color_);
-    }
-
-  private:
-    Icon icon_;
-    QColor color_;
-};
 
 // _DifficultyTile, and the new game dialog's row with the level's description.
 class DifficultyTile final : public HoverButton {
@@ -213,7 +195,7 @@ SetupBody::SetupBody(SetupChoices& choices, bool withDescriptions, QWidget* pare
     for (const std::string_view category : kTimeControlCategories) {
         auto* row = new QHBoxLayout;
         row->setSpacing(6);
-        row->addWidget(new IconLabel(categoryIcon(category), QColor(0xB0, 0xB0, 0xB0), 16, this));
+        row->addWidget(new IconView(categoryIcon(category), QColor(0xB0, 0xB0, 0xB0), 16, this));
         auto* name = new QLabel(qs(category), this);
         name->setFixedWidth(70);
         name->setStyleSheet(QStringLiteral("color: #B0B0B0;"));
