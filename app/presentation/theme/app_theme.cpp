@@ -48,4 +48,12 @@ QString AppTheme::scrollBarStyleSheet() {
         "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }");
 }
 
+QColor blendColors(const QColor& a, const QColor& b, double t) {
+    const auto mix = [t](float x, float y) { return x + (y - x) * static_cast<float>(t); };
+    QColor c;
+    c.setRgbF(mix(a.redF(), b.redF()), mix(a.greenF(), b.greenF()), mix(a.blueF(), b.blueF()),
+              mix(a.alphaF(), b.alphaF()));
+    return c;
+}
+
 }  // namespace corvina

@@ -37,4 +37,7 @@ inline constexpr QRgb kSecondary = 0xFF0F3460;
 inline constexpr QRgb kCloseHover = 0xFFE81123;
 }  // namespace colors
 
+// The channels of the two colours, alpha too, interpolated at fraction t.
+QColor blendColors(const QColor& a, const QColor& b, double t);
+
 }  // namespace corvina

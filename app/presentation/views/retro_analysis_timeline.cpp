@@ -33,12 +33,6 @@ constexpr int kNavHeight = 32;
 constexpr int kDragSlop = 4;
 constexpr int kChangeMs = 200;
 
-QColor mixed(const QColor& a, const QColor& b, double t) {
-    return QColor::fromRgbF(static_cast<float>(a.redF() + (b.redF() - a.redF()) * t),
-                            static_cast<float>(a.greenF() + (b.greenF() - a.greenF()) * t),
-                            static_cast<float>(a.blueF() + (b.blueF() - a.blueF()) * t));
-}
-
 }  // namespace
 
 int timelineIndexAt(double fraction, int moveCount) {
@@ -262,8 +256,8 @@ void RetroAnalysisTimeline::paintChips(QPainter& p) {
                 p.fillPath(halo, glow);
             }
         }
-        p.fillPath(shape, mixed(dark, accent, highlight));
-        const QColor text = mixed(QColor::fromRgba(kGreyText), Qt::white, highlight);
+        p.fillPath(shape, blendColors(dark, accent, highlight));
+        const QColor text = blendColors(QColor::fromRgba(kGreyText), Qt::white, highlight);
         p.setPen(text);
         const QString move = QString::fromStdString(moves[static_cast<std::size_t>(i)].san);
         QRectF sanBox = chip.adjusted(3, 0, -3, 0);

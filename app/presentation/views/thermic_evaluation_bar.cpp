@@ -12,6 +12,7 @@
 #include "application/engine_analysis_notifier.h"
 #include "application/engine_play_notifier.h"
 #include "application/qt_watch.h"
+#include "presentation/theme/app_theme.h"
 #include "presentation/views/engine_format.h"
 #include "presentation/views/icons.h"
 
@@ -65,14 +66,6 @@ void blurAlpha(QImage& image, int radius) {
 }
 
 }  // namespace
-
-QColor blendColors(const QColor& a, const QColor& b, double t) {
-    const auto mix = [t](float x, float y) { return x + (y - x) * static_cast<float>(t); };
-    QColor c;
-    c.setRgbF(mix(a.redF(), b.redF()), mix(a.greenF(), b.greenF()), mix(a.blueF(), b.blueF()),
-              mix(a.alphaF(), b.alphaF()));
-    return c;
-}
 
 QColor heatColor(double s) {
     return blendColors(QColor::fromRgba(kCool),

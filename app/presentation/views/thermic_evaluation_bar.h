@@ -13,8 +13,6 @@
 
 namespace corvina {
 
-// blend(a, b, t): the channels of the two colours interpolated at fraction t.
-QColor blendColors(const QColor& a, const QColor& b, double t);
 // The heat colour for sharpness s: blue at 0, through orange towards red at 1.
 QColor heatColor(double sharpness);
 // v: the score over 500 clamped to [-1, 1], negated when Black is at the bottom.
