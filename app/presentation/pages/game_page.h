@@ -35,7 +35,7 @@ inline bool isWideLayout(int width) {
     return width > 900;
 }
 
-// _getCapturedValue: the side's lead in whole pawns, 0 when not ahead.
+// The side's lead in whole pawns, 0 when not ahead.
 int capturedValue(int materialBalance, bool white);
 
 class GamePage final : public QWidget {

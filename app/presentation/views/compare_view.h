@@ -49,7 +49,7 @@ class CompareButton final : public ControlButton {
 // The squares and pieces of one side board; clicks go to the board view.
 class ComparisonSurface;
 
-// _ComparisonBoard: header, board, difference note and navigation for one side board.
+// One side board: header, board, difference note and navigation for one side board.
 class ComparisonBoard final : public QWidget {
   public:
     ComparisonBoard(StateContainer& container, QWidget* parent);
@@ -68,7 +68,7 @@ class ComparisonBoard final : public QWidget {
     bool whiteAtBottom() const;
     ModalOverlay* promotionDialog() const { return promotion_; }
 
-    // _onSquareTap.
+    // A tap on a square of the side board: selects, moves or clears the selection.
     void onSquareTap(Square square);
     void clearSelection();
 

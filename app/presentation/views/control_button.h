@@ -1,4 +1,4 @@
-// _ControlButton: one toolbar button, an icon drawn in the accent colour while active and in
+// One toolbar button, an icon drawn in the accent colour while active and in
 // white otherwise, with its tooltip on hover.
 #pragma once
 

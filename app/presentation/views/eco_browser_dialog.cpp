@@ -44,7 +44,7 @@ QLabel* label(const QString& text, int px, int weight, const QString& style, QWi
     return l;
 }
 
-// _VolumeTab: a letter on a rounded square, accent-filled when selected, dark grey when
+// A volume's tab: a letter on a rounded square, accent-filled when selected, dark grey when
 // hovered; both changes run over 120 ms.
 class VolumeTab final : public HoverButton {
   public:

@@ -32,8 +32,8 @@ class GameListModel final : public QAbstractListModel {
     GameList games_;
 };
 
-// _buildMultiGameList's list: one card per game with a numbered badge, the title, the subtitle,
-// the move count, and the "Preview" and "Load Game" buttons at its right.
+// The list of a collection's games: one card per game with a numbered badge, the title, the
+// subtitle, the move count, and the "Preview" and "Load Game" buttons at its right.
 class GameCardList final : public QTableView {
   public:
     static constexpr int kRowHeight = 76;
@@ -59,7 +59,7 @@ class GameCardList final : public QTableView {
     std::function<void(int)> onLoad_;
 };
 
-// _GameSelector's menu: a pop-up list of every game, the current one highlighted, opening just
+// The game selector's menu: a pop-up list of every game, the current one highlighted, opening just
 // below its button. It is made once and shown again, so that opening it builds nothing.
 class JumpMenu final : public QFrame {
   public:

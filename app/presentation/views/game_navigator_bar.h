@@ -14,7 +14,7 @@ namespace corvina {
 
 class IconButton;
 
-// _GameSelector: "3 / 12" with a drop-down arrow; opens the jump menu below itself.
+// The game selector: "3 / 12" with a drop-down arrow; opens the jump menu below itself.
 class GameSelector final : public HoverButton {
   public:
     explicit GameSelector(QWidget* parent);
@@ -30,7 +30,7 @@ class GameSelector final : public HoverButton {
     std::size_t count_ = 0;
 };
 
-// _GameInfo: the current game's title and "result • event (date)", both cut to fit.
+// The current game's title and "result • event (date)", both cut to fit.
 class GameInfoView final : public QWidget {
   public:
     explicit GameInfoView(QWidget* parent);

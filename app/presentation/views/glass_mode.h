@@ -72,7 +72,7 @@ class OpacitySlider final : public QWidget {
     std::function<void(double)> changed_;
 };
 
-// _GlassModeOverlayControls: opacity slider and exit button, shown only in glass mode.
+// The floating strip: opacity slider and exit button, shown only in glass mode.
 class GlassModeOverlayControls final : public QWidget {
   public:
     GlassModeOverlayControls(StateContainer& container, WindowControl& window, QWidget* parent);

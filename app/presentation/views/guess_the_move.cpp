@@ -80,7 +80,7 @@ class Spinner final : public QWidget {
     BusyRing ring_;
 };
 
-// _StatsDisplay: the running score on a small dark box.
+// The running score on a small dark box.
 QWidget* statsBadge(const GuessState& s, QWidget* parent) {
     auto* box = new QLabel(guessStatsText(s.correctGuesses, s.totalGuesses), parent);
     box->setObjectName(QStringLiteral("GuessStats"));
@@ -90,7 +90,7 @@ QWidget* statsBadge(const GuessState& s, QWidget* parent) {
     return box;
 }
 
-// _GuessResultDisplay: headline, explanation, both moves, score and the two actions.
+// The graded guess: headline, explanation, both moves, score and the two actions.
 QWidget* resultDisplay(StateContainer& container, const GuessState& s, QWidget* parent) {
     auto* body = new QWidget(parent);
     auto* column = new QVBoxLayout(body);

@@ -12,7 +12,7 @@
 
 namespace corvina {
 
-// _StatsDisplay's text: "3/4 (75%)", the percentage rounded to whole numbers with halves up.
+// The running score's text: "3/4 (75%)", the percentage rounded to whole numbers with halves up.
 QString guessStatsText(int correct, int total);
 int guessPercentage(int correct, int total);
 

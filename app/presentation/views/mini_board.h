@@ -1,4 +1,4 @@
-// _MiniBoard: the fixed 4 x 4 decorative board of the welcome screen's logo. No input.
+// The fixed 4 x 4 decorative board of the welcome screen's logo. No input.
 #pragma once
 
 #include <QWidget>

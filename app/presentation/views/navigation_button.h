@@ -1,4 +1,4 @@
-// _NavigationButton: a small icon button with a tooltip and an optional action; white and
+// A small icon button with a tooltip and an optional action; white and
 // clickable with an action, grey and disabled without one. The timeline and the comparison
 // boards step through their moves with it.
 #pragma once

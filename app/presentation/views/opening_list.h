@@ -68,7 +68,7 @@ class OpeningListModel final : public QAbstractListModel {
     std::optional<Selection> selection_;
 };
 
-// Paints _OpeningGroupTile and _OpeningLineTile rows of an OpeningListModel.
+// Paints the group and line rows of an OpeningListModel.
 class OpeningTileDelegate final : public QStyledItemDelegate {
   public:
     static constexpr int kGroupHeight = 46;

@@ -21,7 +21,7 @@ int timelineIndexAt(double fraction, int moveCount);
 // start.
 int timelineScrollOffset(int index, int moveCount, int visibleWidth);
 
-// _TimelineTrackPainter: track line, ticks, progress line and knob from p and n.
+// The track's picture: track line, ticks, progress line and knob from p and n.
 class TimelineTrackPainter {
   public:
     double progress = 0.0;

@@ -56,7 +56,7 @@ class KingBadge final : public QWidget {
     double glow_ = 0;
 };
 
-// _ColorChoice: a card that lights up while the pointer is over it.
+// A side to play: a card that lights up while the pointer is over it.
 class ColorChoice final : public HoverButton {
   public:
     ColorChoice(bool white, QWidget* parent) : HoverButton(parent) {

@@ -28,7 +28,7 @@ struct NewGameResult {
 
 class DifficultySelector {
   public:
-    // _GameSetupDialog: "Play" answers the choice, cancelling or a click outside answers none.
+    // The new game dialog: "Play" answers the choice, cancelling or a click outside answers none.
     static ModalOverlay* show(QWidget* anchor, DifficultyLevel current, TimeControl currentTime,
                               std::function<void(std::optional<GameSetupResult>)> answer);
 };

@@ -36,7 +36,7 @@ Icon categoryIcon(std::string_view category) {
     return Icon::hourglass;
 }
 
-// _DifficultyTile, and the new game dialog's row with the level's description.
+// A level's tile, and the new game dialog's row with the level's description.
 class DifficultyTile final : public HoverButton {
   public:
     DifficultyTile(DifficultyLevel level, bool withDescription, QWidget* parent)

@@ -13,7 +13,7 @@ class QComboBox;
 
 namespace corvina {
 
-// _TimeChip / _TimeChipLocal, and the chips of the compact rows.
+// A time control's chip, and the chips of the compact rows.
 class Chip final : public HoverButton {
   public:
     Chip(QString text, QWidget* parent = nullptr);
@@ -62,7 +62,7 @@ class SetupBody final : public QWidget {
     std::vector<HoverButton*> tiles_;
 };
 
-// _CompactDifficultySelector and _CompactTimeSelector: stateless chip rows.
+// The compact rows of levels and of time controls: stateless chip rows.
 class CompactDifficultySelector final : public QWidget {
   public:
     CompactDifficultySelector(DifficultyLevel selected,

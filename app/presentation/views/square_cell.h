@@ -19,7 +19,7 @@ struct SquareFlags {
 
 class SquareCell {
   public:
-    // The square's colour, then its highlights (_SquareOverlayPainter's order).
+    // The square's colour, then its highlights over it.
     static void paint(QPainter& painter, const QRectF& rect, const QColor& base,
                       const SquareFlags& flags);
     static void paintOverlay(QPainter& painter, const QRectF& rect, const SquareFlags& flags);

@@ -18,7 +18,7 @@ QColor heatColor(double sharpness);
 // v: the score over 500 clamped to [-1, 1], negated when Black is at the bottom.
 double barValue(std::int64_t score, bool whiteAtBottom);
 
-// _ThermicBarPainter: gradients, dividing line and glow, from v, s and busy.
+// The bar's picture: gradients, dividing line and glow, from v, s and busy.
 class ThermicBarPainter {
   public:
     static constexpr QRgb kFrame = 0xFF2A2A2A;

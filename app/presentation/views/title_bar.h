@@ -13,7 +13,7 @@
 
 namespace corvina {
 
-// _WindowButton / _WelcomeWindowButton: 46 x 36 with a 16-pixel icon.
+// A window button of the title bar or the welcome screen: 46 x 36 with a 16-pixel icon.
 class WindowButton final : public HoverButton {
   public:
     WindowButton(Icon icon, bool isClose, QWidget* parent);

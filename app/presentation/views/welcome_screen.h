@@ -18,10 +18,10 @@ namespace corvina {
 
 class TitleBar;
 
-// _hasSavedGame's rule: there is text, not blank, holding a full stop.
+// Whether a saved game can be continued: there is text, not blank, holding a full stop.
 bool isContinuableSavedGame(const std::optional<std::string>& text);
 
-// _WelcomeButton.
+// One of the welcome screen's large buttons.
 class WelcomeButton final : public HoverButton {
   public:
     WelcomeButton(Icon icon, QString title, QString subtitle, QColor colour, bool isPrimary,
