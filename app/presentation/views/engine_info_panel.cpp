@@ -7,6 +7,7 @@
 #include "application/engine_analysis_notifier.h"
 #include "application/qt_watch.h"
 #include "presentation/theme/app_theme.h"
+#include "presentation/views/dialog_widgets.h"
 #include "presentation/views/engine_format.h"
 #include "presentation/views/icons.h"
 
@@ -21,18 +22,8 @@ constexpr QRgb kDim = 0xFF707070;
 constexpr QRgb kGreen = 0xFF4CAF50;
 constexpr QRgb kRed = 0xFFEF5350;
 
-QFont textFont(const QFont& base, int px, bool bold = false) {
-    QFont f = base;
-    f.setPixelSize(px);
-    f.setBold(bold);
-    return f;
-}
-
 QFont monoFont(int px, bool bold = false) {
-    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    f.setPixelSize(px);
-    f.setBold(bold);
-    return f;
+    return sizedFont(QFontDatabase::systemFont(QFontDatabase::FixedFont), px, bold);
 }
 
 }  // namespace
@@ -84,7 +75,7 @@ void EngineInfoPanel::paintEvent(QPaintEvent*) {
     const QColor accent = QColor::fromRgba(colors::kAccent);
     drawIcon(p, Icon::memory, QRectF(kPad, (kHeader - 18) / 2.0, 18, 18),
              state_.isEnabled ? accent : QColor::fromRgba(kGrey));
-    p.setFont(textFont(font(), 14, true));
+    p.setFont(sizedFont(font(), 14, true));
     p.setPen(Qt::white);
     p.drawText(QRect(kPad + 26, 0, width(), kHeader), Qt::AlignVCenter | Qt::AlignLeft,
                QStringLiteral("Engine"));
@@ -93,7 +84,7 @@ void EngineInfoPanel::paintEvent(QPaintEvent*) {
 
     const int inner = width() - 2 * kPad;
     if (!state_.result) {
-        p.setFont(textFont(font(), 13));
+        p.setFont(sizedFont(font(), 13, false));
         p.setPen(QColor::fromRgba(kGrey));
         p.drawText(QRect(kPad, kHeader, inner, kLine + 4), Qt::AlignVCenter | Qt::AlignLeft,
                    idleText());
@@ -103,7 +94,7 @@ void EngineInfoPanel::paintEvent(QPaintEvent*) {
     int y = kHeader + 2;
     const auto labelThen = [&](const QString& label, const QString& value, const QFont& valueFont,
                                const QColor& valueColor, Qt::Alignment side) {
-        const QFont labelFont = textFont(font(), 13);
+        const QFont labelFont = sizedFont(font(), 13, false);
         const int labelWidth = QFontMetrics(labelFont).horizontalAdvance(label);
         const int valueWidth = QFontMetrics(valueFont).horizontalAdvance(value);
         const int left = side == Qt::AlignLeft ? kPad : width() - kPad - labelWidth - valueWidth;
@@ -117,8 +108,8 @@ void EngineInfoPanel::paintEvent(QPaintEvent*) {
     labelThen(QStringLiteral("Best: "), QString::fromStdString(r.bestMove), monoFont(14, true),
               accent, Qt::AlignLeft);
     y += kLine;
-    labelThen(QStringLiteral("Depth: "), QString::number(r.depth), textFont(font(), 13), Qt::white,
-              Qt::AlignLeft);
+    labelThen(QStringLiteral("Depth: "), QString::number(r.depth), sizedFont(font(), 13, false),
+              Qt::white, Qt::AlignLeft);
     const QColor evalColor = r.score >= 1  ? QColor::fromRgba(kGreen)
                              : r.score < 0 ? QColor::fromRgba(kRed)
                                            : QColor::fromRgba(kGrey);
@@ -126,7 +117,7 @@ void EngineInfoPanel::paintEvent(QPaintEvent*) {
               Qt::AlignRight);
     y += kLine;
     if (!r.pv.empty()) {
-        p.setFont(textFont(font(), 12));
+        p.setFont(sizedFont(font(), 12, false));
         p.setPen(QColor::fromRgba(kGrey));
         p.drawText(QRect(kPad, y, inner, 18), Qt::AlignVCenter, QStringLiteral("Line:"));
         y += 18;
@@ -137,7 +128,7 @@ void EngineInfoPanel::paintEvent(QPaintEvent*) {
         p.drawText(QRect(kPad, y, inner, pvBox.height()), Qt::TextWordWrap, formatPv(r.pv));
         y += pvBox.height() + 4;
     }
-    p.setFont(textFont(font(), 12));
+    p.setFont(sizedFont(font(), 12, false));
     p.setPen(QColor::fromRgba(kDim));
     p.drawText(QRect(kPad, y, inner, kLine), Qt::AlignVCenter,
                formatNodes(r.nodes) + QStringLiteral(" nodes · ") + formatTime(r.timeMs));
