@@ -10,7 +10,6 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 namespace corvina::pgn {
@@ -93,30 +92,6 @@ inline string_view trim(string_view s) {
         end -= len;
     }
     return s.substr(begin, end - begin);
-}
-
-// The first of the bytes Cs at or after p, or end. Eight bytes at a time: most lines are short,
-// and a library search per line costs more than it saves.
-template <char... Cs>
-inline const char* findAnyOf(const char* p, const char* end) {
-    if constexpr (std::endian::native == std::endian::little) {
-        constexpr std::uint64_t kOnes = 0x0101010101010101u;
-        constexpr std::uint64_t kHighs = 0x8080808080808080u;
-        // The high bit of the lowest byte equal to c is set exactly (higher ones may be false).
-        const auto matches = [](std::uint64_t word, char c) {
-            const std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(c));
-            return (x - kOnes) & ~x & kHighs;
-        };
-        while (end - p >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, p, 8);
-            const std::uint64_t found = (matches(word, Cs) | ...);
-            if (found) return p + (std::countr_zero(found) >> 3);
-            p += 8;
-        }
-    }
-    while (p < end && ((*p != Cs) && ...)) ++p;
-    return p;
 }
 
 // The first byte at or after p that can be found with the library's search (which reads many
