@@ -87,31 +87,31 @@ class OrderedMap {
     static constexpr std::size_t kScanned = 32;  // entries looked up by a scan
     static constexpr bool kOrderedKeys = requires(const Key& k) { k < k; };
 
+    using Index = std::map<Key, std::size_t, std::less<>>;
+
     template <class K>
     std::size_t position(const K& key) const {
-        if (!kOrderedKeys || entries_.size() <= kScanned) {
-            for (std::size_t i = 0; i < entries_.size(); ++i) {
-                if (entries_[i].first == key) return i;
-            }
-            return npos;
-        }
         if constexpr (kOrderedKeys) {
-            if (!index_) {
-                index_ = std::make_unique<std::map<Key, std::size_t, std::less<>>>();
-                for (std::size_t i = 0; i < entries_.size(); ++i) {
-                    index_->emplace(entries_[i].first, i);
+            if (entries_.size() > kScanned) {
+                if (!index_) {
+                    index_ = std::make_unique<Index>();
+                    for (std::size_t i = 0; i < entries_.size(); ++i) {
+                        index_->emplace(entries_[i].first, i);
+                    }
                 }
+                const auto it = index_->find(key);
+                return it == index_->end() ? npos : it->second;
             }
-            const auto it = index_->find(key);
-            return it == index_->end() ? npos : it->second;
-        } else {
-            return npos;
         }
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            if (entries_[i].first == key) return i;
+        }
+        return npos;
     }
 
     std::vector<value_type> entries_;
     // Built on the first lookup past kScanned entries; not part of the value.
-    mutable std::unique_ptr<std::map<Key, std::size_t, std::less<>>> index_;
+    mutable std::unique_ptr<Index> index_;
 };
 
 using HeaderMap = OrderedMap<std::string, std::string>;
