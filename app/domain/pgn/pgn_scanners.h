@@ -185,8 +185,8 @@ inline void removeBraceComments(std::string& s) {
 // Up to 64 passes of \([^()]*\) -> " ", then every parenthesis left -> " ". A pass removes the
 // innermost pairs, so a pair goes when no more than 64 levels of pairs sit inside it and
 // including it; one pass with a stack gives the same text. A "(" with 64 or more open inside
-// it can only be blanked, so the stack keeps the innermost 65 open ones and blanks what falls
-// off its bottom: memory stays fixed however deep the text nests.
+// it can only be blanked, so the stack keeps the innermost kKept (more than 64) open ones and
+// blanks what falls off its bottom: memory stays fixed however deep the text nests.
 inline void removeVariations(std::string& s) {
     constexpr int kMaxPasses = 64;
     constexpr std::size_t kKept = 128;  // a power of two above kMaxPasses
