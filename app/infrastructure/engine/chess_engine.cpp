@@ -1,5 +1,4 @@
 #include "infrastructure/engine/chess_engine.h"
-#include "infrastructure/platform/replace_file.h"
 
 #include <algorithm>
 #include <cassert>
@@ -8,12 +7,12 @@
 #include <utility>
 
 #include <QDir>
-#include <QSaveFile>
 
 #include "chess/notation.h"
 #include "infrastructure/engine/engine_process.h"
 #include "infrastructure/engine/time_control.h"
 #include "infrastructure/platform/private_temp_dir.h"
+#include "infrastructure/platform/replace_file.h"
 #include "infrastructure/time/qt_clock.h"
 
 namespace corvina {

@@ -1,13 +1,12 @@
 #include "infrastructure/services/sound_service.h"
-#include "infrastructure/platform/replace_file.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include "domain/entities/game_state.h"
 #include "domain/entities/move.h"
 #include "infrastructure/platform/private_temp_dir.h"
+#include "infrastructure/platform/replace_file.h"
 
 namespace corvina {
 
