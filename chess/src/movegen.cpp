@@ -102,7 +102,7 @@ struct CountSink {
 // Only looks for one move: no list is written.
 struct MatchSink {
     static constexpr bool kCapturesOnly = false;
-    static constexpr Bitboard targetMask() { return ~Bitboard{0}; }
+    Bitboard targetMask() const { return bit(wanted.to()); }
     Move wanted;
     bool found = false;
 

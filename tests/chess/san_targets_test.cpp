@@ -1,7 +1,7 @@
-// The PGN reader's fast paths (moves to one square only, SAN without the full legal list)
-// against the full legal list, over many positions: the perft positions, positions chosen for
-// disambiguation, pins, promotions, castling, en passant and mates, and seeded random games
-// from all of them.
+// The fast paths that generate moves to one square only (the PGN reader's, and the legality
+// check of a single move) against the full legal list, over many positions: the perft positions,
+// positions chosen for disambiguation, pins, promotions, castling, en passant and mates, and seeded
+// random games from all of them.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -115,6 +115,7 @@ void checkPosition(const Position& pos, int& positions) {
     }
     MoveList toTarget;
     for (const Move m : legal) {
+        ASSERT_TRUE(pos.isLegal(m)) << toUci(m) << " in " << where;
         const std::string san = toSan(pos, m);
         ASSERT_EQ(san, referenceSan(pos, m)) << where;
         for (const std::string& text : textsFor(pos, m, san)) {
