@@ -128,7 +128,9 @@ class EndToEnd : public ::testing::Test {
             ADD_FAILURE() << "the program did not start";
             return false;
         }
-        const auto found = waitFor(20000, [this] { return findWindow(); });
+        // A busy machine can take long to start a debug or sanitizer build; the wait ends as
+        // soon as the window is up.
+        const auto found = waitFor(60000, [this] { return findWindow(); });
         if (!found) {
             ADD_FAILURE() << "no window titled Corvina Chess";
             return false;

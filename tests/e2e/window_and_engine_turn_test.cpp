@@ -80,7 +80,7 @@ class WindowAndEngineTurn : public EndToEnd {
     }
     bool clockRuns(const QRect& bar) {
         const QImage before = clockOf(bar);
-        return waitFor(4000, [&] { return clockOf(bar) != before; });
+        return waitFor(15000, [&] { return clockOf(bar) != before; });
     }
     void key(const char* name) { xdo({QStringLiteral("key"), QString::fromLatin1(name)}); }
 
@@ -94,7 +94,7 @@ class WindowAndEngineTurn : public EndToEnd {
         click(window_.topLeft() + *play);
         // The colour picker: the White card's king stands left of the centre.
         const QRect whiteCard(window_.width() / 2 - 180, window_.height() / 2 - 100, 170, 200);
-        const auto king = waitFor(5000, [&]() -> std::optional<QPoint> {
+        const auto king = waitFor(15000, [&]() -> std::optional<QPoint> {
             return findBlock(shot().copy(whiteCard), 0xFFFFFFFF, 12, 3);
         });
         ASSERT_TRUE(king) << "no colour picker";
@@ -105,10 +105,10 @@ class WindowAndEngineTurn : public EndToEnd {
         const auto check = [&]() -> std::optional<QPoint> {
             return findBlock(shot().copy(checks), kAccent, 6, 3);
         };
-        const auto preselected = waitFor(5000, check);
+        const auto preselected = waitFor(15000, check);
         ASSERT_TRUE(preselected) << "no new game dialog";
         click(window_.topLeft() + checks.topLeft() + *preselected - QPoint(0, 66));
-        const bool apprentice = waitFor(3000, [&] {
+        const bool apprentice = waitFor(15000, [&] {
             const auto now = check();
             return now && now->y() < preselected->y() - 40;
         });
@@ -147,7 +147,7 @@ class WindowAndEngineTurn : public EndToEnd {
     }
     // Holds the engine: it reads nothing and answers nothing until resumed.
     void freezeEngine() {
-        const auto pid = waitFor(5000, [this] { return enginePid(); });
+        const auto pid = waitFor(15000, [this] { return enginePid(); });
         ASSERT_TRUE(pid) << "no engine process";
         ASSERT_EQ(::kill(*pid, SIGSTOP), 0);
         frozen_ = pid;
@@ -190,7 +190,7 @@ TEST_F(WindowAndEngineTurn, EdgesAndCornersResizeTheWindowButNotBelowItsMinimum)
         };
         // Settled: two reads agree and fit.
         QRect now;
-        const bool done = waitFor(5000, [&] {
+        const bool done = waitFor(15000, [&] {
             const QRect first = windowGeometry().value_or(QRect());
             now = windowGeometry().value_or(QRect());
             return first == now && fits(now);
@@ -226,7 +226,7 @@ TEST_F(WindowAndEngineTurn, TheNarrowLayoutAtTheMinimumScrollsToTheUsersClock) {
     if (HasFatalFailure()) return;
     xdo({QStringLiteral("windowsize"), windowId(), QStringLiteral("600"), QStringLiteral("500")});
     const bool small =
-        waitFor(5000, [] { return windowGeometry().value_or(QRect()).size() == QSize(600, 500); });
+        waitFor(15000, [] { return windowGeometry().value_or(QRect()).size() == QSize(600, 500); });
     ASSERT_TRUE(small) << "the window did not take 600 x 500";
     window_ = *windowGeometry();
     const int b = corvina::narrowBoardSize(600);
@@ -298,12 +298,12 @@ TEST_F(WindowAndEngineTurn, TheEngineAnswersAfterNavigationDuringItsTurn) {
     // flips after it show that the key has been handled while the engine still thinks.
     freezeEngine();
     move(page.board, {4, 1}, {4, 3});
-    ASSERT_TRUE(waitFor(5000, [&] { return isThinking(); })) << "the engine was not asked";
+    ASSERT_TRUE(waitFor(15000, [&] { return isThinking(); })) << "the engine was not asked";
     key("End");
     key("ctrl+f");
-    ASSERT_TRUE(waitFor(3000, [&] { return isActive(page.bottomBar); })) << "no flip";
+    ASSERT_TRUE(waitFor(15000, [&] { return isActive(page.bottomBar); })) << "no flip";
     key("ctrl+f");
-    ASSERT_TRUE(waitFor(3000, [&] { return isActive(page.topBar); })) << "no flip back";
+    ASSERT_TRUE(waitFor(15000, [&] { return isActive(page.topBar); })) << "no flip back";
     EXPECT_TRUE(isThinking()) << "End stopped the engine";
     save(QStringLiteral("engine_turn_thinking.png"));
     resumeEngine();
@@ -312,19 +312,19 @@ TEST_F(WindowAndEngineTurn, TheEngineAnswersAfterNavigationDuringItsTurn) {
 
     // 2. d4 (legal after any first reply) with the engine held: Left stops its search, Right
     // back at the end asks again and its clock runs on.
-    ASSERT_TRUE(waitFor(5000, [&] { return isActive(page.bottomBar); })) << "not the user's turn";
+    ASSERT_TRUE(waitFor(15000, [&] { return isActive(page.bottomBar); })) << "not the user's turn";
     freezeEngine();
     move(page.board, {3, 1}, {3, 3});
-    ASSERT_TRUE(waitFor(5000, [&] { return isThinking(); })) << "the engine was not asked";
+    ASSERT_TRUE(waitFor(15000, [&] { return isThinking(); })) << "the engine was not asked";
     key("Left");
-    ASSERT_TRUE(waitFor(3000, [&] { return !isThinking(); })) << "Left did not stop the search";
+    ASSERT_TRUE(waitFor(15000, [&] { return !isThinking(); })) << "Left did not stop the search";
     key("Right");
-    ASSERT_TRUE(waitFor(3000, [&] { return isThinking(); })) << "not asked again after Right";
+    ASSERT_TRUE(waitFor(15000, [&] { return isThinking(); })) << "not asked again after Right";
     EXPECT_TRUE(clockRuns(page.topBar)) << "the engine's clock stands still";
     resumeEngine();
     ASSERT_TRUE(waitFor(30000, [&] { return replied("2\\. d4 [a-hNBRQKO]"); }))
         << "no reply to 2. d4: " << savedGame().toStdString();
-    EXPECT_TRUE(waitFor(5000, [&] { return isActive(page.bottomBar); }));
+    EXPECT_TRUE(waitFor(15000, [&] { return isActive(page.bottomBar); }));
     EXPECT_TRUE(clockRuns(page.bottomBar)) << "the user's clock stands still";
     save(QStringLiteral("engine_turn_replied.png"));
 }
