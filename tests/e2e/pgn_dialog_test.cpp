@@ -43,7 +43,10 @@ class PgnDialogEndToEnd : public EndToEnd {
     }
     // Saves what the screen shows when a step fails, so a failure in CI can be read.
     void saveOnFailure() {
-        if (HasFailure()) save(QStringLiteral("pgn_dialog_failure.png"));
+        if (!HasFailure()) return;
+        save(QStringLiteral("pgn_dialog_failure.png"));
+        // The whole screen too: a file dialog or a message can stand outside the window.
+        screen().save(QStringLiteral(CORVINA_ARTIFACTS_DIR "/pgn_dialog_failure_screen.png"));
     }
     void TearDown() override {
         saveOnFailure();
@@ -65,7 +68,10 @@ TEST_F(PgnDialogEndToEnd, OpenAFileStepThroughItAndCopyTheFen) {
                 std::to_string(i + 1) + "\"]\n[Black \"Black " + std::to_string(i + 1) + "\"]\n\n" +
                 kGames[i] + "\n\n";
     }
-    const QString path = home_.path() + QStringLiteral("/partidas ñ.pgn");
+    // ASCII only: xdotool types a letter missing from the keymap by remapping a key for a moment,
+    // and a program that reads the key before the new map types something else. Non-ASCII paths
+    // are the widget tests' part.
+    const QString path = home_.path() + QStringLiteral("/club games.pgn");
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -113,20 +119,24 @@ TEST_F(PgnDialogEndToEnd, OpenAFileStepThroughItAndCopyTheFen) {
         return found.isEmpty() ? std::nullopt : std::optional(found);
     });
     ASSERT_TRUE(fileDialog) << "no file dialog";
-    // Keys go where the focus is: wait until the dialog has it.
-    waitFor(10000, [&] { return run({QStringLiteral("getwindowfocus")}) == *fileDialog; });
-    settle(screen().rect());
-    xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), path});
-    // A completion list that opened while typing takes the first Return; press again while the
-    // dialog stays up.
     const auto dialogGone = [&] {
         return run({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                     QStringLiteral("--name"), QStringLiteral("^Open PGN File$")})
             .isEmpty();
     };
     for (int attempt = 0; attempt < 3 && !dialogGone(); ++attempt) {
-        key("Return");
-        waitFor(5000, dialogGone);
+        // Keys go where the focus is: hand it to the dialog, whose name field has the keyboard,
+        // and replace whatever an earlier attempt left in the field.
+        xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), *fileDialog});
+        settle(screen().rect());
+        key("ctrl+a");
+        xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), path});
+        // A completion list that opened while typing takes the first Return, and a warning
+        // about a mistyped name the second.
+        for (int press = 0; press < 2 && !dialogGone(); ++press) {
+            key("Return");
+            waitFor(4000, dialogGone);
+        }
     }
     ASSERT_TRUE(dialogGone()) << "the file dialog did not take the typed path";
 
