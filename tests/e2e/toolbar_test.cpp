@@ -67,19 +67,21 @@ class ToolbarEndToEnd : public EndToEnd {
         }
         return buttons;
     }
-    // The toolbar once two looks 300 ms apart agree (the page fades in, buttons fade on hover).
+    // The toolbar once three polls in a row find the same buttons: the page's fade-in and a
+    // button's hover fade have ended.
     std::optional<std::vector<ToolbarButton>> steadyToolbar() {
-        return waitFor(10000, [this]() -> std::optional<std::vector<ToolbarButton>> {
-            const auto first = toolbar();
-            QThread::msleep(300);
-            const auto second = toolbar();
+        std::vector<ToolbarButton> last;
+        int alike = 0;
+        return waitFor(10000, [&]() -> std::optional<std::vector<ToolbarButton>> {
+            auto now = toolbar();
             const auto same = [](const ToolbarButton& a, const ToolbarButton& b) {
                 return a.centre == b.centre && a.active == b.active;
             };
-            if (first.size() < 8 || first.size() != second.size() ||
-                !std::equal(first.begin(), first.end(), second.begin(), same))
-                return std::nullopt;
-            return second;
+            const bool again = now.size() >= 8 && now.size() == last.size() &&
+                               std::equal(now.begin(), now.end(), last.begin(), same);
+            alike = again ? alike + 1 : 0;
+            last = std::move(now);
+            return alike >= 2 ? std::optional(last) : std::nullopt;
         });
     }
     std::optional<std::size_t> nthActive(const std::vector<ToolbarButton>& buttons, int n) {
