@@ -101,9 +101,16 @@ class EndToEnd : public ::testing::Test {
 
     // Starts openbox on the test's display; true once it manages the screen.
     bool startWindowManager() {
-        wm_.start(QStringLiteral("openbox"), {});
+        // The check property outlives a killed window manager, so an earlier test's would answer
+        // the wait below before this one manages anything: a window mapped then is never shown.
+        QProcess::execute(QStringLiteral("xprop"),
+                          {QStringLiteral("-root"), QStringLiteral("-remove"),
+                           QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+        // --replace: the server may not yet have let go of the earlier one.
+        wm_.start(QStringLiteral("openbox"), {QStringLiteral("--replace")});
         if (!wm_.waitForStarted(5000)) return false;
-        return waitFor(10000, [] {
+        return waitFor(10000, [this] {
+            if (wm_.state() != QProcess::Running) return false;
             QProcess root;
             root.start(QStringLiteral("xprop"),
                        {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
@@ -132,7 +139,14 @@ class EndToEnd : public ::testing::Test {
         // soon as the window is up.
         const auto found = waitFor(60000, [this] { return findWindow(); });
         if (!found) {
-            ADD_FAILURE() << "no window titled Corvina Chess";
+            // Windows of that name that are not shown point at the window manager.
+            const QString ids = run(
+                {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("Corvina")});
+            const bool gone = program_.state() == QProcess::NotRunning;
+            ADD_FAILURE() << "no window titled Corvina Chess; the program "
+                          << (gone ? "exited with " + std::to_string(program_.exitCode())
+                                   : std::string("runs"))
+                          << "; windows of that name: " << ids.simplified().toStdString();
             return false;
         }
         window_ = *found;
