@@ -54,6 +54,13 @@ std::string distinctTags(std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) text += "[T" + std::to_string(i) + " \"v\"]\n";
     return text + "\n1. e4 *";
 }
+// Old Mac files: every line ends with a lone CR, and the text holds no line feed at all.
+std::string crLineEnds(std::size_t n) {
+    std::string text;
+    for (std::size_t i = 0; i < n; ++i)
+        text += "[Event \"E\"]\r[White \"A\"]\r\r1. e4 {a\rcomment} e5 *\r\r";
+    return text;
+}
 std::string numbersWithoutMoves(std::size_t n) {
     std::string text;
     for (std::size_t i = 0; i < n; ++i) text += "1234567. ";
@@ -115,6 +122,7 @@ void printLinearChecks() {
     printGrowth("unclosed parentheses", openParentheses, 20'000'000);
     printGrowth("nested variations", nested, 5'000'000);
     printGrowth("distinct tag names", distinctTags, 100'000);
+    printGrowth("lines ended by CR alone", crLineEnds, 100'000);
 }
 
 void printCorpusTable(const fs::path& nodeModules, const fs::path& script) {

@@ -102,10 +102,19 @@ inline const char* findByte(const char* p, const char* end, char c) {
 }
 
 // The first LF or CR at or after p, or end: a lone CR is rare, so the line feed is found first
-// and only the bytes before it are searched for a CR.
-inline const char* findLineEnd(const char* p, const char* end) {
-    return findByte(p, findByte(p, end, '\n'), '\r');
-}
+// and only the bytes before it are searched for a CR. The line feed is remembered: a text with
+// none (old Mac files end lines with CR alone) would otherwise be searched to its end once a
+// line.
+class LineEndFinder {
+  public:
+    const char* next(const char* p, const char* end) {
+        if (lf_ == nullptr || lf_ < p) lf_ = findByte(p, end, '\n');
+        return findByte(p, lf_, '\r');
+    }
+
+  private:
+    const char* lf_ = nullptr;
+};
 
 inline bool isTagLine(string_view t) {
     return !t.empty() && t.front() == '[' && t.back() == ']';
@@ -671,6 +680,7 @@ void readGames(string_view text, Reader& reader) {
     std::size_t gameStart = 0;
     bool inMoveText = false;
     const char* start = begin;
+    LineEndFinder lineEnds;
     for (;;) {
         string_view t, name, value;
         bool tagPair = false;
@@ -683,7 +693,7 @@ void readGames(string_view text, Reader& reader) {
             tagPair = true;
             next = usual.next;
         } else {
-            const char* const lineEnd = findLineEnd(start, end);
+            const char* const lineEnd = lineEnds.next(start, end);
             t = trim(string_view(start, static_cast<std::size_t>(lineEnd - start)));
             if (lineEnd != end) {
                 next = lineEnd + 1;
