@@ -96,10 +96,13 @@ void GameStateNotifier::loadFen(std::string_view fen) {
 }
 
 bool GameStateNotifier::loadPgn(std::string_view text) {
-    auto game = PgnService::loadFromPgn(text);
-    if (!game) return false;
-    publishAndSave(std::move(*game));
-    return true;
+    return loadPgnWithReport(text).game.has_value();
+}
+
+PgnLoadResult GameStateNotifier::loadPgnWithReport(std::string_view text) {
+    PgnLoadResult report = PgnService::loadWithReport(text);
+    if (report.game) publishAndSave(*report.game);
+    return report;
 }
 
 void GameStateNotifier::restoreGame(std::function<void()> done) {

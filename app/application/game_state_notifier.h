@@ -10,6 +10,7 @@
 #include "application/liveness.h"
 #include "application/state_container.h"
 #include "domain/entities/game_state.h"
+#include "domain/pgn/pgn_service.h"
 
 namespace corvina {
 
@@ -28,6 +29,8 @@ class GameStateNotifier : public Notifier<GameState> {
     void loadFen(std::string_view fen);
     // False, and the game stays, when the text holds no readable game.
     bool loadPgn(std::string_view text);
+    // The same, with the reader's report (where it stopped, if it left moves out).
+    PgnLoadResult loadPgnWithReport(std::string_view text);
     // Puts the saved game, if any, in place; done runs afterwards (also when nothing was read).
     void restoreGame(std::function<void()> done = {});
 

@@ -370,9 +370,8 @@ void PgnDialog::onFileListed(PgnListing listing) {
 }
 
 PgnDialog::Loaded PgnDialog::loadGameText(const std::string& text) {
-    if (!container_.get(cells::gameState).loadPgn(text)) return Loaded::no;
-    // Read again for the report: a game is small beside the file it came from.
-    const PgnLoadResult report = PgnService::loadWithReport(text);
+    const PgnLoadResult report = container_.get(cells::gameState).loadPgnWithReport(text);
+    if (!report.game) return Loaded::no;
     if (!report.stop) return Loaded::whole;
     showStatus(qt(report.statusText()));
     return Loaded::cut;
