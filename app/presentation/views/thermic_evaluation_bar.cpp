@@ -240,8 +240,8 @@ const QImage& ThermicEvaluationBar::textImage(qreal ratio, double width) {
     textWidth_ = width;
     const FittedText fit = fitText(text, width);
     // Dark text on the light part, white with a soft dark shadow on the dark part.
-    const bool light = !atBottom;
-    const double margin = light ? 2.0 * kShadowBlur : 1.0;
+    const bool whiteText = !atBottom;
+    const double margin = whiteText ? 2.0 * kShadowBlur : 1.0;
     textInk_ = QRectF(margin, margin, fit.ink.width() * fit.condense, fit.ink.height());
     const QSize logical(static_cast<int>(std::ceil(textInk_.width() + 2 * margin)),
                         static_cast<int>(std::ceil(textInk_.height() + 2 * margin)));
@@ -256,7 +256,7 @@ const QImage& ThermicEvaluationBar::textImage(qreal ratio, double width) {
     };
     text_ = QImage(logical * ratio, QImage::Format_ARGB32_Premultiplied);
     text_.fill(Qt::transparent);
-    if (light) {
+    if (whiteText) {
         QImage shadow(logical * ratio, QImage::Format_ARGB32);
         shadow.fill(Qt::transparent);
         {
@@ -267,7 +267,7 @@ const QImage& ThermicEvaluationBar::textImage(qreal ratio, double width) {
         QPainter(&text_).drawImage(0, 0, shadow);
     }
     QPainter p(&text_);
-    drawText(p, light ? Qt::white : Qt::black);
+    drawText(p, whiteText ? Qt::white : Qt::black);
     p.end();
     text_.setDevicePixelRatio(ratio);
     return text_;
