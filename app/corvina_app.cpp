@@ -11,6 +11,7 @@
 #include "application/cells.h"
 #include "application/qt_watch.h"
 #include "application/view_settings.h"
+#include "infrastructure/engine/book_copy.h"
 #include "infrastructure/services/asset_loader.h"
 #include "presentation/pages/game_page.h"
 #include "presentation/theme/app_theme.h"
@@ -122,45 +123,47 @@ QString CorvinaApp::fileArgument(int argc, const char* const* argv) {
 void CorvinaApp::loadOpeningBook() {
     const std::optional<QByteArray> bytes =
         AssetLoader::besideExecutable().load(QStringLiteral("assets/book.bin"));
-    const auto missing = [] {
-        std::cout << "No opening book found, engine will search from scratch" << std::endl;
-    };
     const std::shared_ptr<EngineClient> engine = container_->read(cells::engine);
+    const auto size = bytes ? bytes->size() : 0;
+    QPointer<CorvinaApp> self(this);
+    const auto report = [self, size](BookOutcome outcome) {
+        switch (outcome) {
+            case BookOutcome::loaded:
+                if (self != nullptr) self->container_->replace(cells::bookLoaded, true);
+                std::cout << "Opening book loaded (" << size << " bytes)" << std::endl;
+                return;
+            case BookOutcome::nothingToLoad:
+                std::cout << "No opening book found, engine will search from scratch" << std::endl;
+                return;
+            case BookOutcome::engineUnavailable:
+                std::cout << "Opening book not loaded: the engine could not be started"
+                          << std::endl;
+                return;
+            case BookOutcome::noFolder:
+                std::cout << "Opening book not loaded: no private temporary folder for its copy"
+                          << std::endl;
+                return;
+            case BookOutcome::notWritten:
+                std::cout << "Opening book not loaded: its copy could not be written" << std::endl;
+                return;
+        }
+    };
     if (!bytes || bytes->isEmpty() || !engine) {
-        missing();
+        report(BookOutcome::nothingToLoad);
         return;
     }
-    const auto size = bytes->size();
-    QPointer<CorvinaApp> self(this);
-    engine->loadBook(std::vector<char>(bytes->begin(), bytes->end()),
-                     [self, size, missing](BookOutcome outcome) {
-                         switch (outcome) {
-                             case BookOutcome::loaded:
-                                 if (self != nullptr)
-                                     self->container_->replace(cells::bookLoaded, true);
-                                 std::cout << "Opening book loaded (" << size << " bytes)"
-                                           << std::endl;
-                                 return;
-                             case BookOutcome::nothingToLoad:
-                                 missing();
-                                 return;
-                             case BookOutcome::engineUnavailable:
-                                 std::cout << "Opening book not loaded: the engine could not be "
-                                              "started"
-                                           << std::endl;
-                                 return;
-                             case BookOutcome::noFolder:
-                                 std::cout << "Opening book not loaded: no private temporary "
-                                              "folder for its copy"
-                                           << std::endl;
-                                 return;
-                             case BookOutcome::notWritten:
-                                 std::cout << "Opening book not loaded: its copy could not be "
-                                              "written"
-                                           << std::endl;
-                                 return;
-                         }
-                     });
+    const std::span<const char> content(bytes->constData(),
+                                        static_cast<std::size_t>(bytes->size()));
+    const BookCopy copy =
+        bookFolder_ ? writeBookCopy(content, bookFolder_()) : writeBookCopy(content);
+    if (!copy.path) {
+        report(copy.outcome);
+        return;
+    }
+    // The engine keeps the name: one that cannot start now is told when one does.
+    engine->useBook(*copy.path, [report](bool ok) {
+        report(ok ? BookOutcome::loaded : BookOutcome::engineUnavailable);
+    });
 }
 
 }  // namespace corvina

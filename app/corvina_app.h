@@ -40,6 +40,11 @@ class CorvinaApp final : public QWidget {
     static QString fileArgument(int argc, const char* const* argv);
     // Runs once after the first frame has been drawn (and at once if it already was).
     void setOnFirstFrame(std::function<void()> callback) { onFirstFrame_ = std::move(callback); }
+    // Where the book's copy for the engine goes (tests); by default the user's private
+    // temporary folder.
+    void setBookFolder(std::function<std::optional<QString>()> folder) {
+        bookFolder_ = std::move(folder);
+    }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -58,6 +63,7 @@ class CorvinaApp final : public QWidget {
     QVariantAnimation fade_;
     bool firstFrameDone_ = false;
     std::function<void()> onFirstFrame_;
+    std::function<std::optional<QString>()> bookFolder_;
     QString startFile_;
 };
 

@@ -3,14 +3,13 @@
 #include "application/persistence_service_adapter.h"
 #include "application/sound_service_adapter.h"
 #include "infrastructure/engine/chess_engine.h"
+#include "infrastructure/engine/engine_setup.h"
 #include "infrastructure/time/qt_clock.h"
 
 namespace corvina {
 
 std::shared_ptr<EngineClient> makeDefaultEngine(std::shared_ptr<Clock> clock) {
-    ChessEngineConfig config;
-    config.clock = std::move(clock);
-    return std::make_shared<ChessEngine>(std::move(config));
+    return std::make_shared<ChessEngine>(standardEngineConfig(std::move(clock)));
 }
 
 std::shared_ptr<Persistence> makeDefaultPersistence() {

@@ -53,8 +53,9 @@ class FakeEngine final : public EngineClient {
         ++newGames;
         later([done] { done(true); });
     }
-    void loadBook(std::vector<char>, BookCallback done) override {
-        later([done, outcome = bookOutcome] { done(outcome); });
+    void useBook(std::string path, DoneCallback done) override {
+        books.push_back(std::move(path));
+        later([done, ok = bookAccepted] { done(ok); });
     }
     void dispose() override {
         disposed = true;
@@ -83,7 +84,8 @@ class FakeEngine final : public EngineClient {
     int stops = 0;
     int newGames = 0;
     std::uint64_t failureCount = 0;
-    BookOutcome bookOutcome = BookOutcome::loaded;  // what loadBook answers
+    std::vector<std::string> books;  // the paths useBook was given
+    bool bookAccepted = true;        // what useBook answers
     bool disposed = false;
     // false: a stopped search still answers when told, as a "bestmove" racing the stop would.
     bool stopCancels = true;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "answers.h"
+#include "infrastructure/engine/book_copy.h"
 #include "infrastructure/engine/chess_engine.h"
 #include "scripted_engine.h"
 
@@ -24,6 +25,17 @@ const std::string kPositionStart = std::string("position fen ") + kStart;
 const std::string kPositionAfterE4 = std::string("position fen ") + kAfterE4;
 constexpr const char* kGo = "go depth 8 movetime 39950";
 
+const Lines kStrengthOptions = {
+    "option name UCI_LimitStrength type check default false",
+    "option name UCI_Elo type spin default 1350 min 1350 max 2850",
+};
+
+SearchOptions limited(int elo) {
+    SearchOptions options;
+    options.limitElo = elo;
+    return options;
+}
+
 class Dialogue : public ::testing::Test {
   protected:
     Dialogue() { client = make(); }
@@ -32,7 +44,7 @@ class Dialogue : public ::testing::Test {
         ChessEngineConfig config;
         config.transportFactory = script.factory();
         config.clock = clock;
-        config.bookFolder = [this] { return folder; };
+        config.trace = trace;
         return std::make_unique<ChessEngine>(std::move(config));
     }
 
@@ -57,7 +69,7 @@ class Dialogue : public ::testing::Test {
 
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
     ScriptedEngine script{*clock};
-    std::optional<QString> folder;
+    std::shared_ptr<UciTrace> trace = std::make_shared<UciTrace>();
     std::unique_ptr<ChessEngine> client;
     std::deque<Answers<EngineResultPtr>> searches;
 };
@@ -208,10 +220,11 @@ TEST_P(StartOutcome, SharedByConcurrentCallers) {
         EXPECT_FALSE(inits.arrived());
         clock->advance(1);
     }
-    if (c.uciReplies.empty() && !c.ok) script.crash();
+    if (c.waitMs == 0 && !c.ok) script.crash();
     run();
     EXPECT_EQ(inits.values, std::vector<bool>(3, c.ok));
     EXPECT_EQ(client->isReady(), c.ok);
+    EXPECT_EQ(script.running(), c.ok);
     EXPECT_EQ(script.starts(), 1);
     EXPECT_TRUE(script.allExpectationsMet());
 }
@@ -223,9 +236,9 @@ const StartCase kStartCases[] = {
      Lines{"readyok"},
      0,
      true},
-    {"MissingUciokWaits15s", {}, Lines{"readyok"}, 15000, true},
-    {"MissingReadyokWaits10s", {"uciok"}, Lines{}, 10000, true},
-    {"SilentEngineWaitsBoth", {}, Lines{}, 25000, true},
+    // A reply missed is a failure: the program is ended.
+    {"MissingUciokFailsAfter15s", {}, std::nullopt, 15000, false},
+    {"MissingReadyokFailsAfter10s", {"uciok"}, Lines{}, 10000, false},
     {"CrashAfterUci", {}, std::nullopt, 0, false},
 };
 
@@ -234,36 +247,29 @@ INSTANTIATE_TEST_SUITE_P(Client, StartOutcome, ::testing::ValuesIn(kStartCases),
 
 TEST_F(Dialogue, ProgramThatCannotStartFailsEveryRequest) {
     script.failNextStart();
-    Answers<bool> init, game;
-    Answers<BookOutcome> book;
+    Answers<bool> init, game, book;
     Answers<EngineResultPtr> answers;
     client->init(init.callback());
     client->calculateBestMove(kStart, 8, {}, answers.callback());
-    client->loadBook({'x'}, book.callback());
+    client->useBook("/books/corvina_book.bin", book.callback());
     client->newGame(game.callback());
     run();
     EXPECT_FALSE(init.only());
     EXPECT_FALSE(answers.only());
-    EXPECT_EQ(book.only(), BookOutcome::engineUnavailable);
+    EXPECT_FALSE(book.only());
     EXPECT_FALSE(game.only());
     EXPECT_EQ(client->phase(), Phase::stopped);
     EXPECT_EQ(client->failures(), 1u);
 }
 
 TEST_F(Dialogue, EngineThatDiesIsStartedAgainOnNextUseWithItsBook) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    folder = dir.path();
     handshake();
-    const std::string bookOption =
-        "setoption name BookFile value " +
-        QDir::toNativeSeparators(QDir(dir.path()).absoluteFilePath("corvina_book.bin"))
-            .toStdString();
+    const std::string bookOption = "setoption name BookFile value /books/corvina_book.bin";
     script.expect(bookOption).expect("isready", {"readyok"});
-    Answers<BookOutcome> book;
-    client->loadBook({'b'}, book.callback());
+    Answers<bool> book;
+    client->useBook("/books/corvina_book.bin", book.callback());
     run();
-    EXPECT_EQ(book.only(), BookOutcome::loaded);
+    EXPECT_TRUE(book.only());
 
     script.expect(kPositionStart).expect(kGo, {"info depth 1 score cp 5"});
     auto& lost = search();
@@ -403,20 +409,149 @@ TEST_F(Dialogue, LostStopIsSentAgainUntilTheOwedBestmoveComes) {
     EXPECT_TRUE(script.allExpectationsMet());
 }
 
-TEST_F(Dialogue, BestmoveNeverOwedForMoreThanTheReadinessTime) {
+// --- Deadlines: an engine that misses one is ended and replaced ------------------------------
+
+bool traced(const UciTrace& trace, const std::string& text) {
+    return trace.text().find(text) != std::string::npos;
+}
+
+TEST_F(Dialogue, UnansweredStopEndsTheEngineAndTheWaitingSearchRunsOnAFreshOne) {
     handshake();
-    script.expect(kPositionStart).expect(kGo, {"info depth 1 score cp 3"});
-    search();
-    script.expect("stop");
+    script.expect(kPositionStart).expect(kGo, {"info depth 1 score cp 3 pv e2e4"});
+    auto& first = search();
+    for (int i = 0; i < 10; ++i) script.expect("stop");  // at once, then every 500 ms: all lost
     auto& next = search(kAfterE4);
-    for (int i = 0; i < 19; ++i) script.expect("stop");  // every 500 ms
-    clock->advance(9999);
+    EXPECT_FALSE(first.only());
+    clock->advance(4999);
     EXPECT_FALSE(next.arrived());
     EXPECT_TRUE(script.allExpectationsMet());
-    script.expect("isready", {"readyok"}).expect(kPositionAfterE4).expect(kGo, {"bestmove e7e5"});
+    // The late "bestmove e2e4" of the stopped search can never come: its process is gone,
+    // and the next search is answered by a new one.
+    script.expectHandshake()
+        .expect(kPositionAfterE4)
+        .expect(kGo, {"info depth 2 score cp 15 pv e7e5", "bestmove e7e5"});
     clock->advance(1);
-    EXPECT_TRUE(next.only());
+    ASSERT_TRUE(next.only());
+    EXPECT_EQ(next.only()->bestMove, "e7e5");
+    EXPECT_EQ(next.only()->score, -15);
+    EXPECT_EQ(script.starts(), 2);
+    EXPECT_EQ(client->failures(), 1u);
+    EXPECT_TRUE(traced(*trace, "no bestmove within 5000 ms of stop; the engine is ended"));
     EXPECT_TRUE(script.allExpectationsMet());
+}
+
+TEST_F(Dialogue, SearchPastItsMoveTimeIsStoppedAndItsAnswerStillCounts) {
+    handshake();
+    SearchOptions timed;
+    timed.difficulty = DifficultyLevel::tactician;  // 6000 ms a move
+    // Heard at first, then silent: asked "isready" once, which it answers.
+    script.expect(kPositionStart)
+        .expect("go depth 64 movetime 6000", {"info depth 1 score cp 5 pv e2e4"})
+        .expect("isready", {"readyok"});
+    Answers<EngineResultPtr> answers;
+    client->calculateBestMove(kStart, 64, timed, answers.callback());
+    clock->advance(6999);
+    EXPECT_FALSE(answers.arrived());
+    EXPECT_TRUE(script.allExpectationsMet());
+    script.expect("stop", {"info depth 9 score cp 40 pv d2d4", "bestmove d2d4"});
+    clock->advance(1);
+    ASSERT_TRUE(answers.only());
+    EXPECT_EQ(answers.only()->bestMove, "d2d4");
+    EXPECT_EQ(answers.only()->depth, 9);
+    EXPECT_EQ(client->phase(), Phase::idle);
+    EXPECT_EQ(client->failures(), 0u);
+    EXPECT_TRUE(script.allExpectationsMet());
+}
+
+TEST_F(Dialogue, EngineSilentInASearchAndDeafToIsreadyIsEnded) {
+    handshake();
+    script.expect(kPositionStart).expect(kGo).expect("isready");  // asked after 3 s of silence
+    auto& hung = search();
+    clock->advance(14999);  // the ping's 10 s run out at the watchdog's next look
+    EXPECT_FALSE(hung.arrived());
+    clock->advance(1);
+    EXPECT_FALSE(hung.only());
+    EXPECT_EQ(client->failures(), 1u);
+    EXPECT_EQ(client->phase(), Phase::stopped);
+    EXPECT_FALSE(script.running());
+    EXPECT_TRUE(traced(*trace, "silent during a search, and no readyok within 10000 ms"));
+    EXPECT_TRUE(script.allExpectationsMet());
+}
+
+TEST_F(Dialogue, UnansweredIsreadyBeforeASearchIsRetriedOnceOnAFreshEngine) {
+    handshake(kStrengthOptions);
+    const auto expectOptionsThenSilence = [this] {
+        script.expect("setoption name UCI_Elo value 1500")
+            .expect("setoption name UCI_LimitStrength value true")
+            .expect("isready");  // never answered
+    };
+    // Hangs once: the waiting search goes to a new process, which is sent its options again.
+    expectOptionsThenSilence();
+    auto& once = search(kStart, limited(1500));
+    clock->advance(9999);
+    EXPECT_FALSE(once.arrived());
+    script.expectHandshake(kStrengthOptions)
+        .expect("setoption name UCI_Elo value 1500")
+        .expect("setoption name UCI_LimitStrength value true")
+        .expect("isready", {"readyok"})
+        .expect(kPositionStart)
+        .expect(kGo, {"bestmove e2e4"});
+    clock->advance(1);
+    ASSERT_TRUE(once.only());
+    EXPECT_EQ(script.starts(), 2);
+
+    // Hangs on the fresh one too: the search is answered with none, nothing is started again.
+    script.expect(kPositionStart).expect(kGo, {"bestmove e2e4"});
+    EXPECT_TRUE(search(kStart, limited(1500)).only());
+    script.expect("setoption name UCI_Elo value 1600").expect("isready");
+    auto& twice = search(kStart, limited(1600));
+    script.expectHandshake(kStrengthOptions)
+        .expect("setoption name UCI_Elo value 1600")
+        .expect("setoption name UCI_LimitStrength value true")
+        .expect("isready");
+    clock->advance(20000);
+    EXPECT_FALSE(twice.only());
+    EXPECT_EQ(script.starts(), 3);
+    EXPECT_EQ(client->failures(), 3u);
+    EXPECT_EQ(client->phase(), Phase::stopped);
+    EXPECT_TRUE(script.allExpectationsMet());
+}
+
+// --- The trace --------------------------------------------------------------------------------
+
+TEST_F(Dialogue, TraceHoldsEveryLineInAndOutWithItsTime) {
+    handshake();
+    script.expect(kPositionStart).expect(kGo, {"info depth 1 score cp 3 pv e2e4"});
+    auto& answers = search();
+    clock->advance(1250);
+    script.print({"bestmove e2e4"});
+    run();
+    ASSERT_TRUE(answers.only());
+    EXPECT_EQ(trace->text(),
+              "     0.000 # starting the engine\n"
+              "     0.000 > uci\n"
+              "     0.000 < uciok\n"
+              "     0.000 > isready\n"
+              "     0.000 < readyok\n"
+              "     0.000 > " +
+                  kPositionStart +
+                  "\n"
+                  "     0.000 > go depth 8 movetime 39950\n"
+                  "     0.000 < info depth 1 score cp 3 pv e2e4\n"
+                  "     1.250 < bestmove e2e4\n");
+}
+
+TEST(UciTrace, KeepsTheNewestLinesWithinItsBound) {
+    UciTrace trace(64);
+    std::vector<std::string> echoed;
+    trace.setEcho([&](std::string_view line) { echoed.emplace_back(line); });
+    for (int i = 0; i < 10; ++i) trace.record(UciTrace::Kind::sent, "go " + std::to_string(i), i);
+    EXPECT_LE(trace.bytes(), 64u);
+    EXPECT_EQ(trace.lineCount(), 3u);  // 18 bytes a line with its break
+    EXPECT_EQ(trace.text().substr(0, 18), "     0.007 > go 7\n");
+    EXPECT_EQ(echoed.size(), 10u);
+    EXPECT_EQ(echoed.front(), "     0.000 > go 0");
+    EXPECT_EQ(trace.revision(), 10u);
 }
 
 TEST_F(Dialogue, StopAnswersFromTheLoopAndAlwaysSendsStop) {
@@ -451,17 +586,6 @@ TEST_F(Dialogue, CallerMayStartTheNextSearchFromItsAnswer) {
 
 // --- Strength -------------------------------------------------------------------------------
 
-const Lines kStrengthOptions = {
-    "option name UCI_LimitStrength type check default false",
-    "option name UCI_Elo type spin default 1350 min 1350 max 2850",
-};
-
-SearchOptions limited(int elo) {
-    SearchOptions options;
-    options.limitElo = elo;
-    return options;
-}
-
 TEST_F(Dialogue, StrengthIsSentOncePerChangeBeforeReadiness) {
     handshake(kStrengthOptions);
     script.expect("setoption name UCI_Elo value 1500")
@@ -491,25 +615,6 @@ TEST_F(Dialogue, StrengthIsSentOncePerChangeBeforeReadiness) {
         .expect(kPositionStart)
         .expect(kGo, {"bestmove e2e4"});
     EXPECT_TRUE(search(kStart, limited(1000)).only());
-    EXPECT_TRUE(script.allExpectationsMet());
-}
-
-TEST_F(Dialogue, StrengthAfterAHandshakeThatTimedOutStillWaitsForReadiness) {
-    Lines uci = kStrengthOptions;
-    uci.push_back("uciok");
-    script.expect("uci", uci)
-        .expect("isready")  // never answered
-        .expect("setoption name UCI_Elo value 1500")
-        .expect("setoption name UCI_LimitStrength value true")
-        .expect("isready");
-    auto& answers = search(kStart, limited(1500));
-    clock->advance(10000);
-    EXPECT_EQ(client->phase(), Phase::settling);
-    EXPECT_TRUE(script.allExpectationsMet());  // no "go" yet
-    script.expect(kPositionStart).expect(kGo, {"bestmove e2e4"});
-    script.print({"readyok"});
-    run();
-    EXPECT_TRUE(answers.only());
     EXPECT_TRUE(script.allExpectationsMet());
 }
 
@@ -581,30 +686,19 @@ TEST_F(Dialogue, NewGameStopsTheSearchAndWaitsForReady) {
     EXPECT_TRUE(script.allExpectationsMet());
 }
 
-TEST_F(Dialogue, BookIsCopiedToThePrivateFolderAndNamed) {
+TEST(BookCopy, WrittenWholeToTheFolderOrSaysWhyNot) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    folder = dir.path();
-    handshake();
-    const QString path = QDir(dir.path()).absoluteFilePath("corvina_book.bin");
-    script.expect("setoption name BookFile value " + QDir::toNativeSeparators(path).toStdString())
-        .expect("isready", {"readyok"});
     const std::vector<char> bytes{'\0', '\x01', '\xff', 'b', 'o', 'o', 'k'};
-    Answers<BookOutcome> done;
-    client->loadBook(bytes, done.callback());
-    run();
-    EXPECT_EQ(done.only(), BookOutcome::loaded);
+    const BookCopy copy = writeBookCopy(bytes, dir.path());
+    EXPECT_EQ(copy.outcome, BookOutcome::loaded);
+    const QString path = QDir(dir.path()).absoluteFilePath("corvina_book.bin");
+    EXPECT_EQ(copy.path, QDir::toNativeSeparators(path).toStdString());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray content = file.readAll();
     EXPECT_EQ(std::vector<char>(content.begin(), content.end()), bytes);
-    EXPECT_TRUE(script.allExpectationsMet());
-}
 
-TEST_F(Dialogue, BookThatCannotBeHandedOverSaysWhy) {
-    handshake();
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
     struct Case {
         std::optional<QString> folder;
         std::vector<char> bytes;
@@ -613,13 +707,26 @@ TEST_F(Dialogue, BookThatCannotBeHandedOverSaysWhy) {
     for (const Case& c : {Case{std::nullopt, {'b'}, BookOutcome::noFolder},
                           Case{dir.filePath("missing/deeper"), {'b'}, BookOutcome::notWritten},
                           Case{dir.path(), {}, BookOutcome::nothingToLoad}}) {
-        folder = c.folder;
-        Answers<BookOutcome> done;
-        client->loadBook(c.bytes, done.callback());
-        run();
-        EXPECT_EQ(done.only(), c.outcome);
+        const BookCopy failed = writeBookCopy(c.bytes, c.folder);
+        EXPECT_EQ(failed.outcome, c.outcome);
+        EXPECT_FALSE(failed.path);
     }
-    EXPECT_TRUE(script.allExpectationsMet());  // nothing was sent
+}
+
+TEST_F(Dialogue, BookNamedBeforeTheFirstStartGoesWithTheHandshakeOnce) {
+    script.expect("uci", {"uciok"})
+        .expect("setoption name BookFile value /books/b.bin")
+        .expect("isready", {"readyok"});
+    Answers<bool> book;
+    client->useBook("/books/b.bin", book.callback());
+    run();
+    EXPECT_TRUE(book.only());
+    // A path that would smuggle in another command is refused and never sent.
+    Answers<bool> smuggled;
+    client->useBook("/books/b.bin\nquit", smuggled.callback());
+    run();
+    EXPECT_FALSE(smuggled.only());
+    EXPECT_TRUE(script.allExpectationsMet());
 }
 
 TEST_F(Dialogue, DisposeAnswersEveryoneAndNeverStartsAgain) {

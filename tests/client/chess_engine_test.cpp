@@ -48,7 +48,6 @@ class EngineDialogue : public ::testing::Test {
         };
         config.uciTimeout = uciTimeout;
         config.readyTimeout = readyTimeout;
-        config.bookFolder = [this] { return std::optional<QString>(dir_.filePath("book")); };
         return std::make_unique<ChessEngine>(std::move(config));
     }
 
@@ -155,12 +154,11 @@ TEST_F(EngineDialogue, ProgramThatCannotStart) {
     const auto result = searchAndWait(client, kStart, 8);
     ASSERT_TRUE(result);
     EXPECT_FALSE(*result);
-    Answers<BookOutcome> book;
-    Answers<bool> game;
-    client.loadBook({'x'}, book.callback());
+    Answers<bool> book, game;
+    client.useBook("/books/b.bin", book.callback());
     client.newGame(game.callback());
     ASSERT_TRUE(waitFor([&] { return book.arrived() && game.arrived(); }));
-    EXPECT_EQ(book.only(), BookOutcome::engineUnavailable);
+    EXPECT_FALSE(book.only());
     EXPECT_FALSE(game.only());
     EXPECT_FALSE(client.isReady());
 }

@@ -120,23 +120,27 @@ TEST(CorvinaAppTest, TheWindowCarriesTheProgramsIconInTheUsualSizes) {
 TEST(CorvinaAppTest, ConsoleSaysWhatBecameOfTheOpeningBook) {
     ensureApplication();
     struct Case {
-        BookOutcome outcome;
+        bool engineTakesIt;
+        std::optional<QString> folder;  // where the copy goes
         const char* line;
         bool loaded;
     };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
     for (const Case& c :
-         {Case{BookOutcome::loaded, "Opening book loaded (", true},
-          Case{BookOutcome::engineUnavailable, "the engine could not be started", false},
-          Case{BookOutcome::noFolder, "no private temporary folder", false},
-          Case{BookOutcome::notWritten, "its copy could not be written", false}}) {
+         {Case{true, dir.path(), "Opening book loaded (", true},
+          Case{false, dir.path(), "the engine could not be started", false},
+          Case{true, std::nullopt, "no private temporary folder", false},
+          Case{true, dir.filePath("missing/deeper"), "its copy could not be written", false}}) {
         Harness h;
-        h.engine->bookOutcome = c.outcome;
+        h.engine->bookAccepted = c.engineTakesIt;
         StateContainer& container = *h.container;
         RecordingWindow window;
         std::ostringstream console;
         std::streambuf* const saved = std::cout.rdbuf(console.rdbuf());
         {
             CorvinaApp app(std::move(h.container), window);
+            app.setBookFolder([folder = c.folder] { return folder; });
             bool firstFrame = false;
             app.setOnFirstFrame([&firstFrame] { firstFrame = true; });
             app.show();

@@ -6,13 +6,9 @@
 #include <limits>
 #include <utility>
 
-#include <QDir>
-
 #include "chess/notation.h"
 #include "infrastructure/engine/engine_process.h"
 #include "infrastructure/engine/time_control.h"
-#include "infrastructure/platform/private_temp_dir.h"
-#include "infrastructure/platform/replace_file.h"
 #include "infrastructure/time/qt_clock.h"
 
 namespace corvina {
@@ -21,6 +17,11 @@ namespace {
 constexpr std::string_view kLimitStrength = "uci_limitstrength";
 constexpr std::string_view kElo = "uci_elo";
 constexpr std::string_view kOwnBook = "ownbook";
+
+template <class... Ts>
+struct Overloaded : Ts... {
+    using Ts::operator()...;
+};
 
 // A caller's callback wrapped so that it runs exactly once, from the event loop; dropped
 // unanswered (an abandoned request, the engine destroyed), it answers `fallback`.
@@ -84,22 +85,42 @@ bool isBestmoveLine(std::string_view text) {
     return text.starts_with("bestmove ") || text == "bestmove";
 }
 
+std::string ms(std::chrono::milliseconds d) {
+    return std::to_string(d.count()) + " ms";
+}
+
 }  // namespace
 
 ChessEngine::ChessEngine(ChessEngineConfig config)
     : config_(std::move(config)),
-      clock_(config_.clock ? config_.clock : std::make_shared<QtClock>()) {}
+      clock_(config_.clock ? config_.clock : std::make_shared<QtClock>()),
+      trace_(config_.trace ? config_.trace : std::make_shared<UciTrace>()) {}
 
 ChessEngine::~ChessEngine() {
     dispose();
 }
 
+ChessEngine::Phase ChessEngine::phase() const {
+    return std::visit(
+        Overloaded{
+            [](const Stopped&) { return Phase::stopped; },
+            [](const Starting&) { return Phase::starting; },
+            [](const Idle&) { return Phase::idle; },
+            // A search nobody waits for any more is only winding down.
+            [](const Searching& s) { return s.done ? Phase::searching : Phase::settling; },
+            [](const Settling&) { return Phase::settling; },
+            [](const Disposed&) { return Phase::disposed; },
+        },
+        state_);
+}
+
 bool ChessEngine::isReady() const {
-    return phase_ == Phase::idle || phase_ == Phase::searching || phase_ == Phase::settling;
+    const Phase p = phase();
+    return p == Phase::idle || p == Phase::searching || p == Phase::settling;
 }
 
 bool ChessEngine::offers(std::string_view option) const {
-    return offered_.contains(lowered(option));
+    return process_.offered.contains(lowered(option));
 }
 
 void ChessEngine::later(std::function<void()> f) {
@@ -108,110 +129,116 @@ void ChessEngine::later(std::function<void()> f) {
     });
 }
 
-void ChessEngine::enter(Phase phase) {
-    assert(phase_ != Phase::disposed);
-    phase_ = phase;
+ChessEngine::Deadline ChessEngine::arm(std::chrono::milliseconds delay, Handler handler,
+                                       bool repeat) {
+    const std::uint64_t token = ++tokens_;
+    auto fire = [this, handler, token] {
+        later([this, handler, token] { (this->*handler)(token); });
+    };
+    return {repeat ? clock_->periodic(delay.count(), std::move(fire))
+                   : clock_->singleShot(delay.count(), std::move(fire)),
+            token};
 }
 
 // --- Requests -------------------------------------------------------------------------------
 
 void ChessEngine::init(DoneCallback done) {
     const DoneCallback reply = answerOnce<bool>(clock_, std::move(done), false);
-    switch (phase_) {
-        case Phase::disposed:
-            reply(false);
-            return;
-        case Phase::stopped:
-            startWaiters_.push_back(reply);
-            start();
-            return;
-        case Phase::starting:
-            startWaiters_.push_back(reply);
-            return;
-        default:
-            reply(true);
-    }
+    std::visit(Overloaded{
+                   [&](Disposed&) { reply(false); },
+                   [&](Stopped&) { start({reply}); },
+                   [&](Starting& s) { s.waiters.push_back(reply); },
+                   [&](auto&) { reply(true); },
+               },
+               state_);
 }
 
 void ChessEngine::calculateBestMove(const std::string& fen, int depth, const SearchOptions& options,
                                     ResultCallback done) {
     const ResultCallback reply = answerOnce<EngineResultPtr>(clock_, std::move(done), nullptr);
-    if (phase_ == Phase::disposed) {
+    if (std::holds_alternative<Disposed>(state_)) {
         reply(nullptr);
         return;
     }
     // The newest request wins: searches still waiting answer null before it begins.
     cancelWaitingSearches();
-    queue_.push_back({.kind = Request::Kind::search,
-                      .fen = fen,
-                      .depth = depth,
-                      .options = options,
-                      .searchDone = reply});
-    if (phase_ == Phase::searching) stopActiveSearch();
-    if (phase_ == Phase::stopped) start();
+    queue_.push_back(SearchRequest{fen, depth, options, reply});
+    if (auto* s = std::get_if<Searching>(&state_)) requestStop(*s);
+    if (std::holds_alternative<Stopped>(state_)) start();
     pump();
 }
 
 void ChessEngine::cancelWaitingSearches() {
     std::erase_if(queue_, [](Request& r) {
-        if (r.kind != Request::Kind::search) return false;
-        r.searchDone(nullptr);
+        auto* search = std::get_if<SearchRequest>(&r);
+        if (search == nullptr) return false;
+        search->done(nullptr);
         return true;
     });
 }
 
 void ChessEngine::stop() {
     cancelWaitingSearches();
-    if (phase_ == Phase::searching) {
-        stopActiveSearch();
-    } else if (!stopDeferred_) {
+    if (auto* s = std::get_if<Searching>(&state_)) {
+        requestStop(*s);
+    } else {
         send("stop");
     }
 }
 
 void ChessEngine::newGame(DoneCallback done) {
     const DoneCallback reply = answerOnce<bool>(clock_, std::move(done), false);
-    if (phase_ == Phase::disposed) {
+    if (std::holds_alternative<Disposed>(state_)) {
         reply(false);
         return;
     }
-    queue_.push_back({.kind = Request::Kind::newGame, .done = reply});
-    if (phase_ == Phase::searching) stopActiveSearch();
-    if (phase_ == Phase::stopped) start();
+    queue_.push_back(NewGameRequest{reply});
+    if (auto* s = std::get_if<Searching>(&state_)) requestStop(*s);
+    if (std::holds_alternative<Stopped>(state_)) start();
     pump();
 }
 
-void ChessEngine::loadBook(std::vector<char> bytes, BookCallback done) {
-    const BookCallback reply =
-        answerOnce<BookOutcome>(clock_, std::move(done), BookOutcome::engineUnavailable);
-    if (phase_ == Phase::disposed) {
-        reply(BookOutcome::engineUnavailable);
+void ChessEngine::useBook(std::string path, DoneCallback done) {
+    const DoneCallback reply = answerOnce<bool>(clock_, std::move(done), false);
+    if (std::holds_alternative<Disposed>(state_) || hasLineBreak(path)) {
+        reply(false);
         return;
     }
-    queue_.push_back({.kind = Request::Kind::book, .book = std::move(bytes), .bookDone = reply});
-    if (phase_ == Phase::stopped) start();
+    // Held from now on: an engine that cannot start now gets it when one does.
+    bookPath_ = std::move(path);
+    queue_.push_back(BookRequest{reply});
+    if (std::holds_alternative<Stopped>(state_)) start();
     pump();
 }
 
 void ChessEngine::dispose() {
-    if (phase_ == Phase::disposed) return;
-    if (activeSearch_) std::exchange(activeSearch_, std::nullopt)->done(nullptr);
+    if (std::holds_alternative<Disposed>(state_)) return;
+    State was = std::exchange(state_, Disposed{});
     send("stop");
     send("quit");
-    retireTransport();
-    phase_ = Phase::disposed;
-    answerEverything(false);
+    retireProcess();
+    std::visit(Overloaded{
+                   [](Starting& s) {
+                       for (auto& waiter : s.waiters) waiter(false);
+                   },
+                   [](Searching& s) {
+                       if (s.done) s.done(nullptr);
+                   },
+                   [](Settling& s) {
+                       if (s.then) s.then(false);
+                   },
+                   [](auto&) {},
+               },
+               was);
+    answerQueue();
 }
 
 // --- Starting -------------------------------------------------------------------------------
 
-void ChessEngine::start() {
-    assert(phase_ == Phase::stopped);
-    enter(Phase::starting);
-    offered_.clear();
-    sentLimit_ = false;
-    sentElo_.reset();
-    sentOwnBook_.reset();
+void ChessEngine::start(std::vector<DoneCallback> waiters) {
+    assert(std::holds_alternative<Stopped>(state_));
+    process_ = {};
+    state_.emplace<Starting>().waiters = std::move(waiters);
     std::unique_ptr<EngineTransport> transport;
     if (config_.transportFactory) {
         transport = config_.transportFactory();
@@ -219,299 +246,316 @@ void ChessEngine::start() {
         transport = std::make_unique<EngineProcess>(std::move(*command));
     }
     if (!transport) {
+        note("no engine program found");
         // Answered from the loop like every other outcome.
         later([this] {
-            if (phase_ == Phase::starting && !transport_) fail();
+            if (std::holds_alternative<Starting>(state_) && !process_.transport)
+                fail("the engine could not be started");
         });
         return;
     }
-    transport_ = std::move(transport);
-    awaiting_ = Awaiting::launch;
-    transport_->start({
+    process_.transport = std::move(transport);
+    note("starting " + process_.transport->describe());
+    process_.transport->start({
         .started = [this] { onLaunched(); },
-        .failedToStart = [this] { fail(); },
+        .failedToStart = [this] { fail("the engine program could not be started"); },
         .line = [this](std::string_view line) { onLine(line); },
         .ended = [this] { onEnded(); },
     });
 }
 
 void ChessEngine::onLaunched() {
-    if (phase_ != Phase::starting || awaiting_ != Awaiting::launch) return;
-    launched_ = true;
+    auto* s = std::get_if<Starting>(&state_);
+    if (s == nullptr || s->step != Starting::Step::launch) return;
+    process_.launched = true;
     send("uci");
-    awaitReply(Awaiting::uciok, config_.uciTimeout);
+    s->step = Starting::Step::uciok;
+    s->deadline = arm(config_.uciTimeout, &ChessEngine::onHandshakeTimeout);
 }
 
-void ChessEngine::afterUciok() {
+void ChessEngine::onUciok() {
+    auto& s = std::get<Starting>(state_);
     // A restarted engine gets the book it had.
-    if (bookPath_) send("setoption name BookFile value " + *bookPath_);
-    send("isready");
-    awaitReply(Awaiting::readyok, config_.readyTimeout);
+    if (bookPath_) {
+        send("setoption name BookFile value " + *bookPath_);
+        process_.sentBook = bookPath_;
+    }
+    sendIsready();
+    s.step = Starting::Step::readyok;
+    s.deadline = arm(config_.readyTimeout, &ChessEngine::onHandshakeTimeout);
 }
 
-void ChessEngine::onReady() {
-    enter(Phase::idle);
-    for (auto& waiter : std::exchange(startWaiters_, {})) waiter(true);
+void ChessEngine::onHandshakeTimeout(std::uint64_t token) {
+    const auto* s = std::get_if<Starting>(&state_);
+    if (s == nullptr || s->deadline.token != token) return;
+    fail(s->step == Starting::Step::uciok ? "no uciok within " + ms(config_.uciTimeout)
+                                          : "no readyok within " + ms(config_.readyTimeout));
+}
+
+void ChessEngine::onHandshakeDone() {
+    std::vector<DoneCallback> waiters = std::move(std::get<Starting>(state_).waiters);
+    state_ = Idle{};
+    for (auto& waiter : waiters) waiter(true);
     pump();
 }
 
 // --- Running requests -----------------------------------------------------------------------
 
 void ChessEngine::pump() {
-    while (phase_ == Phase::idle && !queue_.empty()) {
-        if (!beginRequest(queue_.front())) return;  // the request goes on once settled
+    while (std::holds_alternative<Idle>(state_) && !queue_.empty()) {
+        Request request = std::move(queue_.front());
         queue_.pop_front();
+        std::visit(Overloaded{
+                       [this](SearchRequest& r) {
+                           // The FEN becomes part of a command line; a line break in it would
+                           // smuggle in others.
+                           auto position = hasLineBreak(r.fen)
+                                               ? std::nullopt
+                                               : chess::Position::fromFen(uci::trim(r.fen));
+                           if (!position) {
+                               r.done(nullptr);
+                           } else if (syncOptions(r.options)) {
+                               // Options first; the search goes on once they are taken.
+                               queue_.push_front(std::move(r));
+                               settle({});
+                           } else {
+                               beginSearch(r, *position);
+                           }
+                       },
+                       [this](NewGameRequest& r) {
+                           send("ucinewgame");
+                           settle(std::move(r.done));
+                       },
+                       [this](BookRequest& r) {
+                           if (!bookPath_ || process_.sentBook == bookPath_) {
+                               r.done(bookPath_.has_value());
+                               return;
+                           }
+                           send("setoption name BookFile value " + *bookPath_);
+                           process_.sentBook = bookPath_;
+                           settle(std::move(r.done));
+                       },
+                   },
+                   request);
     }
 }
 
-// false: the request stays at the head of the queue until the engine has settled.
-bool ChessEngine::beginRequest(Request& request) {
-    switch (request.kind) {
-        case Request::Kind::search: {
-            // The FEN becomes part of a command line; a line break in it would smuggle in
-            // others.
-            auto position = hasLineBreak(request.fen)
-                                ? std::nullopt
-                                : chess::Position::fromFen(uci::trim(request.fen));
-            if (!position) {
-                request.searchDone(nullptr);
-                return true;
-            }
-            if (syncOptions(request.options)) {
-                settle({});
-                return false;
-            }
-            beginSearch(request, *position);
-            return true;
-        }
-        case Request::Kind::newGame:
-            send("ucinewgame");
-            settle(request.done);
-            return true;
-        case Request::Kind::book: {
-            if (const auto failed = writeBook(request.book)) {
-                request.bookDone(*failed);
-                return true;
-            }
-            send("setoption name BookFile value " + *bookPath_);
-            settle([done = request.bookDone](bool ok) {
-                done(ok ? BookOutcome::loaded : BookOutcome::engineUnavailable);
-            });
-            return true;
-        }
-    }
-    return true;
-}
-
-void ChessEngine::beginSearch(Request& request, chess::Position position) {
-    activeSearch_ = ActiveSearch{
-        request.searchDone, uci::isBlackToMove(request.fen), position, {}, clock_->nowMs()};
+void ChessEngine::beginSearch(SearchRequest& request, chess::Position position) {
     const SearchOptions& o = request.options;
     const std::int64_t moveTime =
         moveTimeMs(o.difficulty, o.incrementMs, o.moveNumber, o.remainingMs);
+    auto& s = state_.emplace<Searching>();
+    s.done = std::move(request.done);
+    s.position = position;
+    s.isBlackToMove = uci::isBlackToMove(request.fen);
+    s.goSentAtMs = clock_->nowMs();
     send("position fen " + request.fen);
     send("go depth " + std::to_string(request.depth) + " movetime " + std::to_string(moveTime));
-    heardSinceGo_ = false;
-    enter(Phase::searching);
-    awaiting_ = Awaiting::bestmove;  // no time limit: the engine's move time bounds it
-    replyTimer_.cancel();
+    s.limit =
+        arm(std::chrono::milliseconds(moveTime) + config_.searchSlack, &ChessEngine::onSearchLimit);
+    s.watchdog = arm(config_.pingAfter, &ChessEngine::onWatchdog, true);
 }
 
 // True when options had to be sent; the search then waits for "readyok".
 bool ChessEngine::syncOptions(const SearchOptions& options) {
     bool sent = false;
-    if (offered_.contains(std::string(kOwnBook)) && sentOwnBook_ != options.fromBook) {
+    const auto& offered = process_.offered;
+    if (offered.contains(std::string(kOwnBook)) && process_.sentOwnBook != options.fromBook) {
         send(std::string("setoption name OwnBook value ") + (options.fromBook ? "true" : "false"));
-        sentOwnBook_ = options.fromBook;
+        process_.sentOwnBook = options.fromBook;
         sent = true;
     }
-    const auto limit = offered_.find(std::string(kLimitStrength));
-    const auto elo = offered_.find(std::string(kElo));
+    const auto limit = offered.find(std::string(kLimitStrength));
+    const auto elo = offered.find(std::string(kElo));
     // An engine that does not offer both is played by move time alone.
-    if (limit == offered_.end() || elo == offered_.end()) return sent;
+    if (limit == offered.end() || elo == offered.end()) return sent;
     const bool wantLimit = options.limitElo.has_value();
     if (wantLimit) {
         std::int64_t value = *options.limitElo;
         if (elo->second) value = std::clamp(value, elo->second->min, elo->second->max);
-        if (sentElo_ != value) {
+        if (process_.sentElo != value) {
             send("setoption name UCI_Elo value " + std::to_string(value));
-            sentElo_ = value;
+            process_.sentElo = value;
             sent = true;
         }
     }
-    if (sentLimit_ != wantLimit) {
+    if (process_.sentLimit != wantLimit) {
         send(std::string("setoption name UCI_LimitStrength value ") +
              (wantLimit ? "true" : "false"));
-        sentLimit_ = wantLimit;
+        process_.sentLimit = wantLimit;
         sent = true;
     }
     return sent;
 }
 
-std::optional<BookOutcome> ChessEngine::writeBook(const std::vector<char>& bytes) {
-    if (bytes.empty()) return BookOutcome::nothingToLoad;
-    const std::optional<QString> folder =
-        config_.bookFolder ? config_.bookFolder() : privateTempDir();
-    if (!folder) return BookOutcome::noFolder;
-    const QString path = QDir(*folder).absoluteFilePath(QString::fromLatin1(kBookFileName));
-    // Replaced whole or not at all; a link under the name is replaced, not written through.
-    if (!replaceFile(path, std::string_view(bytes.data(), bytes.size())))
-        return BookOutcome::notWritten;
-    const QByteArray nativePath = QDir::toNativeSeparators(path).toUtf8();
-    std::string text(nativePath.constData(), static_cast<std::size_t>(nativePath.size()));
-    if (hasLineBreak(text)) return BookOutcome::noFolder;
-    bookPath_ = std::move(text);
-    return std::nullopt;
-}
+// --- Stopping a search ----------------------------------------------------------------------
 
-// --- Stopping and settling ------------------------------------------------------------------
-
-void ChessEngine::stopActiveSearch() {
-    assert(phase_ == Phase::searching && activeSearch_);
-    std::exchange(activeSearch_, std::nullopt)->done(nullptr);
-    ++owedBestmoves_;
-    enter(Phase::settling);
-    awaitReply(Awaiting::bestmove, config_.readyTimeout);
+// The search's caller, if any, is answered now; its "bestmove" is still owed, under a deadline.
+void ChessEngine::requestStop(Searching& s) {
+    if (s.done) std::exchange(s.done, {})(nullptr);
+    if (s.stopRequested) return;
+    s.stopRequested = true;
+    s.limit = arm(config_.stopTimeout, &ChessEngine::onStopDeadline);
     // Some engines lose a "stop" that follows "go" before their search has started, and then
     // read nothing until it ends by itself; such a "stop" waits for the search's first line.
-    if (heardSinceGo_) {
-        sendStop();
+    if (s.heard) {
+        sendStop(s);
     } else {
-        stopDeferred_ = true;
-        stopGraceTimer_ = clock_->singleShot(
-            config_.stopGrace.count(), [this] { later([this] { releaseDeferredStop(true); }); });
+        s.stopHeldBack = true;
+        s.stopTimer = arm(config_.stopGrace, &ChessEngine::onStopTimer);
     }
 }
 
-void ChessEngine::releaseDeferredStop(bool sendIt) {
-    stopGraceTimer_.cancel();
-    if (std::exchange(stopDeferred_, false) && sendIt) sendStop();
-}
-
-void ChessEngine::sendStop() {
+void ChessEngine::sendStop(Searching& s) {
+    s.stopHeldBack = false;
     send("stop");
     // A "stop" can still be lost: it is sent again until the owed "bestmove" comes.
-    stopRepeatTimer_ =
-        clock_->periodic(config_.stopRepeat.count(), [this] { later([this] { onStopRepeat(); }); });
+    s.stopTimer = arm(config_.stopRepeat, &ChessEngine::onStopTimer, true);
 }
 
-void ChessEngine::onStopRepeat() {
-    if (phase_ != Phase::settling || owedBestmoves_ == 0) {
-        stopRepeatTimer_.cancel();
+void ChessEngine::onStopTimer(std::uint64_t token) {
+    auto* s = std::get_if<Searching>(&state_);
+    if (s == nullptr || s->stopTimer.token != token) return;
+    if (s->stopHeldBack) {
+        sendStop(*s);
+    } else {
+        send("stop");
+    }
+}
+
+void ChessEngine::onSearchLimit(std::uint64_t token) {
+    auto* s = std::get_if<Searching>(&state_);
+    if (s == nullptr || s->limit.token != token || s->stopRequested) return;
+    // Past its move time: the answer it gives to "stop" is still the search's answer.
+    note("the search ran past its move time; stopping it");
+    s->stopRequested = true;
+    s->limit = arm(config_.stopTimeout, &ChessEngine::onStopDeadline);
+    sendStop(*s);
+}
+
+void ChessEngine::onStopDeadline(std::uint64_t token) {
+    const auto* s = std::get_if<Searching>(&state_);
+    if (s == nullptr || s->limit.token != token) return;
+    fail("no bestmove within " + ms(config_.stopTimeout) + " of stop");
+}
+
+void ChessEngine::onWatchdog(std::uint64_t token) {
+    auto* s = std::get_if<Searching>(&state_);
+    if (s == nullptr || s->watchdog.token != token) return;
+    if (std::exchange(s->heardSinceCheck, false)) {
+        s->pingSentAtMs.reset();
         return;
     }
-    send("stop");
+    const std::int64_t now = clock_->nowMs();
+    if (!s->pingSentAtMs) {
+        // A silent search may just be thinking; a live engine answers this at once.
+        sendIsready();
+        s->pingSentAtMs = now;
+    } else if (now - *s->pingSentAtMs >= config_.readyTimeout.count()) {
+        fail("silent during a search, and no readyok within " + ms(config_.readyTimeout));
+    }
 }
 
-void ChessEngine::onSettledBestmove() {
-    assert(owedBestmoves_ > 0);
-    if (--owedBestmoves_ > 0) return;
-    stopRepeatTimer_.cancel();
-    releaseDeferredStop(false);
-    settle({});
-}
-
-// Sends "isready" and goes on once "readyok" came (or its time ran out).
-void ChessEngine::settle(std::function<void(bool ok)> then) {
-    afterSettled_ = std::move(then);
-    enter(Phase::settling);
-    send("isready");
-    awaitReply(Awaiting::readyok, config_.readyTimeout);
-}
-
-void ChessEngine::onSettled() {
-    enter(Phase::idle);
-    if (auto then = std::exchange(afterSettled_, {})) then(true);
+void ChessEngine::onBestmove(std::string_view line) {
+    Searching s = std::move(std::get<Searching>(state_));
+    state_ = Idle{};
+    if (!s.done) {
+        // Stopped or replaced: the engine settles before the next request.
+        settle({});
+        return;
+    }
+    const std::string text = uci::parseBestMove(line);
+    if (text == "0000" || text == "(none)") {
+        // No legal move: a real answer, not a fault.
+        s.done(nullptr);
+        pump();
+        return;
+    }
+    const auto move = chess::parseUci(s.position, text);
+    if (!move) {
+        // An impossible move (a1a1, one of another position) is a faulty engine.
+        fail("answered an impossible move: " + text);
+        s.done(nullptr);
+        return;
+    }
+    auto result = std::make_shared<EngineResult>();
+    result->bestMove = chess::toUci(*move);
+    const uci::SearchProgress& progress = s.progress;
+    result->score = s.isBlackToMove ? negated(progress.score) : progress.score;
+    result->depth = progress.depth;
+    result->nodes = progress.nodes;
+    result->timeMs = progress.timeMs;
+    result->elapsedMs = clock_->nowMs() - s.goSentAtMs;
+    result->sharpness = progress.sharpness;
+    result->pv = legalPrefix(s.position, progress.pv);
+    if (result->pv.empty()) result->pv = {result->bestMove};
+    carriedOver_ = false;
+    s.done(std::move(result));
     pump();
 }
 
-// --- Waiting for replies --------------------------------------------------------------------
+// --- Settling -------------------------------------------------------------------------------
 
-void ChessEngine::awaitReply(Awaiting what, std::chrono::milliseconds timeout) {
-    awaiting_ = what;
-    replyTimer_ = clock_->singleShot(timeout.count(), [this, what] {
-        // Not handled inside the timer's own callback: the handling starts other timers.
-        later([this, what] { onReplyTimeout(what); });
-    });
+// Sends "isready" and goes on once every "readyok" owed has come.
+void ChessEngine::settle(std::function<void(bool ok)> then) {
+    auto& s = state_.emplace<Settling>();
+    s.then = std::move(then);
+    sendIsready();
+    s.deadline = arm(config_.readyTimeout, &ChessEngine::onSettleTimeout);
 }
 
-void ChessEngine::onReplyTimeout(Awaiting what) {
-    if (awaiting_ != what) return;
-    awaiting_ = Awaiting::nothing;
-    // Running out of time is not an error: the dialogue goes on as if the reply had come.
-    switch (what) {
-        case Awaiting::uciok:
-            if (phase_ == Phase::starting) afterUciok();
-            return;
-        case Awaiting::readyok:
-            // One or the other: onReady may itself begin settling (a strength to send).
-            if (phase_ == Phase::starting) {
-                onReady();
-            } else if (phase_ == Phase::settling) {
-                onSettled();
-            }
-            return;
-        case Awaiting::bestmove:
-            // An engine that never sends the owed "bestmove" is given up on.
-            if (phase_ == Phase::settling && owedBestmoves_ > 0) {
-                owedBestmoves_ = 1;
-                onSettledBestmove();
-            }
-            return;
-        case Awaiting::launch:
-        case Awaiting::nothing:
-            return;
+void ChessEngine::onSettleTimeout(std::uint64_t token) {
+    const auto* s = std::get_if<Settling>(&state_);
+    if (s == nullptr || s->deadline.token != token) return;
+    fail("no readyok within " + ms(config_.readyTimeout));
+}
+
+void ChessEngine::onReadyok() {
+    // One that nobody asked for, or a late one of an engine long replaced, is not counted.
+    if (process_.readyoksOwed == 0) return;
+    if (--process_.readyoksOwed > 0) return;
+    if (auto* s = std::get_if<Starting>(&state_)) {
+        if (s->step == Starting::Step::readyok) onHandshakeDone();
+    } else if (auto* settling = std::get_if<Settling>(&state_)) {
+        std::function<void(bool)> then = std::move(settling->then);
+        state_ = Idle{};
+        // Only a request's own settling, not options sent for a search, counts as its success.
+        if (then) carriedOver_ = false;
+        if (then) then(true);
+        pump();
     }
 }
 
 // --- Reading the engine ---------------------------------------------------------------------
 
 void ChessEngine::onLine(std::string_view line) {
+    trace_->record(UciTrace::Kind::received, line, clock_->nowMs());
     const std::string_view text = uci::trim(line);
     if (text.empty()) return;
-    switch (phase_) {
-        case Phase::starting:
-            if (awaiting_ == Awaiting::uciok && text.starts_with("option ")) readOption(text);
-            if (isAwaitedReply(Awaiting::uciok, text, "uciok")) {
-                afterUciok();
-            } else if (isAwaitedReply(Awaiting::readyok, text, "readyok")) {
-                onReady();
-            }
-            return;
-        case Phase::searching:
-            heardSinceGo_ = true;
-            if (text.starts_with("info ")) {
-                uci::parseInfoLine(text, activeSearch_->progress);
-            } else if (isBestmoveLine(text)) {
-                finishSearch(text);
-            }
-            return;
-        case Phase::settling:
-            if (owedBestmoves_ > 0) {
-                const bool bestmove = isBestmoveLine(text);
-                // The stopped search has visibly begun: its held-back "stop" may go.
-                if (!heardSinceGo_) {
-                    heardSinceGo_ = true;
-                    releaseDeferredStop(!bestmove);
-                }
-                if (bestmove) onSettledBestmove();
-            } else if (isAwaitedReply(Awaiting::readyok, text, "readyok")) {
-                onSettled();
-            }
-            return;
-        case Phase::idle:
-        case Phase::stopped:
-        case Phase::disposed:
-            return;  // a late "readyok" or "bestmove" belongs to no one
+    if (auto* s = std::get_if<Searching>(&state_)) s->heardSinceCheck = true;
+    if (text == "readyok") {
+        onReadyok();
+        return;
     }
-}
-
-// True, and the wait is over, when the line is the reply awaited.
-bool ChessEngine::isAwaitedReply(Awaiting what, std::string_view text, std::string_view reply) {
-    if (awaiting_ != what || text != reply) return false;
-    replyTimer_.cancel();
-    awaiting_ = Awaiting::nothing;
-    return true;
+    if (auto* s = std::get_if<Starting>(&state_)) {
+        if (s->step != Starting::Step::uciok) return;
+        if (text.starts_with("option ")) {
+            readOption(text);
+        } else if (text == "uciok") {
+            onUciok();
+        }
+        return;
+    }
+    auto* s = std::get_if<Searching>(&state_);
+    if (s == nullptr) return;  // a line in no search belongs to no one
+    const bool bestmove = isBestmoveLine(text);
+    // The search has visibly begun: a held-back "stop" may go, unless this line ends it.
+    if (!std::exchange(s->heard, true) && s->stopHeldBack && !bestmove) sendStop(*s);
+    if (bestmove) {
+        onBestmove(text);
+    } else if (s->done && text.starts_with("info ")) {
+        uci::parseInfoLine(text, s->progress);
+    }
 }
 
 void ChessEngine::readOption(std::string_view line) {
@@ -519,101 +563,86 @@ void ChessEngine::readOption(std::string_view line) {
     if (!option) return;
     std::optional<SpinOption> range;
     if (option->min && option->max) range = SpinOption{*option->min, *option->max};
-    offered_[lowered(option->name)] = range;
-}
-
-void ChessEngine::finishSearch(std::string_view line) {
-    ActiveSearch search = std::move(*activeSearch_);
-    activeSearch_.reset();
-    awaiting_ = Awaiting::nothing;
-    const std::string text = uci::parseBestMove(line);
-    if (text == "0000" || text == "(none)") {
-        // No legal move: a real answer, not a fault.
-        enter(Phase::idle);
-        search.done(nullptr);
-        pump();
-        return;
-    }
-    const auto move = chess::parseUci(search.position, text);
-    if (!move) {
-        // An impossible move (a1a1, one of another position) is a faulty engine: it is
-        // restarted on next use.
-        search.done(nullptr);
-        fail();
-        return;
-    }
-    auto result = std::make_shared<EngineResult>();
-    result->bestMove = chess::toUci(*move);
-    const uci::SearchProgress& progress = search.progress;
-    result->score = search.isBlackToMove ? negated(progress.score) : progress.score;
-    result->depth = progress.depth;
-    result->nodes = progress.nodes;
-    result->timeMs = progress.timeMs;
-    result->elapsedMs = clock_->nowMs() - search.goSentAtMs;
-    result->sharpness = progress.sharpness;
-    result->pv = legalPrefix(search.position, progress.pv);
-    if (result->pv.empty()) result->pv = {result->bestMove};
-    enter(Phase::idle);
-    search.done(std::move(result));
-    pump();
+    process_.offered[lowered(option->name)] = range;
 }
 
 // --- Failures, exit, commands ---------------------------------------------------------------
 
 void ChessEngine::onEnded() {
-    if (phase_ == Phase::stopped || phase_ == Phase::disposed) return;
-    fail();
+    if (std::holds_alternative<Stopped>(state_) || std::holds_alternative<Disposed>(state_)) return;
+    fail("the engine's output ended: it exited or crashed");
 }
 
-// The engine is gone or not to be trusted: everyone waiting is answered, and the next
-// request starts a new process.
-void ChessEngine::fail() {
+// The engine is gone or not to be trusted: it is ended, whoever waited on what it was doing
+// is answered, and requests still waiting get a fresh process. A start that fails answers
+// everyone: they were waiting for that very start.
+void ChessEngine::fail(std::string_view why) {
     ++failures_;
-    retireTransport();
-    if (activeSearch_) std::exchange(activeSearch_, std::nullopt)->done(nullptr);
-    enter(Phase::stopped);
-    answerEverything(true);
+    note(std::string(why) + "; the engine is ended");
+    State was = std::exchange(state_, Stopped{});
+    retireProcess();
+    const bool wasStarting = std::holds_alternative<Starting>(was);
+    std::visit(Overloaded{
+                   [](Starting& s) {
+                       for (auto& waiter : s.waiters) waiter(false);
+                   },
+                   [](Searching& s) {
+                       if (s.done) s.done(nullptr);
+                   },
+                   // A new game or a book that was already sent holds for the next process too.
+                   [](Settling& s) {
+                       if (s.then) s.then(true);
+                   },
+                   [](auto&) {},
+               },
+               was);
+    if (wasStarting || std::exchange(carriedOver_, false)) {
+        answerQueue();
+    } else if (!queue_.empty()) {
+        note("starting a fresh engine for the requests still waiting");
+        carriedOver_ = true;
+        start();
+    }
 }
 
-void ChessEngine::answerEverything(bool engineWent) {
-    awaiting_ = Awaiting::nothing;
-    replyTimer_.cancel();
-    stopGraceTimer_.cancel();
-    stopRepeatTimer_.cancel();
-    stopDeferred_ = false;
-    owedBestmoves_ = 0;
-    // A new game or a book that was already sent holds for the next process too.
-    if (auto then = std::exchange(afterSettled_, {})) then(engineWent);
-    for (auto& waiter : std::exchange(startWaiters_, {})) waiter(false);
+void ChessEngine::answerQueue() {
     for (Request& request : std::exchange(queue_, {})) {
-        switch (request.kind) {
-            case Request::Kind::search:
-                request.searchDone(nullptr);
-                break;
-            case Request::Kind::newGame:
-                request.done(false);
-                break;
-            case Request::Kind::book:
-                request.bookDone(BookOutcome::engineUnavailable);
-                break;
-        }
+        std::visit(Overloaded{
+                       [](SearchRequest& r) { r.done(nullptr); },
+                       [](NewGameRequest& r) { r.done(false); },
+                       [](BookRequest& r) { r.done(false); },
+                   },
+                   request);
     }
 }
 
 void ChessEngine::send(std::string_view text) {
     // Nothing goes ahead of "uci".
-    if (!transport_ || !launched_) return;
+    if (!process_.transport || !process_.launched) return;
+    trace_->record(UciTrace::Kind::sent, text, clock_->nowMs());
     std::string line(text);
     line += '\n';
-    transport_->write(line);
+    process_.transport->write(line);
 }
 
-void ChessEngine::retireTransport() {
-    launched_ = false;
-    if (!transport_) return;
-    transport_->kill();
-    // Not destroyed here: this may run inside one of the transport's own handlers.
-    clock_->post([retired = std::shared_ptr<EngineTransport>(std::move(transport_))] {});
+void ChessEngine::sendIsready() {
+    if (!process_.transport || !process_.launched) return;
+    send("isready");
+    ++process_.readyoksOwed;
+}
+
+void ChessEngine::note(std::string_view text) {
+    trace_->record(UciTrace::Kind::note, text, clock_->nowMs());
+}
+
+void ChessEngine::retireProcess() {
+    if (process_.transport) {
+        process_.transport->kill();
+        // Not destroyed here: this may run inside one of the transport's own handlers.
+        clock_->post(
+            [retired = std::shared_ptr<EngineTransport>(std::move(process_.transport))] {});
+    }
+    process_ = {};
 }
 
 }  // namespace corvina

@@ -3,9 +3,11 @@
 // EngineResult. Runs on the event loop; every callback is delivered from the loop, later, and
 // exactly once.
 //
-// The dialogue is a small state machine (Phase): every rule about what may be sent when lives
-// in its transitions. Requests wait in a queue until the engine is idle; the newest search
-// replaces any search still waiting.
+// What the dialogue is doing is one alternative of a variant, and each alternative carries
+// the data and the deadline that only it has: a "bestmove" can only reach the search that is
+// running, and no wait can outlive its phase. Every reply has a deadline; an engine that
+// misses one is ended and, while requests wait, replaced by a fresh process. Requests wait in
+// a queue until the engine is idle; the newest search replaces any search still waiting.
 #pragma once
 
 #include <chrono>
@@ -15,15 +17,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
-
-#include <QString>
 
 #include "chess/position.h"
 #include "engine_client.h"
 #include "engine_transport.h"
 #include "infrastructure/time/clock.h"
 #include "uci_lines.h"
+#include "uci_trace.h"
 
 namespace corvina {
 
@@ -32,6 +34,9 @@ struct ChessEngineConfig {
     EngineTransportFactory transportFactory;
     // Timers, time-outs and the measured search time. Empty: the event loop's clock.
     std::shared_ptr<Clock> clock;
+    // Every line in and out. Empty: a trace of the default size, kept by the client.
+    std::shared_ptr<UciTrace> trace;
+    // The handshake's replies: missing either ends the program.
     std::chrono::milliseconds uciTimeout{15000};
     std::chrono::milliseconds readyTimeout{10000};
     // How long a "stop" for a search that has not been heard from yet is held back. Generous:
@@ -40,18 +45,24 @@ struct ChessEngineConfig {
     std::chrono::milliseconds stopGrace{500};
     // How often "stop" is sent again, once sent, while the stopped search owes its "bestmove".
     std::chrono::milliseconds stopRepeat{500};
-    // Where the book copy goes. Empty: the user's private temporary folder.
-    std::function<std::optional<QString>()> bookFolder;
+    // How long a stopped search may take to send its "bestmove", from the stop's request.
+    std::chrono::milliseconds stopTimeout{5000};
+    // A search still running this long after its move time is stopped.
+    std::chrono::milliseconds searchSlack{1000};
+    // A search silent for this long is asked "isready"; no line at all within readyTimeout
+    // after that means the engine hangs.
+    std::chrono::milliseconds pingAfter{3000};
 };
 
 class ChessEngine final : public EngineClient {
   public:
+    // The phase as seen from outside, for tests and diagnostics.
     enum class Phase {
         stopped,    // no program: before the first use, after an exit or a failure
         starting,   // launched, handshake ("uci", the book, "isready") under way
         idle,       // ready for the next request
-        searching,  // "go" sent, collecting the active search's output
-        settling,   // waiting for owed "bestmove" lines and then "readyok"
+        searching,  // "go" sent, collecting a search's output for its caller
+        settling,   // winding down: a stopped search's "bestmove" or a "readyok" still owed
         disposed,   // for good
     };
 
@@ -61,7 +72,8 @@ class ChessEngine final : public EngineClient {
     ChessEngine& operator=(const ChessEngine&) = delete;
 
     // ok: an engine is running and has been through its handshake. It is false when the program
-    // could not be started, died during the handshake, or the client has been disposed.
+    // could not be started, died or missed a deadline during the handshake, or the client has
+    // been disposed.
     void init(DoneCallback done) override;
     // The newest request wins: a search running or still waiting to begin answers null.
     void calculateBestMove(const std::string& fen, int depth, const SearchOptions& options,
@@ -70,118 +82,145 @@ class ChessEngine final : public EngineClient {
     // whenever an engine is running.
     void stop() override;
     void newGame(DoneCallback done) override;
-    // Copies the bytes to a private file and names it to the engine, now and after every
-    // restart.
-    void loadBook(std::vector<char> bytes, BookCallback done) override;
+    // Names the book file to the engine, now and after every restart.
+    void useBook(std::string path, DoneCallback done) override;
     void dispose() override;
 
     bool isReady() const override;
-    bool isDisposed() const override { return phase_ == Phase::disposed; }
+    bool isDisposed() const override { return phase() == Phase::disposed; }
     std::uint64_t failures() const override { return failures_; }
+    std::shared_ptr<const UciTrace> trace() const override { return trace_; }
 
-    Phase phase() const { return phase_; }
+    Phase phase() const;
     // Whether the running engine offered this option in its handshake (case does not matter).
     bool offers(std::string_view option) const;
-    bool isSearching() const { return phase_ == Phase::searching; }
-
-    static constexpr const char* kBookFileName = "corvina_book.bin";
+    bool isSearching() const { return phase() == Phase::searching; }
 
   private:
-    struct ActiveSearch {
-        ResultCallback done;  // answers once (see the reply wrappers in the .cpp)
-        bool isBlackToMove = false;
+    // A timer slot: its handler acts only while the slot still holds the token it was armed
+    // with, so a timer replaced or left behind by a change of phase does nothing.
+    struct Deadline {
+        Timer timer;
+        std::uint64_t token = 0;
+    };
+    using Handler = void (ChessEngine::*)(std::uint64_t token);
+
+    // --- Requests waiting for the engine --------------------------------------------------
+    struct SearchRequest {
+        std::string fen;
+        int depth = 0;
+        SearchOptions options;
+        ResultCallback done;
+    };
+    struct NewGameRequest {
+        DoneCallback done;
+    };
+    struct BookRequest {
+        DoneCallback done;
+    };
+    using Request = std::variant<SearchRequest, NewGameRequest, BookRequest>;
+
+    // --- What the dialogue is doing: one alternative at a time ----------------------------
+    struct Stopped {};
+    struct Starting {
+        enum class Step { launch, uciok, readyok } step = Step::launch;
+        std::vector<DoneCallback> waiters;  // the callers of init
+        Deadline deadline;
+    };
+    struct Idle {};
+    struct Searching {
+        ResultCallback done;  // empty once stopped or replaced: its output belongs to no one
         chess::Position position;
+        bool isBlackToMove = false;
         uci::SearchProgress progress;
         std::int64_t goSentAtMs = 0;
+        bool heard = false;          // the search has printed something
+        bool stopRequested = false;  // by a caller, a newer request or the time limit
+        bool stopHeldBack = false;   // waiting for the search's first line or the grace
+        Deadline limit;              // the move time and its slack, then the stop's deadline
+        Deadline stopTimer;          // the held-back stop's grace, then its repeats
+        Deadline watchdog;           // silence is answered by "isready", then by an ending
+        bool heardSinceCheck = false;
+        std::optional<std::int64_t> pingSentAtMs;
     };
-    struct Request {
-        enum class Kind { search, newGame, book } kind;
-        std::string fen = {};
-        int depth = 0;
-        SearchOptions options = {};
-        ResultCallback searchDone = {};
-        DoneCallback done = {};
-        std::vector<char> book = {};
-        BookCallback bookDone = {};
+    struct Settling {
+        std::function<void(bool ok)> then;  // on "readyok"
+        Deadline deadline;
     };
-    // What the dialogue waits for, each with its own time-out.
-    enum class Awaiting { nothing, launch, uciok, readyok, bestmove };
+    struct Disposed {};
+    using State = std::variant<Stopped, Starting, Idle, Searching, Settling, Disposed>;
+
+    // --- One engine process and what it said of itself ------------------------------------
     struct SpinOption {
         std::int64_t min = 0;
         std::int64_t max = 0;
     };
+    struct Process {
+        std::unique_ptr<EngineTransport> transport;
+        bool launched = false;  // commands may be sent
+        int readyoksOwed = 0;   // "isready" sent, "readyok" not yet read
+        // Learnt in the handshake: the options it offers (names in lower case).
+        std::map<std::string, std::optional<SpinOption>> offered;
+        // The settings it has been sent.
+        bool sentLimit = false;
+        std::optional<std::int64_t> sentElo;
+        std::optional<bool> sentOwnBook;
+        std::optional<std::string> sentBook;
+    };
 
     // Transitions.
-    void enter(Phase phase);
-    void start();
+    void start(std::vector<DoneCallback> waiters = {});
     void onLaunched();
-    void afterUciok();
-    void onReady();
+    void onUciok();
+    void onHandshakeDone();
     void pump();
-    bool beginRequest(Request& request);
-    void beginSearch(Request& request, chess::Position position);
-    void stopActiveSearch();
-    void cancelWaitingSearches();
-    void onSettledBestmove();
+    void beginSearch(SearchRequest& request, chess::Position position);
+    void requestStop(Searching& search);
+    void sendStop(Searching& search);
+    void onHandshakeTimeout(std::uint64_t token);
+    void onSearchLimit(std::uint64_t token);
+    void onStopTimer(std::uint64_t token);
+    void onStopDeadline(std::uint64_t token);
+    void onWatchdog(std::uint64_t token);
+    void onSettleTimeout(std::uint64_t token);
+    void onBestmove(std::string_view line);
     void settle(std::function<void(bool ok)> then);
-    void onSettled();
-    void onEnded();
-    void fail();
-    void answerEverything(bool engineWent);
-
-    void awaitReply(Awaiting what, std::chrono::milliseconds timeout);
-    void onReplyTimeout(Awaiting what);
-    void releaseDeferredStop(bool send);
-    void sendStop();
-    void onStopRepeat();
+    void onReadyok();
+    void fail(std::string_view why);
+    void cancelWaitingSearches();
+    void answerQueue();
 
     // Reading.
     void onLine(std::string_view line);
-    bool isAwaitedReply(Awaiting what, std::string_view text, std::string_view reply);
+    void onEnded();
     void readOption(std::string_view line);
-    void finishSearch(std::string_view line);
 
     // Commands.
     void send(std::string_view text);
+    void sendIsready();
     bool syncOptions(const SearchOptions& options);
-    std::optional<BookOutcome> writeBook(const std::vector<char>& bytes);
-    void retireTransport();
-    // Runs f on the loop later, unless this client is gone by then.
+    void retireProcess();
+    void note(std::string_view text);
+    // A timer whose handling runs on the loop later (the handling starts other timers), and
+    // only while the client lives.
+    Deadline arm(std::chrono::milliseconds delay, Handler handler, bool repeat = false);
     void later(std::function<void()> f);
 
     ChessEngineConfig config_;
     std::shared_ptr<Clock> clock_;
+    std::shared_ptr<UciTrace> trace_;
     std::shared_ptr<const char> alive_ = std::make_shared<const char>('\0');
 
-    Phase phase_ = Phase::stopped;
-    std::unique_ptr<EngineTransport> transport_;
-    bool launched_ = false;  // the program runs: commands may be sent
-    std::uint64_t failures_ = 0;
-
-    Awaiting awaiting_ = Awaiting::nothing;
-    Timer replyTimer_;  // the time-out of what is awaited
-
-    std::vector<DoneCallback> startWaiters_;
+    State state_;
+    Process process_;
     std::deque<Request> queue_;
-    std::optional<ActiveSearch> activeSearch_;
-    std::function<void(bool ok)> afterSettled_;
-
-    // "bestmove" lines still owed by searches that were stopped or replaced: they, and the
-    // "info" lines before them, belong to no one. Some engines answer "readyok" before the
-    // stopped search's "bestmove", so the readiness wait alone cannot keep them apart.
-    int owedBestmoves_ = 0;
-    bool heardSinceGo_ = false;  // the last search has printed something
-    bool stopDeferred_ = false;  // a "stop" waits for that first line
-    Timer stopGraceTimer_;
-    Timer stopRepeatTimer_;
-
-    // Learnt in the handshake: the options the running engine offers (names in lower case).
-    std::map<std::string, std::optional<SpinOption>> offered_;
-    // The settings the running engine has been sent (a new process has none).
-    bool sentLimit_ = false;
-    std::optional<std::int64_t> sentElo_;
-    std::optional<bool> sentOwnBook_;
-    // The book copy named to the engine; every new process gets it again.
+    std::uint64_t failures_ = 0;
+    std::uint64_t tokens_ = 0;
+    // The waiting requests were handed to a fresh process after a failure: a second failure
+    // before any request succeeds answers them instead, so that an engine that always hangs
+    // is not restarted for good.
+    bool carriedOver_ = false;
+    // The book file named to the engine; every new process gets it again.
     std::optional<std::string> bookPath_;
 };
 

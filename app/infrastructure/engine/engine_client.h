@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "difficulty.h"
+#include "uci_trace.h"
 
 namespace corvina {
 
@@ -46,22 +47,12 @@ struct SearchOptions {
     bool fromBook = false;
 };
 
-// How handing the opening book to the engine ended.
-enum class BookOutcome {
-    loaded,             // the engine was told where the copy is
-    engineUnavailable,  // the engine could not be started
-    nothingToLoad,      // no bytes
-    noFolder,           // no private temporary folder for the copy
-    notWritten,         // the copy could not be written
-};
-
 class EngineClient {
   public:
     // null: the search gave no result (stopped, replaced, failed, engine gone).
     using ResultCallback = std::function<void(EngineResultPtr)>;
     // true on success; false when the engine could not be started.
     using DoneCallback = std::function<void(bool ok)>;
-    using BookCallback = std::function<void(BookOutcome)>;
 
     virtual ~EngineClient() = default;
 
@@ -70,7 +61,10 @@ class EngineClient {
                                    ResultCallback done) = 0;
     virtual void stop() = 0;
     virtual void newGame(DoneCallback done) = 0;
-    virtual void loadBook(std::vector<char> bytes, BookCallback done) = 0;
+    // The opening book file (its copy: see book_copy.h) the engine reads through its BookFile
+    // option, for this process and every later one. ok: the running engine took it; false:
+    // no engine could be started, and the next one will be told.
+    virtual void useBook(std::string path, DoneCallback done) = 0;
     virtual void dispose() = 0;
 
     virtual bool isReady() const = 0;
@@ -79,6 +73,8 @@ class EngineClient {
     // read, answered an illegal move). A search that answers null while this count grew ended
     // because of such a failure, not because it was stopped or replaced.
     virtual std::uint64_t failures() const { return 0; }
+    // Every line exchanged with the engine, for the user to read; null when none is kept.
+    virtual std::shared_ptr<const UciTrace> trace() const { return nullptr; }
 };
 
 }  // namespace corvina

@@ -1,15 +1,18 @@
 #include "infrastructure/engine/engine_process.h"
 
 #include <algorithm>
+#include <utility>
 
+#include <QCoreApplication>
 #include <QStringDecoder>
 #include <QTimer>
 
 namespace corvina {
 
-EngineProcess::EngineProcess(EngineCommand command) : command_(std::move(command)) {
+EngineProcess::EngineProcess(EngineCommand command)
+    : command_(std::move(command)), process_(std::make_unique<QProcess>()) {
     // Nobody reads the engine's diagnostics; a full pipe must never block it.
-    process_.setStandardErrorFile(QProcess::nullDevice());
+    process_->setStandardErrorFile(QProcess::nullDevice());
 }
 
 EngineProcess::~EngineProcess() {
@@ -18,12 +21,12 @@ EngineProcess::~EngineProcess() {
 
 void EngineProcess::start(Handlers handlers) {
     handlers_ = std::move(handlers);
-    QObject::connect(&process_, &QProcess::started, &process_, [this] {
+    QObject::connect(process_.get(), &QProcess::started, process_.get(), [this] {
         if (!over_ && handlers_.started) handlers_.started();
     });
-    QObject::connect(&process_, &QProcess::readyReadStandardOutput, &process_,
+    QObject::connect(process_.get(), &QProcess::readyReadStandardOutput, process_.get(),
                      [this] { readOutput(); });
-    QObject::connect(&process_, &QProcess::finished, &process_, [this] {
+    QObject::connect(process_.get(), &QProcess::finished, process_.get(), [this] {
         readOutput();
         // A last line without its newline still counts.
         if (!over_ && !pending_.isEmpty()) {
@@ -32,13 +35,13 @@ void EngineProcess::start(Handlers handlers) {
         }
         end();
     });
-    QObject::connect(&process_, &QProcess::errorOccurred, &process_,
+    QObject::connect(process_.get(), &QProcess::errorOccurred, process_.get(),
                      [this](QProcess::ProcessError error) {
                          if (over_) return;
                          if (error == QProcess::FailedToStart) {
                              over_ = true;
                              // May be reported from inside QProcess::start: answer from the loop.
-                             QTimer::singleShot(0, &process_, [this] {
+                             QTimer::singleShot(0, process_.get(), [this] {
                                  if (!killed_ && handlers_.failedToStart) handlers_.failedToStart();
                              });
                          } else if (error == QProcess::ReadError || error == QProcess::WriteError) {
@@ -46,12 +49,12 @@ void EngineProcess::start(Handlers handlers) {
                              fault();
                          }
                      });
-    process_.start(command_.program, command_.arguments, QIODevice::ReadWrite);
+    process_->start(command_.program, command_.arguments, QIODevice::ReadWrite);
 }
 
 void EngineProcess::write(std::string_view text) {
-    if (over_ || process_.state() == QProcess::NotRunning) return;
-    process_.write(text.data(), static_cast<qint64>(text.size()));
+    if (over_ || process_->state() == QProcess::NotRunning) return;
+    process_->write(text.data(), static_cast<qint64>(text.size()));
 }
 
 void EngineProcess::kill() {
@@ -60,7 +63,7 @@ void EngineProcess::kill() {
 
 void EngineProcess::readOutput() {
     if (over_) return;
-    pending_.append(process_.readAllStandardOutput());
+    pending_.append(process_->readAllStandardOutput());
     qsizetype from = 0;
     while (true) {
         // Only bytes not looked at before are searched for the line's end.
@@ -94,7 +97,7 @@ void EngineProcess::readOutput() {
 }
 
 void EngineProcess::fault() {
-    process_.kill();
+    process_->kill();
     end();
 }
 
@@ -104,14 +107,23 @@ void EngineProcess::end() {
     if (handlers_.ended) handlers_.ended();
 }
 
+std::string EngineProcess::describe() const {
+    const QByteArray program = command_.program.toUtf8();
+    return std::string(program.constData(), static_cast<std::size_t>(program.size()));
+}
+
 void EngineProcess::shutDown() {
     over_ = true;
     killed_ = true;
-    QObject::disconnect(&process_, nullptr, &process_, nullptr);
-    if (process_.state() != QProcess::NotRunning) {
-        process_.kill();
-        process_.waitForFinished(1000);
-    }
+    std::unique_ptr<QProcess> process = std::move(process_);
+    if (!process) return;
+    QObject::disconnect(process.get(), nullptr, process.get(), nullptr);
+    if (process->state() == QProcess::NotRunning || QCoreApplication::instance() == nullptr) return;
+    // Reaped once it has gone; at the application's end whatever is left goes with it.
+    process->kill();
+    QProcess* reaped = process.release();
+    QObject::connect(reaped, &QProcess::finished, reaped, &QObject::deleteLater);
+    reaped->setParent(QCoreApplication::instance());
 }
 
 }  // namespace corvina

@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 #include <QProcess>
+#include <memory>
+#include <string>
 
 #include "engine_locator.h"
 #include "engine_transport.h"
@@ -23,6 +25,7 @@ class EngineProcess final : public EngineTransport {
     void start(Handlers handlers) override;
     void write(std::string_view text) override;
     void kill() override;
+    std::string describe() const override;
 
   private:
     void readOutput();
@@ -31,7 +34,9 @@ class EngineProcess final : public EngineTransport {
     void shutDown();
 
     EngineCommand command_;
-    QProcess process_;
+    // Owned here until killed; a killed program's process object is left to be reaped by the
+    // event loop, so that ending an engine never waits on the UI thread.
+    std::unique_ptr<QProcess> process_;
     Handlers handlers_;
     QByteArray pending_;     // output after the last complete line
     qsizetype scanned_ = 0;  // how much of pending_ is known to hold no line break

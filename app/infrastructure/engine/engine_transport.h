@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace corvina {
@@ -24,8 +25,10 @@ class EngineTransport {
     // Handlers are only ever called from the event loop, never from inside start, write or kill.
     virtual void start(Handlers handlers) = 0;
     virtual void write(std::string_view text) = 0;  // sent as is; write errors are ignored
-    // Ends the program; no handler is called afterwards.
+    // Ends the program, without waiting for it; no handler is called afterwards.
     virtual void kill() = 0;
+    // What runs, for the trace ("/usr/games/stockfish").
+    virtual std::string describe() const { return "the engine"; }
 };
 
 using EngineTransportFactory = std::function<std::unique_ptr<EngineTransport>()>;
