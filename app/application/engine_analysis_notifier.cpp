@@ -28,18 +28,40 @@ void EngineAnalysisNotifier::analyze() {
 }
 
 void EngineAnalysisNotifier::runAnalysis() {
-    if (container_.read(cells::enginePlay).isPlaying() || state().isComputing) return;
+    if (container_.read(cells::enginePlay).isPlaying() || state().isComputing ||
+        state().engineFailed)
+        return;
     publish(state().copyWith({.isComputing = true}));
+    askEngine(container_.read(cells::gameState).fen(), false);
+}
+
+void EngineAnalysisNotifier::askEngine(const std::string& fen, bool retried) {
     const LatestSearch::Id search = searches_.begin();
-    container_.read(cells::engine)
-        ->calculateBestMove(container_.read(cells::gameState).fen(), EngineAnalysisState::kDepth,
-                            SearchOptions{},
-                            liveness_.guard([this, search](EngineResultPtr result) {
-                                if (disposed_ || !searches_.isCurrent(search)) return;
-                                searches_.end();
-                                if (!state().isEnabled) return;
-                                publish(state().copyWith({.isComputing = false, .result = result}));
-                            }));
+    const std::shared_ptr<EngineClient> engine = container_.read(cells::engine);
+    const std::uint64_t failuresBefore = engine->failures();
+    engine->calculateBestMove(
+        fen, EngineAnalysisState::kDepth, SearchOptions{},
+        liveness_.guard([this, search, fen, retried, failuresBefore](EngineResultPtr result) {
+            if (disposed_ || !searches_.isCurrent(search)) return;
+            searches_.end();
+            if (!state().isEnabled) return;
+            if (!result && container_.read(cells::engine)->failures() != failuresBefore) {
+                if (!retried) {
+                    askEngine(fen, true);
+                } else {
+                    publish(state().copyWith({.isComputing = false, .engineFailed = true}));
+                }
+                return;
+            }
+            publish(state().copyWith({.isComputing = false, .result = result}));
+        }));
+}
+
+void EngineAnalysisNotifier::retryEngine() {
+    const EngineAnalysisState s = state();
+    if (disposed_ || !s.isEnabled || !s.engineFailed) return;
+    publish(s.copyWith({.engineFailed = false}));
+    runAnalysis();
 }
 
 void EngineAnalysisNotifier::dispose() {

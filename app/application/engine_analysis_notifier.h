@@ -2,6 +2,8 @@
 // while no game against the engine runs.
 #pragma once
 
+#include <string>
+
 #include "application/cell.h"
 #include "application/engine_analysis_state.h"
 #include "application/latest_search.h"
@@ -18,10 +20,14 @@ class EngineAnalysisNotifier : public Notifier<EngineAnalysisState> {
     void toggleAnalysis();
     // Analyses the current position when analysis is on.
     void analyze();
+    // After the engine failed twice: ask it once more (a fresh process).
+    void retryEngine();
     void dispose();
 
   private:
     void runAnalysis();
+    // A failed engine is asked once more before the user is told.
+    void askEngine(const std::string& fen, bool retried);
 
     StateContainer& container_;
     bool disposed_ = false;

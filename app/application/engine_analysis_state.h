@@ -14,17 +14,21 @@ struct EngineAnalysisState {
     bool isComputing = false;
     EngineResultPtr result;  // null: none yet
     int depth = kDepth;
+    // The engine failed on this analysis and a restart did not help: the user is asked.
+    bool engineFailed = false;
 
     struct Changes {
         std::optional<bool> isEnabled = {};
         std::optional<bool> isComputing = {};
         EngineResultPtr result = {};  // null keeps the current one
+        std::optional<bool> engineFailed = {};
     };
     EngineAnalysisState copyWith(const Changes& c) const {
         EngineAnalysisState next = *this;
         if (c.isEnabled) next.isEnabled = *c.isEnabled;
         if (c.isComputing) next.isComputing = *c.isComputing;
         if (c.result) next.result = c.result;
+        if (c.engineFailed) next.engineFailed = *c.engineFailed;
         return next;
     }
 };

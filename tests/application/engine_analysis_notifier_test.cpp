@@ -84,6 +84,36 @@ TEST_F(EngineAnalysisTest, FailedSearchKeepsThePreviousResult) {
     EXPECT_EQ(st().result->bestMove, "e2e4");
 }
 
+TEST_F(EngineAnalysisTest, EngineThatFailsIsAskedOnceMoreThenTheUserIsAsked) {
+    analysis().toggleAnalysis();
+    h.engine->fail();  // restarted and asked again at once
+    EXPECT_EQ(h.engine->requests.size(), 2u);
+    EXPECT_TRUE(st().isComputing);
+    EXPECT_FALSE(st().engineFailed);
+    h.engine->fail();
+    EXPECT_TRUE(st().engineFailed);
+    EXPECT_FALSE(st().isComputing);
+    // Nothing more is asked of it until the user says so.
+    ASSERT_TRUE(h.userMove("e2e4"));
+    analysis().analyze();
+    EXPECT_EQ(h.engine->requests.size(), 2u);
+    analysis().retryEngine();
+    EXPECT_FALSE(st().engineFailed);
+    ASSERT_EQ(h.engine->requests.size(), 3u);
+    EXPECT_EQ(h.engine->last().fen, h.board().fen());
+    h.engine->answer("e7e5", -20);
+    EXPECT_EQ(st().result->bestMove, "e7e5");
+
+    // Switching off clears the failure with everything else.
+    analysis().analyze();
+    h.engine->fail();
+    h.engine->fail();
+    ASSERT_TRUE(st().engineFailed);
+    analysis().toggleAnalysis();
+    EXPECT_FALSE(st().engineFailed);
+    EXPECT_FALSE(st().isEnabled);
+}
+
 TEST_F(EngineAnalysisTest, NavigationDoesNotAnalyse) {
     analysis().toggleAnalysis();
     h.engine->answer("e2e4");

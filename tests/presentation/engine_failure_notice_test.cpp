@@ -4,6 +4,7 @@
 
 #include <QTest>
 
+#include "application/engine_analysis_notifier.h"
 #include "application/engine_play_notifier.h"
 #include "presentation/pages/game_page.h"
 #include "presentation/support.h"
@@ -76,6 +77,27 @@ TEST_F(EngineFailureNoticeTest, ContinueWithoutTheEngineEndsTheEngineGame) {
     EXPECT_FALSE(notice_->isVisible());
     EXPECT_FALSE(h_.c().read(cells::enginePlay).isPlaying());
     EXPECT_EQ(h_.board().moves().size(), 1u);  // the position stays on the board
+}
+
+TEST_F(EngineFailureNoticeTest, AnalysisThatFailsTwiceIsShownAndContinueSwitchesItOff) {
+    h_.c().get(cells::enginePlay).stopPlaying();
+    auto& analysis = h_.c().get(cells::engineAnalysis);
+    analysis.toggleAnalysis();
+    h_.engine->fail();
+    h_.engine->fail();
+    settle(h_);
+    ASSERT_TRUE(notice_->isVisible());
+    const auto asked = h_.engine->requests.size();
+    click(notice_->retryButton());
+    EXPECT_FALSE(notice_->isVisible());
+    EXPECT_EQ(h_.engine->requests.size(), asked + 1);
+    h_.engine->fail();
+    h_.engine->fail();
+    settle(h_);
+    ASSERT_TRUE(notice_->isVisible());
+    click(notice_->continueButton());
+    EXPECT_FALSE(notice_->isVisible());
+    EXPECT_FALSE(h_.c().read(cells::engineAnalysis).isEnabled);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "application/engine_analysis_notifier.h"
 #include "application/engine_play_notifier.h"
 #include "application/qt_watch.h"
 #include "presentation/theme/app_theme.h"
@@ -31,12 +32,20 @@ EngineFailureNotice::EngineFailureNotice(StateContainer& container, QWidget* anc
         QRect(retry_.right() + 1 + 8, buttonY, kWidth - 2 * kPadding - 96 - 8, kButtonHeight);
     anchor_->installEventFilter(this);
     watchWhileAlive(*this, container_, cells::enginePlay, [this](const auto&) { refresh(); });
+    watchWhileAlive(*this, container_, cells::engineAnalysis, [this](const auto&) { refresh(); });
     refresh();
 }
 
+EngineFailureNotice::Failed EngineFailureNotice::failed() const {
+    if (container_.read(cells::enginePlay).engineFailed) return Failed::play;
+    if (container_.read(cells::engineAnalysis).engineFailed) return Failed::analysis;
+    return Failed::none;
+}
+
 void EngineFailureNotice::refresh() {
-    const bool failed = container_.read(cells::enginePlay).engineFailed;
+    const bool failed = this->failed() != Failed::none;
     if (failed) {
+        update();
         place();
         raise();
     }
@@ -78,7 +87,7 @@ void EngineFailureNotice::paintEvent(QPaintEvent*) {
     p.setFont(small);
     p.setPen(QColor(255, 255, 255, 170));
     p.drawText(QRect(kPadding, kPadding + 26, width() - 2 * kPadding, 20), Qt::AlignCenter,
-               QStringLiteral("Its clock keeps running."));
+               failed() == Failed::analysis ? kAnalysisPaused : kClockRuns);
 
     const auto button = [&](const QRect& r, QRgb colour, const QString& text, bool hover) {
         QPainterPath path;
@@ -99,11 +108,22 @@ void EngineFailureNotice::paintEvent(QPaintEvent*) {
 
 void EngineFailureNotice::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    auto& play = container_.get(cells::enginePlay);
-    if (retry_.contains(event->position().toPoint())) {
-        play.retryEngine();
-    } else if (continue_.contains(event->position().toPoint())) {
-        play.stopPlaying();
+    const QPoint at = event->position().toPoint();
+    const Failed which = failed();
+    if (which == Failed::play) {
+        auto& play = container_.get(cells::enginePlay);
+        if (retry_.contains(at)) {
+            play.retryEngine();
+        } else if (continue_.contains(at)) {
+            play.stopPlaying();
+        }
+    } else if (which == Failed::analysis) {
+        auto& analysis = container_.get(cells::engineAnalysis);
+        if (retry_.contains(at)) {
+            analysis.retryEngine();
+        } else if (continue_.contains(at)) {
+            analysis.toggleAnalysis();  // off
+        }
     }
 }
 

@@ -1,5 +1,6 @@
-// Shown over the board when the engine has failed on its move and a restart did not help:
-// the user retries or goes on without the engine. Watches the engine play state itself.
+// Shown over the board when the engine has failed on its move or on the analysis and a restart
+// did not help: the user retries or goes on without the engine. Watches the engine play and
+// analysis states itself.
 #pragma once
 
 #include <QRect>
@@ -15,6 +16,8 @@ class EngineFailureNotice final : public QWidget {
     static inline const QString kMessage = QStringLiteral("The engine stopped responding.");
     static inline const QString kRetry = QStringLiteral("Retry");
     static inline const QString kContinue = QStringLiteral("Continue without engine");
+    static inline const QString kClockRuns = QStringLiteral("Its clock keeps running.");
+    static inline const QString kAnalysisPaused = QStringLiteral("Analysis is paused.");
 
     // Centred over `anchor`, which lies within `parent`.
     EngineFailureNotice(StateContainer& container, QWidget* anchor, QWidget* parent);
@@ -30,6 +33,8 @@ class EngineFailureNotice final : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    enum class Failed { none, play, analysis };
+    Failed failed() const;
     void refresh();
     void place();
 
