@@ -79,6 +79,7 @@ class FakeEngine final : public EngineClient {
         deliver(nullptr);
     }
     std::uint64_t failures() const override { return failureCount; }
+    std::shared_ptr<const UciTrace> trace() const override { return traceLog; }
 
     std::vector<Request> requests;
     int stops = 0;
@@ -86,6 +87,7 @@ class FakeEngine final : public EngineClient {
     std::uint64_t failureCount = 0;
     std::vector<std::string> books;  // the paths useBook was given
     bool bookAccepted = true;        // what useBook answers
+    std::shared_ptr<UciTrace> traceLog = std::make_shared<UciTrace>();
     bool disposed = false;
     // false: a stopped search still answers when told, as a "bestmove" racing the stop would.
     bool stopCancels = true;

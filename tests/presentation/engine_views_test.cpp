@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <cmath>
 
@@ -11,6 +14,7 @@
 #include "presentation/support.h"
 #include "presentation/views/engine_format.h"
 #include "presentation/views/engine_info_panel.h"
+#include "presentation/views/engine_log_dialog.h"
 #include "presentation/views/navigation_button.h"
 #include "presentation/views/retro_analysis_timeline.h"
 #include "presentation/views/thermic_evaluation_bar.h"
@@ -271,6 +275,30 @@ TEST_F(EngineViewsTest, EnginePanelIdleTextsAndSpinner) {
     analyse(35, 0.1);
     EXPECT_EQ(panel.idleText(), QString());
     EXPECT_GT(panel.heightForWidth(280), idleHeight);  // room for the result's lines
+}
+
+TEST_F(EngineViewsTest, EngineLogOpensFromThePanelFollowsTheTraceAndCopies) {
+    QWidget window;
+    window.resize(900, 700);
+    auto* panel = new EngineInfoPanel(h_.c(), &window);
+    panel->setGeometry(10, 10, 280, panel->heightForWidth(280));
+    window.show();
+    h_.engine->traceLog->record(UciTrace::Kind::sent, "uci", 0);
+    h_.engine->traceLog->record(UciTrace::Kind::received, "uciok", 12);
+    QTest::mouseClick(panel->logButton(), Qt::LeftButton);
+    settle(h_);
+    auto* text = window.findChild<QPlainTextEdit*>(QStringLiteral("EngineLogText"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("     0.000 > uci\n     0.012 < uciok\n"));
+    // Lines traced while it is open appear.
+    h_.engine->traceLog->record(UciTrace::Kind::note, "the engine is ended", 2000);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return text->toPlainText().endsWith(QStringLiteral("# the engine is ended\n")); },
+        10000));
+    auto* copy = window.findChild<QWidget*>(QStringLiteral("EngineLogCopy"));
+    ASSERT_NE(copy, nullptr);
+    QTest::mouseClick(copy, Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), text->toPlainText());
 }
 
 TEST(Timeline, IndexAtFractionAndScrollOffset) {

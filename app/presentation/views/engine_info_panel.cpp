@@ -4,11 +4,13 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "application/cells.h"
 #include "application/engine_analysis_notifier.h"
 #include "application/qt_watch.h"
 #include "presentation/theme/app_theme.h"
 #include "presentation/views/dialog_widgets.h"
 #include "presentation/views/engine_format.h"
+#include "presentation/views/engine_log_dialog.h"
 #include "presentation/views/icons.h"
 
 namespace corvina {
@@ -26,11 +28,22 @@ QFont monoFont(int px, bool bold = false) {
     return sizedFont(QFontDatabase::systemFont(QFontDatabase::FixedFont), px, bold);
 }
 
+constexpr int kLogButton = 24;
+
 }  // namespace
 
 EngineInfoPanel::EngineInfoPanel(StateContainer& container, QWidget* parent)
-    : QWidget(parent), ring_(this) {
+    : QWidget(parent),
+      container_(container),
+      ring_(this),
+      log_(new IconButton(Icon::description, QStringLiteral("Engine log"), kLogButton, this,
+                          /*plain=*/true)) {
     setObjectName(QStringLiteral("EngineInfoPanel"));
+    log_->setObjectName(QStringLiteral("EngineLogButton"));
+    log_->setOnClick([this] {
+        const std::shared_ptr<EngineClient> engine = container_.read(cells::engine);
+        EngineLogDialog::show(this, engine ? engine->trace() : nullptr, clipboard_);
+    });
     watchWhileAlive(*this, container, cells::engineAnalysis,
                     [this](const EngineAnalysisState& s) { refresh(s); });
     refresh(container.read(cells::engineAnalysis));
@@ -47,6 +60,10 @@ QString EngineInfoPanel::idleText() const {
     if (state_.result) return {};
     if (!state_.isEnabled) return QStringLiteral("Click analyze to start");
     return state_.isComputing ? QStringLiteral("Analyzing...") : QStringLiteral("Waiting for move");
+}
+
+void EngineInfoPanel::resizeEvent(QResizeEvent*) {
+    log_->move(width() - kPad - kLogButton + 4, (kHeader - kLogButton) / 2);
 }
 
 int EngineInfoPanel::heightForWidth(int width) const {
@@ -79,7 +96,8 @@ void EngineInfoPanel::paintEvent(QPaintEvent*) {
     p.setPen(Qt::white);
     p.drawText(QRect(kPad + 26, 0, width(), kHeader), Qt::AlignVCenter | Qt::AlignLeft,
                QStringLiteral("Engine"));
-    if (state_.isComputing) ring_.paint(p, QPointF(width() - kPad - 8, kHeader / 2.0), 16, accent);
+    if (state_.isComputing)
+        ring_.paint(p, QPointF(width() - kPad - kLogButton - 16, kHeader / 2.0), 16, accent);
     p.fillRect(QRect(0, kHeader - 1, width(), 1), QColor(255, 255, 255, 16));
 
     const int inner = width() - 2 * kPad;

@@ -1,12 +1,15 @@
 // EngineInfoPanel: the analysis controller's latest result under the toolbar: best move,
-// depth and evaluation, the variation, nodes and time; a spinning ring while it searches.
+// depth and evaluation, the variation, nodes and time; a spinning ring while it searches; and
+// the button that opens the engine's log.
 #pragma once
 
 #include <QWidget>
 
 #include "application/engine_analysis_state.h"
 #include "application/state_container.h"
+#include "infrastructure/window/clipboard.h"
 #include "presentation/views/busy_ring.h"
+#include "presentation/views/dialog_widgets.h"
 
 namespace corvina {
 
@@ -18,6 +21,7 @@ class EngineInfoPanel final : public QWidget {
     // start"); empty when a result is shown.
     QString idleText() const;
     bool isSpinning() const { return ring_.isRunning(); }
+    IconButton* logButton() const { return log_; }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -25,12 +29,16 @@ class EngineInfoPanel final : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     void refresh(const EngineAnalysisState& state);
 
+    StateContainer& container_;
     EngineAnalysisState state_;
     BusyRing ring_;
+    IconButton* log_;
+    QtClipboard clipboard_;
 };
 
 }  // namespace corvina

@@ -80,6 +80,7 @@ enum class Icon {
     pushPin,
     removeCircle,
     cancel,
+    description,
 };
 
 // Fills the glyph's em square fitted into `box`. Draws nothing when the font cannot be read.
