@@ -182,12 +182,14 @@ void EnginePlayNotifier::onEngineResult(const EngineResultPtr& result) {
     // A search still running when a flag fell answers after the game ended on time; a clock
     // that has run out is not credited again.
     if (!s.flagFall) {
-        // What the engine took, as measured here, plus any time lost to a failed engine.
+        // What the engine took, as measured here from the request (an engine slow to get
+        // ready spends the user's view of its clock before its search begins), plus any time
+        // lost to a failed engine.
         const std::int64_t lostMs = engineAskedMs_ - engineTurnStartMs_;
-        const std::int64_t spent =
-            result->spentMs() > std::numeric_limits<std::int64_t>::max() - lostMs
-                ? std::numeric_limits<std::int64_t>::max()
-                : result->spentMs() + lostMs;
+        const std::int64_t taken = std::max(result->spentMs(), clock_->nowMs() - engineAskedMs_);
+        const std::int64_t spent = taken > std::numeric_limits<std::int64_t>::max() - lostMs
+                                       ? std::numeric_limits<std::int64_t>::max()
+                                       : taken + lostMs;
         const std::int64_t charged = chargedClock(s.engineClockMs(), spent);
         if (engineIsWhite)
             changes.whiteClockMs = charged;

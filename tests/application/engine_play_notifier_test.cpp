@@ -56,6 +56,15 @@ TEST_F(EnginePlayTest, ClocksAreChargedByTheUsersStopwatchAndTheEnginesMeasuredT
     EXPECT_EQ(h.engine->last().options.remainingMs, 294000);
 }
 
+TEST_F(EnginePlayTest, AnEngineSlowToGetReadySpendsItsOwnClock) {
+    play().playAsWhite(DifficultyLevel::tactician, TimeControl{10, 0});
+    ASSERT_TRUE(h.userMove("e2e4"));
+    h.engine->goDelayMs = 10000;  // "isready" answered after 10 s, then a quick search
+    h.clock->advance(10400);
+    h.engine->answer("e7e5", 15, 400);
+    EXPECT_EQ(st().blackClockMs, 600000 - 10400);
+}
+
 TEST_F(EnginePlayTest, ChargesAreClampedToAHundredMsAndTwiceTheBase) {
     struct Case {
         TimeControl tc;

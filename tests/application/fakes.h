@@ -87,6 +87,9 @@ class FakeEngine final : public EngineClient {
     std::uint64_t failureCount = 0;
     std::vector<std::string> books;  // the paths useBook was given
     bool bookAccepted = true;        // what useBook answers
+    // How long the engine took to get ready before its search began: not in elapsedMs, which
+    // the client measures from "go".
+    std::int64_t goDelayMs = 0;
     std::shared_ptr<UciTrace> traceLog = std::make_shared<UciTrace>();
     bool disposed = false;
     // false: a stopped search still answers when told, as a "bestmove" racing the stop would.
@@ -114,7 +117,7 @@ class FakeEngine final : public EngineClient {
         if (result) {
             // Measured from the request, as the client measures from "go" to "bestmove".
             auto measured = std::make_shared<EngineResult>(*result);
-            measured->elapsedMs = clock_.nowMs() - askedAtMs_;
+            measured->elapsedMs = clock_.nowMs() - askedAtMs_ - goDelayMs;
             result = std::move(measured);
         }
         auto done = std::exchange(pending_, {});
