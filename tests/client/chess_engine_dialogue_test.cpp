@@ -260,6 +260,16 @@ TEST_F(Dialogue, ProgramThatCannotStartFailsEveryRequest) {
     EXPECT_FALSE(game.only());
     EXPECT_EQ(client->phase(), Phase::stopped);
     EXPECT_EQ(client->failures(), 1u);
+
+    // The book named while no engine ran goes to the first one that starts.
+    script.expect("uci", {"uciok"})
+        .expect("setoption name BookFile value /books/corvina_book.bin")
+        .expect("isready", {"readyok"});
+    Answers<bool> later;
+    client->init(later.callback());
+    run();
+    EXPECT_TRUE(later.only());
+    EXPECT_TRUE(script.allExpectationsMet());
 }
 
 TEST_F(Dialogue, EngineThatDiesIsStartedAgainOnNextUseWithItsBook) {
