@@ -1,5 +1,5 @@
 // Small painted pieces shared by the dialogs, the navigator bar and the trainer's panel: an icon
-// button, a plain icon, the timed status line, a dialog header and text helpers.
+// button, a plain icon, the status line, a dialog header and text helpers.
 #pragma once
 
 #include <QLabel>
