@@ -259,7 +259,7 @@ int main(int argc, char** argv) {
 
     // A text just small enough to be listed at once and put into the field: one frame.
     again->backToImport();
-    const std::size_t cut = corpus.rfind("\n\n[", PgnDialog::kListAtOnceLimit - 1);
+    const std::size_t cut = corpus.rfind("\n\n[", ImportNotifier::kListAtOnceLimit - 1);
     clipboard->content = QString::fromStdString(corpus.substr(0, cut));
     QElapsedTimer small;
     small.start();

@@ -84,8 +84,9 @@ double PgnListingJob::progress() const {
     const double listed = progress_->listing.load() ? progress_->listed.load() : 0.0;
     if (!readsFile_) return listed;
     const qint64 total = progress_->total.load();
+    // Before the worker has looked at the file its size is unknown: nothing is read yet.
     const double read =
-        total > 0 ? std::min(1.0, double(progress_->read.load()) / double(total)) : 1.0;
+        total > 0 ? std::min(1.0, double(progress_->read.load()) / double(total)) : 0.0;
     return progress_->listing.load() ? 0.5 + 0.5 * listed : 0.5 * read;
 }
 

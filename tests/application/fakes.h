@@ -1,6 +1,7 @@
 // Test doubles for the application's collaborators: an engine that answers when told, an
-// in-memory store, a sound recorder, and a harness container holding them with a manual clock.
-// Like the real ones, they answer through the event loop (the manual clock's posted tasks).
+// in-memory store, a sound recorder, a clipboard, file dialogs that answer at once, and a
+// harness container holding them with a manual clock. Like the real ones, the engine and the
+// store answer through the event loop (the manual clock's posted tasks).
 #pragma once
 
 #include <deque>
@@ -16,6 +17,8 @@
 #include "application/game_state_notifier.h"
 #include "application/state_container.h"
 #include "infrastructure/time/manual_clock.h"
+#include "infrastructure/window/clipboard.h"
+#include "infrastructure/window/file_dialog.h"
 
 namespace corvina::testing {
 
@@ -168,6 +171,53 @@ class FakeSound final : public SoundEffects {
   public:
     void play(ChessSound sound) override { played.push_back(sound); }
     std::vector<ChessSound> played;
+};
+
+// The clipboard and the file dialogs, as the import and export take them.
+class FakeClipboard final : public Clipboard {
+  public:
+    std::optional<QString> text() const override { return content; }
+    void setText(const QString& text) override { content = text; }
+    std::optional<QString> content;
+};
+
+// Answers each request with the next queued path (none: the user cancels), or, with `hold`,
+// keeps the answer for the test to give later, as a dialog the user leaves open.
+class FakeFileDialog final : public FileDialog {
+  public:
+    struct Request {
+        QString title;
+        QString suggestedName;
+        FileFilter filter;
+        bool save = false;
+    };
+    void openFile(const QString& title, const FileFilter& filter, Answer answer) override {
+        requests.push_back({title, {}, filter, false});
+        reply(std::move(answer));
+    }
+    void saveFile(const QString& title, const QString& suggestedName, const FileFilter& filter,
+                  Answer answer) override {
+        requests.push_back({title, suggestedName, filter, true});
+        reply(std::move(answer));
+    }
+    std::deque<std::optional<QString>> answers;
+    std::vector<Request> requests;
+    bool hold = false;
+    Answer held;
+
+  private:
+    void reply(Answer answer) {
+        if (hold) {
+            held = std::move(answer);
+            return;
+        }
+        std::optional<QString> path;
+        if (!answers.empty()) {
+            path = answers.front();
+            answers.pop_front();
+        }
+        answer(path);
+    }
 };
 
 // A container with every outside collaborator replaced.

@@ -6,55 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <deque>
 #include <memory>
 
-#include "infrastructure/window/clipboard.h"
-#include "infrastructure/window/file_dialog.h"
 #include "presentation/support.h"
 #include "presentation/views/hover_button.h"
 #include "presentation/views/pgn_dialog.h"
 
 namespace corvina::testing {
-
-class FakeClipboard final : public Clipboard {
-  public:
-    std::optional<QString> text() const override { return content; }
-    void setText(const QString& text) override { content = text; }
-    std::optional<QString> content;
-};
-
-// Answers each request with the next queued path (none: the user cancels).
-class FakeFileDialog final : public FileDialog {
-  public:
-    struct Request {
-        QString title;
-        QString suggestedName;
-        FileFilter filter;
-        bool save = false;
-    };
-    void openFile(const QString& title, const FileFilter& filter, Answer answer) override {
-        requests.push_back({title, {}, filter, false});
-        reply(std::move(answer));
-    }
-    void saveFile(const QString& title, const QString& suggestedName, const FileFilter& filter,
-                  Answer answer) override {
-        requests.push_back({title, suggestedName, filter, true});
-        reply(std::move(answer));
-    }
-    std::deque<std::optional<QString>> answers;
-    std::vector<Request> requests;
-
-  private:
-    void reply(Answer answer) {
-        std::optional<QString> path;
-        if (!answers.empty()) {
-            path = answers.front();
-            answers.pop_front();
-        }
-        answer(path);
-    }
-};
 
 // Clicks the painted button with that object name inside `root`; false when there is none.
 inline bool clickNamed(QWidget* root, const QString& name) {

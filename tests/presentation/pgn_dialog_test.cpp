@@ -9,6 +9,7 @@
 #include "infrastructure/services/pgn_service.h"
 #include "presentation/pgn_dialog_support.h"
 #include "presentation/views/game_list_view.h"
+#include "presentation/views/import_fen_tab.h"
 
 namespace corvina::testing {
 namespace {
@@ -127,7 +128,7 @@ TEST_F(PgnDialogTest, OpenFileOfSeveralGamesListsThem) {
 
 // Too large for the text field: the games are listed, the field stays as it was.
 TEST_F(PgnDialogTest, AFileTooLargeForTheFieldStillLists) {
-    const QByteArray comment(static_cast<qsizetype>(PgnDialog::kEditorLimit), 'x');
+    const QByteArray comment(static_cast<qsizetype>(ImportNotifier::kEditorLimit), 'x');
     open();
     dialog_->setPgnText("typed before");
     openThroughDialog(writeFile("large.pgn", "[Event \"A\"]\n\n1. e4 {" + comment +
@@ -228,7 +229,7 @@ TEST_F(PgnDialogTest, LargeTextsListOnTheWorker) {
     services_.runner = [&held](std::function<void()> task) { held = std::move(task); };
     QString large;
     int count = 0;
-    while (large.size() <= PgnDialog::kListAtOnceLimit) {
+    while (large.size() <= ImportNotifier::kListAtOnceLimit) {
         large += QStringLiteral("[Event \"E%1\"]\n[White \"W\"]\n\n1. e4 e5 *\n\n").arg(++count);
     }
     open();
@@ -320,7 +321,7 @@ TEST_F(PgnDialogTest, QuickPositionEndsAnEngineGame) {
     ASSERT_TRUE(clickNamed(tile, "Load Position"));
     settle(h_);
     EXPECT_EQ(h_.c().read(cells::enginePlay).mode, EnginePlayMode::off);
-    EXPECT_EQ(fen(), PgnDialog::kQuickPositions[4].fen);
+    EXPECT_EQ(fen(), ImportFenTab::kQuickPositions[4].fen);
     EXPECT_EQ(plies(), 0u);
     EXPECT_FALSE(dialogOpen());
 }

@@ -55,7 +55,7 @@ void IconView::paintEvent(QPaintEvent*) {
     drawIcon(p, icon_, QRectF(rect()), colour_);
 }
 
-StatusLine::StatusLine(Clock& clock, QWidget* parent) : QWidget(parent), clock_(clock) {
+StatusLine::StatusLine(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("StatusLine"));
     setFixedHeight(36);
     // Loaded now rather than on the frame of the first message.
@@ -71,9 +71,6 @@ void StatusLine::showMessage(const QString& message, bool success) {
     setToolTip(message);
     show();
     update();
-    // Waits that have ended are dropped; the rest keep running on their own.
-    std::erase_if(waits_, [](const Timer& t) { return !t.isActive(); });
-    waits_.push_back(clock_.singleShot(kLifetimeMs, [this] { clear(); }));
 }
 
 void StatusLine::clear() {

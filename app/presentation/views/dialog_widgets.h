@@ -1,5 +1,5 @@
 // Small painted pieces shared by the dialogs, the navigator bar and the trainer's panel: an icon
-// button, a plain icon, the timed status line, a dialog header and text helpers.
+// button, a plain icon, the status line, a dialog header and text helpers.
 #pragma once
 
 #include <QLabel>
@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "infrastructure/time/clock.h"
 #include "presentation/views/hover_button.h"
 #include "presentation/views/icons.h"
 
@@ -48,13 +47,11 @@ class IconView final : public QWidget {
     QColor colour_;
 };
 
-// The line between a dialog's tab bar and its content. Each message gets its own wait: when
-// it ends, the line is cleared, whatever was shown last.
+// The line between a dialog's tab bar and its content: a message on a green band with a
+// check mark for a success, on a red band with an error sign otherwise; hidden when cleared.
 class StatusLine final : public QWidget {
   public:
-    static constexpr std::int64_t kLifetimeMs = 3000;
-
-    StatusLine(Clock& clock, QWidget* parent = nullptr);
+    explicit StatusLine(QWidget* parent = nullptr);
     void showMessage(const QString& message, bool success);
     void clear();
 
@@ -66,11 +63,9 @@ class StatusLine final : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    Clock& clock_;
     QFont textFont_;
     QString message_;
     bool success_ = false;
-    std::vector<Timer> waits_;
 };
 
 // The heading row of a dialog: an accent icon, the title, and an optional close cross.

@@ -1,0 +1,40 @@
+// The "Import FEN" tab of the import dialog: the current position's FEN, a FEN field with its
+// buttons, and the quick positions.
+#pragma once
+
+#include <QScrollArea>
+#include <array>
+
+class QLabel;
+class QPlainTextEdit;
+
+namespace corvina {
+
+class ImportNotifier;
+class StateContainer;
+struct ImportState;
+
+class ImportFenTab final : public QScrollArea {
+  public:
+    struct QuickPosition {
+        const char* name;
+        const char* fen;
+    };
+    static const std::array<QuickPosition, 6> kQuickPositions;
+
+    ImportFenTab(ImportNotifier& importer, StateContainer& container, QWidget* parent = nullptr);
+
+    QString fenText() const;
+    void setFenText(const QString& text);
+    QString currentPositionFen() const;
+
+  private:
+    void draw(const ImportState& state);
+
+    ImportNotifier& importer_;
+    QLabel* currentFen_ = nullptr;
+    QPlainTextEdit* fenEdit_ = nullptr;
+    int fieldRevision_ = 0;
+};
+
+}  // namespace corvina

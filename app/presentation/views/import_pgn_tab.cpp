@@ -1,0 +1,130 @@
+#include "presentation/views/import_pgn_tab.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+#include "application/qt_watch.h"
+#include "presentation/theme/app_theme.h"
+#include "presentation/views/dialog_widgets.h"
+#include "presentation/views/game_list_view.h"
+#include "presentation/views/pgn_tab_widgets.h"
+#include "presentation/views/text_button.h"
+
+namespace corvina {
+
+ImportPgnTab::ImportPgnTab(ImportNotifier& importer, std::function<void(int)> preview,
+                           QWidget* parent)
+    : QStackedWidget(parent), importer_(importer) {
+    addWidget(buildEditor());
+    addWidget(buildGameList(std::move(preview)));
+    keepWhileAlive(*this, importer_.watch([this](const ImportState& state) { draw(state); }));
+    draw(importer_.state());
+}
+
+QWidget* ImportPgnTab::buildEditor() {
+    auto* editor = new QWidget(this);
+    auto* column = new QVBoxLayout(editor);
+    column->setContentsMargins(0, 4, 0, 0);
+    column->setSpacing(10);
+    pgnEdit_ = new QPlainTextEdit(editor);
+    pgnEdit_->setObjectName(QStringLiteral("PgnText"));
+    pgnEdit_->setFont(monospaceFont(12));
+    pgnEdit_->setStyleSheet(tabEditStyle() + AppTheme::scrollBarStyleSheet());
+    pgnEdit_->setPlaceholderText(QStringLiteral(
+        "Paste PGN here (supports multi-game files!)...\n\n[Event \"?\"]\n[Site \"?\"]\n"
+        "[Date \"????.??.??\"]\n...\n1. e4 e5 2. Nf3 Nc6..."));
+    column->addWidget(pgnEdit_, 1);
+
+    // While a file is read or a large text listed: what is being done, how far, and a way out.
+    progressRow_ = new QWidget(editor);
+    progressRow_->setObjectName(QStringLiteral("FileProgress"));
+    auto* progress = new QHBoxLayout(progressRow_);
+    progress->setContentsMargins(0, 0, 0, 0);
+    progressLabel_ = dialogLabel(QString(), 12, false, QStringLiteral("#C0C0C0"), progressRow_);
+    progressBar_ = new QProgressBar(progressRow_);
+    progressBar_->setRange(0, 1000);
+    progressBar_->setTextVisible(false);
+    progressBar_->setFixedHeight(6);
+    progressBar_->setStyleSheet(
+        QStringLiteral("QProgressBar { background: #3A3A3A; border: none; border-radius: 3px; }"
+                       "QProgressBar::chunk { background: #E94560; border-radius: 3px; }"));
+    auto* cancel = new TextButton(QStringLiteral("Cancel"), std::nullopt, Qt::white, progressRow_);
+    cancel->setOnClick([this] { importer_.cancelListing(); });
+    progress->addWidget(progressLabel_);
+    progress->addWidget(progressBar_, 1);
+    progress->addWidget(cancel);
+    progressRow_->hide();
+    column->addWidget(progressRow_);
+
+    auto* buttons = new QHBoxLayout;
+    auto* paste =
+        secondaryButton(QStringLiteral("Paste from Clipboard"), Icon::contentPaste, editor);
+    auto* load = primaryButton(QStringLiteral("Load PGN"), Icon::play, editor);
+    paste->setOnClick([this] { importer_.pastePgnFromClipboard(); });
+    load->setOnClick([this] { importer_.loadPgn(pgnText()); });
+    buttons->addWidget(paste, 1);
+    buttons->addWidget(load, 1);
+    column->addLayout(buttons);
+    auto* open = secondaryButton(QStringLiteral("Open PGN File"), Icon::folderOpen, editor);
+    open->setOnClick([this] { importer_.openPgnFile(); });
+    column->addWidget(open);
+    return editor;
+}
+
+QWidget* ImportPgnTab::buildGameList(std::function<void(int)> preview) {
+    auto* page = new QWidget(this);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 4, 0, 0);
+    column->setSpacing(8);
+    auto* header = new QHBoxLayout;
+    auto* back = new IconButton(Icon::arrowBack, QStringLiteral("Back to import"), 32, page, true);
+    back->setOnClick([this] { importer_.backToImport(); });
+    header->addWidget(back);
+    gameCount_ = dialogLabel(QString(), 15, true, QStringLiteral("white"), page);
+    gameCount_->setObjectName(QStringLiteral("GameCount"));
+    header->addWidget(gameCount_, 1);
+    header->addWidget(dialogLabel(QStringLiteral("Select a game to load"), 12, false,
+                                  QStringLiteral("#9A9A9A"), page));
+    column->addLayout(header);
+    gameList_ = new GameCardList(page);
+    gameList_->setOnPreview(std::move(preview));
+    gameList_->setOnLoad([this](int row) { importer_.loadGameFromList(row); });
+    column->addWidget(gameList_, 1);
+    return page;
+}
+
+QString ImportPgnTab::pgnText() const {
+    return pgnEdit_->toPlainText();
+}
+
+void ImportPgnTab::setPgnText(const QString& text) {
+    pgnEdit_->setPlainText(text);
+}
+
+void ImportPgnTab::draw(const ImportState& state) {
+    if (state.session == 0) return;  // the dialog is closing: it keeps what it showed
+    if (state.pgnField.revision != fieldRevision_) {
+        fieldRevision_ = state.pgnField.revision;
+        setPgnText(state.pgnField.text);
+    }
+    // The list is handed over only when it is another one: a large list costs to set.
+    const GameList shown = state.showsGameList() ? *state.games : GameList();
+    if (!shown.isSameListAs(listed_)) {
+        listed_ = shown;
+        gameList_->setGames(shown);
+        if (!shown.empty()) {
+            gameCount_->setText(QString::number(shown.size()) + QStringLiteral(" Games Found"));
+        }
+    }
+    setCurrentIndex(state.showsGameList() ? 1 : 0);
+    if (state.listing) {
+        progressBar_->setValue(state.listing->permille);
+        progressLabel_->setText(state.listing->label);
+    }
+    progressRow_->setVisible(state.listing.has_value());
+}
+
+}  // namespace corvina

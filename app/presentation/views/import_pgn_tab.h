@@ -1,0 +1,46 @@
+// The "Import PGN" tab of the import dialog: the PGN text field with its buttons and the
+// progress of a file being read, or, when a text holds several games, the list to choose from.
+#pragma once
+
+#include <QStackedWidget>
+#include <functional>
+
+#include "application/import_notifier.h"
+
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+
+namespace corvina {
+
+class GameCardList;
+
+class ImportPgnTab final : public QStackedWidget {
+  public:
+    // `preview` opens the preview of the game at that index of the list.
+    ImportPgnTab(ImportNotifier& importer, std::function<void(int)> preview,
+                 QWidget* parent = nullptr);
+
+    QString pgnText() const;
+    void setPgnText(const QString& text);
+    bool isShowingGameList() const { return currentIndex() == 1; }
+    GameCardList* gameList() const { return gameList_; }
+    QLabel* gameCountLabel() const { return gameCount_; }
+
+  private:
+    QWidget* buildEditor();
+    QWidget* buildGameList(std::function<void(int)> preview);
+    void draw(const ImportState& state);
+
+    ImportNotifier& importer_;
+    QPlainTextEdit* pgnEdit_ = nullptr;
+    QWidget* progressRow_ = nullptr;
+    QLabel* progressLabel_ = nullptr;
+    QProgressBar* progressBar_ = nullptr;
+    GameCardList* gameList_ = nullptr;
+    QLabel* gameCount_ = nullptr;
+    GameList listed_;
+    int fieldRevision_ = 0;
+};
+
+}  // namespace corvina
