@@ -78,12 +78,15 @@ TEST_F(EngineGameIntegrationTest, ShortGameAgainstTheRealEngine) {
         EXPECT_FALSE(s.isThinking);
         ASSERT_TRUE(s.lastResult);
         EXPECT_EQ(s.lastResult->bestMove, game.state().moves().back().uci());
-        // The time measured from "go" to "bestmove", never less than the engine reported, plus
-        // the increment; the apprentice thinks 800 ms at most.
+        // The time measured from the request to "bestmove": at least what was measured from
+        // "go" and what the engine reported, plus the increment; the apprentice thinks 800 ms
+        // at most, and getting it ready takes far less than a second more.
         EXPECT_GE(s.lastResult->elapsedMs, s.lastResult->timeMs);
-        expectedBlack =
+        const std::int64_t fromGo =
             std::clamp<std::int64_t>(expectedBlack + 3000 - s.lastResult->spentMs(), 100, 600000);
-        EXPECT_EQ(s.blackClockMs, expectedBlack);
+        EXPECT_LE(s.blackClockMs, fromGo);
+        EXPECT_GT(s.blackClockMs, fromGo - 1000);
+        expectedBlack = s.blackClockMs;
         EXPECT_GT(s.blackClockMs, 300000 - 3 * 1000);
         // The user's first move is free; later ones cost the time measured, less the increment.
         EXPECT_LE(s.whiteClockMs, white + (plies > 2 ? 3000 : 0));
