@@ -9,8 +9,8 @@
 #include <QDir>
 
 #include "chess/notation.h"
+#include "domain/values/time_control.h"
 #include "infrastructure/engine/engine_process.h"
-#include "infrastructure/engine/time_control.h"
 #include "infrastructure/platform/private_temp_dir.h"
 #include "infrastructure/platform/replace_file.h"
 #include "infrastructure/time/qt_clock.h"
