@@ -1,25 +1,9 @@
 #include "host_logic.h"
 
+#include "chess/text.h"
+
 namespace corvina::host {
 namespace {
-
-void appendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 bool isHighSurrogate(char16_t c) {
     return c >= 0xD800 && c <= 0xDBFF;
@@ -39,12 +23,12 @@ std::string utf16ToUtf8(std::u16string_view text) {
             if (i + 1 >= text.size() || !isLowSurrogate(text[i + 1])) return {};
             const char32_t cp = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) +
                                 (static_cast<char32_t>(text[i + 1]) - 0xDC00);
-            appendUtf8(out, cp);
+            chess::appendUtf8(out, cp);
             ++i;
         } else if (isLowSurrogate(c)) {
             return {};
         } else {
-            appendUtf8(out, c);
+            chess::appendUtf8(out, c);
         }
     }
     return out;

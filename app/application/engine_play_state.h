@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "infrastructure/engine/difficulty.h"
+#include "domain/values/difficulty.h"
+#include "domain/values/time_control.h"
 #include "infrastructure/engine/engine_client.h"
-#include "infrastructure/engine/time_control.h"
 
 namespace corvina {
 

@@ -9,8 +9,8 @@
 
 #include "application/state_container.h"
 #include "domain/pgn/pgn_service.h"
-#include "infrastructure/engine/difficulty.h"
-#include "infrastructure/engine/time_control.h"
+#include "domain/values/difficulty.h"
+#include "domain/values/time_control.h"
 
 namespace corvina {
 

@@ -2,7 +2,7 @@
 // (sound_service_adapter.h), tests record what was played.
 #pragma once
 
-#include "infrastructure/services/chess_sound.h"
+#include "domain/values/chess_sound.h"
 
 namespace corvina {
 

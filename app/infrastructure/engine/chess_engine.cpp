@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "chess/notation.h"
+#include "domain/values/time_control.h"
 #include "infrastructure/engine/engine_process.h"
-#include "infrastructure/engine/time_control.h"
 #include "infrastructure/time/qt_clock.h"
 
 namespace corvina {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "difficulty.h"
+#include "domain/values/difficulty.h"
 #include "uci_trace.h"
 
 namespace corvina {

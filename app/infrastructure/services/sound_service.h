@@ -7,8 +7,8 @@
 #include <memory>
 #include <optional>
 
+#include "domain/values/chess_sound.h"
 #include "infrastructure/services/asset_loader.h"
-#include "infrastructure/services/chess_sound.h"
 #include "infrastructure/services/sound_player.h"
 
 namespace corvina {

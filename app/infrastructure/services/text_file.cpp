@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "chess/text.h"
 #include "infrastructure/services/settings_json.h"
 
 namespace corvina {
@@ -23,9 +24,8 @@ std::string mixedToUtf8(std::string_view bytes) {
             i += length;
             continue;
         }
-        const auto b = static_cast<unsigned char>(bytes[i++]);
-        out += static_cast<char>(0xC0 | (b >> 6));
-        out += static_cast<char>(0x80 | (b & 0x3F));
+        // A Latin-1 byte is the code point of the same number.
+        chess::appendUtf8(out, static_cast<unsigned char>(bytes[i++]));
     }
     return out;
 }

@@ -21,10 +21,6 @@ namespace {
 constexpr QRgb kFrameColour = 0xFF5C3A1E;
 constexpr QRgb kCoordinateColour = 0xFFD4B896;
 
-bool onLastRank(const Piece& pawn, Square target) {
-    return target.rank() == (pawn.color == PieceColor::white ? 7 : 0);
-}
-
 }  // namespace
 
 ChessBoard::ChessBoard(StateContainer& container, int size, QWidget* parent)
@@ -222,45 +218,34 @@ void ChessBoard::setSelected(std::optional<Square> square) {
     }
 }
 
-bool ChessBoard::opensPromotion(Square from, Square to) const {
-    const auto piece = game_.state().pieceAt(from);
-    return piece && piece->type == PieceType::pawn && onLastRank(*piece, to);
+BoardTap ChessBoard::tapOn(Square target) const {
+    const auto selected = container_.read(cells::selectedSquare);
+    // The main board leaves legality to makeMove.
+    return {selected, target,
+            selected ? pieces_[static_cast<std::size_t>(selected->index())] : std::nullopt,
+            isOwn(target), false};
 }
 
-void ChessBoard::pressOnPiece(Square target) {
-    const auto selected = container_.read(cells::selectedSquare);
-    if (selected && *selected != target) {
-        if (!pieces_[static_cast<std::size_t>(selected->index())]) return;
-        if (opensPromotion(*selected, target)) {
-            openPromotion(*selected, target);
+void ChessBoard::carryOut(const BoardTap& tap, TapOutcome outcome) {
+    switch (outcome.step) {
+        case TapStep::nothing:
+            return;
+        case TapStep::select:
+            setSelected(tap.target);
+            return;
+        case TapStep::clear:
+            setSelected(std::nullopt);
+            return;
+        case TapStep::promote:
+            openPromotion(*tap.selected, tap.target);
+            return;
+        case TapStep::move: {
+            const bool made = game_.makeMove(*tap.selected, tap.target);
+            setSelected(!made && outcome.selectTargetIfRefused ? std::optional(tap.target)
+                                                               : std::nullopt);
             return;
         }
-        game_.makeMove(*selected, target);
-        setSelected(std::nullopt);
-        return;
     }
-    if (isOwn(target)) setSelected(target);
-}
-
-void ChessBoard::tapOnSquare(Square target) {
-    const auto selected = container_.read(cells::selectedSquare);
-    if (!selected) {
-        if (isOwn(target)) setSelected(target);
-        return;
-    }
-    if (!pieces_[static_cast<std::size_t>(selected->index())]) {
-        setSelected(std::nullopt);
-        return;
-    }
-    if (opensPromotion(*selected, target)) {
-        openPromotion(*selected, target);
-        return;
-    }
-    if (!game_.makeMove(*selected, target) && isOwn(target)) {
-        setSelected(target);
-        return;
-    }
-    setSelected(std::nullopt);
 }
 
 void ChessBoard::openPromotion(Square from, Square to) {
@@ -316,7 +301,7 @@ void ChessBoard::endDrag() {
     const auto target = geometry_.dragTarget(from.index(), offset);
     if (target) {
         const Square to(*target);
-        if (opensPromotion(from, to)) {
+        if (aimsAtPromotion(game_.state().pieceAt(from), to)) {
             openPromotion(from, to);
         } else {
             game_.makeMove(from, to);
@@ -331,11 +316,9 @@ void ChessBoard::mouseReleaseEvent(QMouseEvent* event) {
         endDrag();
     } else if (pressSquare_ &&
                geometry_.squareAtPoint(event->position()) == pressSquare_->index()) {
-        if (pieces_[static_cast<std::size_t>(pressSquare_->index())]) {
-            pressOnPiece(*pressSquare_);
-        } else {
-            tapOnSquare(*pressSquare_);
-        }
+        const BoardTap tap = tapOn(*pressSquare_);
+        const bool onPiece = pieces_[static_cast<std::size_t>(pressSquare_->index())].has_value();
+        carryOut(tap, onPiece ? pressOnPiece(tap) : tapOnSquare(tap));
     }
     pressSquare_ = std::nullopt;
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "application/board_taps.h"
 #include "application/state_container.h"
 #include "domain/entities/game_state.h"
 #include "presentation/views/board_geometry.h"
@@ -51,9 +52,9 @@ class ChessBoard final : public QWidget {
     void refresh();
     void paintFrame(QPainter& painter) const;
 
-    void pressOnPiece(Square target);
-    void tapOnSquare(Square target);
-    bool opensPromotion(Square from, Square to) const;
+    // What a click on the square holds for the tap rules, and their step carried out.
+    BoardTap tapOn(Square target) const;
+    void carryOut(const BoardTap& tap, TapOutcome outcome);
     void openPromotion(Square from, Square to);
     bool isOwn(Square square) const;
     void setSelected(std::optional<Square> square);

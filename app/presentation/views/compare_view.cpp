@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "application/board_taps.h"
 #include "application/cells.h"
 #include "application/game_state_notifier.h"
 #include "application/qt_watch.h"
@@ -50,10 +51,6 @@ NavigationButton* smallButton(Icon icon, const QString& tooltip, const char* nam
     auto* button = new NavigationButton(icon, tooltip, parent, 28, 20);
     button->setObjectName(QString::fromLatin1(name));
     return button;
-}
-
-bool onLastRank(const Piece& pawn, Square target) {
-    return target.rank() == (pawn.color == PieceColor::white ? 7 : 0);
 }
 
 }  // namespace
@@ -345,25 +342,30 @@ void ComparisonBoard::onSquareTap(Square square) {
     comparison_.setActiveBoard(index);
     const GameState game = game_;
     const std::optional<Piece> piece = game.pieceAt(square);
-    const bool own = piece && (piece->color == PieceColor::white) == game.isWhiteTurn();
+    const BoardTap tap{selected_, square, selected_ ? game.pieceAt(*selected_) : std::nullopt,
+                       piece && (piece->color == PieceColor::white) == game.isWhiteTurn(),
+                       std::ranges::find(targets_, square) != targets_.end()};
     const auto select = [this, &game](Square s) {
         selected_ = s;
         targets_ = game.legalMovesFrom(s);
         surface_->update();
     };
-    if (!selected_) {
-        if (own) select(square);
-        return;
-    }
-    const Square from = *selected_;
-    if (std::ranges::find(targets_, square) != targets_.end()) {
-        clearSelection();
-        const std::optional<Piece> mover = game.pieceAt(from);
-        if (mover && mover->type == PieceType::pawn && onLastRank(*mover, square)) {
-            QPointer<ComparisonBoard> self(this);
+    const TapOutcome outcome = tapOnSideBoard(tap);
+    switch (outcome.step) {
+        case TapStep::nothing:
+            return;
+        case TapStep::select:
+            select(square);
+            return;
+        case TapStep::clear:
+            clearSelection();
+            return;
+        case TapStep::promote: {
+            clearSelection();
+            const Square from = *tap.selected;
             ComparisonNotifier* comparison = &comparison_;
             promotion_ =
-                PromotionDialog::show(this, mover->color == PieceColor::white,
+                PromotionDialog::show(this, tap.selectedPiece->color == PieceColor::white,
                                       QString::fromStdString(container_.read(cells::pieceSet)),
                                       [comparison, index, from, square](std::optional<char> type) {
                                           if (type)
@@ -372,13 +374,13 @@ void ComparisonBoard::onSquareTap(Square square) {
                                       });
             return;
         }
-        comparison_.makeMoveOnBoard(index, from, square);
-        return;
-    }
-    if (own) {
-        select(square);
-    } else {
-        clearSelection();
+        case TapStep::move:
+            clearSelection();
+            // A refused move changes nothing, so this board is still the one tapped.
+            if (!comparison_.makeMoveOnBoard(index, *tap.selected, square) &&
+                outcome.selectTargetIfRefused)
+                select(square);
+            return;
     }
 }
 

@@ -78,15 +78,9 @@ class VolumeTab final : public HoverButton {
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         QPainterPath shape;
         shape.addRoundedRect(r, 8, 8);
-        const auto mix = [](QColor a, QColor b, double t) {
-            return QColor::fromRgbF(static_cast<float>(a.redF() + (b.redF() - a.redF()) * t),
-                                    static_cast<float>(a.greenF() + (b.greenF() - a.greenF()) * t),
-                                    static_cast<float>(a.blueF() + (b.blueF() - a.blueF()) * t),
-                                    static_cast<float>(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
-        };
         const QColor idle =
-            mix(QColor(0x3A, 0x3A, 0x3A, 0), QColor(0x3A, 0x3A, 0x3A), hoverProgress());
-        p.fillPath(shape, mix(idle, accentColour(), selectedProgress_));
+            blendColors(QColor(0x3A, 0x3A, 0x3A, 0), QColor(0x3A, 0x3A, 0x3A), hoverProgress());
+        p.fillPath(shape, blendColors(idle, accentColour(), selectedProgress_));
         if (selectedProgress_ < 1.0) {
             p.setPen(
                 QPen(QColor(255, 255, 255, static_cast<int>(30 * (1 - selectedProgress_))), 1));

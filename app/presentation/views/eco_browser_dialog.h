@@ -11,8 +11,8 @@
 
 #include "application/state_container.h"
 #include "domain/entities/eco_opening.h"
-#include "infrastructure/engine/difficulty.h"
-#include "infrastructure/engine/time_control.h"
+#include "domain/values/difficulty.h"
+#include "domain/values/time_control.h"
 #include "presentation/views/opening_list.h"
 
 class QLabel;

@@ -4,8 +4,8 @@
 
 #include <QRgb>
 
-#include "infrastructure/engine/difficulty.h"
-#include "infrastructure/engine/time_control.h"
+#include "domain/values/difficulty.h"
+#include "domain/values/time_control.h"
 
 namespace corvina {
 

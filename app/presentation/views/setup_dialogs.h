@@ -6,8 +6,8 @@
 #include <functional>
 #include <optional>
 
-#include "infrastructure/engine/difficulty.h"
-#include "infrastructure/engine/time_control.h"
+#include "domain/values/difficulty.h"
+#include "domain/values/time_control.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "infrastructure/engine/time_control.h"
+#include "domain/values/time_control.h"
 
 #include <unordered_set>
 

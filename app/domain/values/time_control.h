@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "difficulty.h"
+#include "domain/values/difficulty.h"
 
 namespace corvina {
 
