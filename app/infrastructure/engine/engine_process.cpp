@@ -8,6 +8,30 @@
 #include <QTimer>
 
 namespace corvina {
+namespace {
+
+// A killed program's process object, reaped by the event loop once the program has gone. At the
+// application's end a program not yet reaped is waited for (it was killed: briefly), rather
+// than left for the process object to complain about.
+class RetiredProcess final : public QObject {
+  public:
+    RetiredProcess(std::unique_ptr<QProcess> process, QObject* owner)
+        : QObject(owner), process_(std::move(process)) {
+        if (process_->state() == QProcess::NotRunning) {
+            deleteLater();
+            return;
+        }
+        QObject::connect(process_.get(), &QProcess::finished, this, &QObject::deleteLater);
+    }
+    ~RetiredProcess() override {
+        if (process_->state() != QProcess::NotRunning) process_->waitForFinished(1000);
+    }
+
+  private:
+    std::unique_ptr<QProcess> process_;
+};
+
+}  // namespace
 
 EngineProcess::EngineProcess(EngineCommand command)
     : command_(std::move(command)), process_(std::make_unique<QProcess>()) {
@@ -118,12 +142,11 @@ void EngineProcess::shutDown() {
     std::unique_ptr<QProcess> process = std::move(process_);
     if (!process) return;
     QObject::disconnect(process.get(), nullptr, process.get(), nullptr);
-    if (process->state() == QProcess::NotRunning || QCoreApplication::instance() == nullptr) return;
-    // Reaped once it has gone; at the application's end whatever is left goes with it.
-    process->kill();
-    QProcess* reaped = process.release();
-    QObject::connect(reaped, &QProcess::finished, reaped, &QObject::deleteLater);
-    reaped->setParent(QCoreApplication::instance());
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr) return;  // no loop, no signals: destroyed here
+    // Never deleted here: this may run inside one of the process's own signals.
+    if (process->state() != QProcess::NotRunning) process->kill();
+    new RetiredProcess(std::move(process), app);  // owned by the application
 }
 
 }  // namespace corvina
