@@ -10,6 +10,7 @@
 #include "application/cells.h"
 #include "application/engine_analysis_notifier.h"
 #include "application/engine_play_notifier.h"
+#include "application/game_session.h"
 #include "application/game_state_notifier.h"
 #include "application/qt_watch.h"
 #include "presentation/theme/app_theme.h"
@@ -362,10 +363,7 @@ void GamePage::checkGameOver() {
         self->gameOverDialog_ = GameOverDialog::show(self, result, [self] {
             if (self == nullptr) return;
             self->gameOver_.clear();
-            // Engine play first: a fresh board under a resigned game would be a finished
-            // game again, and the dialog would come back.
-            self->container_.get(cells::enginePlay).stopPlaying();
-            self->container_.get(cells::gameState).newGame();
+            GameSession(self->container_).newGame();
         });
     });
 }
