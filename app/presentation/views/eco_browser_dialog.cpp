@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include "application/cells.h"
 #include "application/engine_play_notifier.h"
 #include "application/game_state_notifier.h"
 #include "infrastructure/services/eco_service.h"
@@ -217,7 +218,7 @@ class EcoBrowserDialog::ElidedLabel final : public QWidget {
 };
 
 ModalOverlay* EcoBrowserDialog::show(QWidget* anchor, StateContainer& container) {
-    return show(anchor, container, ThreadedEcoLoader::shared());
+    return show(anchor, container, *container.read(cells::ecoLoader));
 }
 
 ModalOverlay* EcoBrowserDialog::show(QWidget* anchor, StateContainer& container,
