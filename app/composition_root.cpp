@@ -12,6 +12,7 @@
 #include "infrastructure/services/persistence_service.h"
 #include "infrastructure/services/sound_service.h"
 #include "infrastructure/time/qt_clock.h"
+#include "presentation/views/piece_renderer.h"
 
 namespace corvina {
 
@@ -41,6 +42,9 @@ void provideServices(StateContainer& container) {
     container.overrideValue(cells::ecoLoader,
                             std::shared_ptr<EcoVolumeLoader>(std::make_shared<ThreadedEcoLoader>(
                                 std::make_shared<EcoService>(AssetLoader::besideExecutable()))));
+
+    container.overrideValue(cells::pieceRenderer,
+                            std::make_shared<PieceRenderer>(AssetLoader::defaultRoot()));
 }
 
 }  // namespace corvina

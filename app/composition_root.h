@@ -1,6 +1,6 @@
 // The one place that builds the program's outside collaborators: the clock, the engine client,
-// persistence, sound and the opening tables. Nothing else creates them; the views and
-// controllers reach them through the state container.
+// persistence, sound, the opening tables and the piece images. Nothing else creates them; the
+// views and controllers reach them through the state container.
 #pragma once
 
 #include "application/state_container.h"

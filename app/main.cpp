@@ -11,12 +11,10 @@
 #include "application/cells.h"
 #include "composition_root.h"
 #include "corvina_app.h"
-#include "infrastructure/services/asset_loader.h"
 #include "infrastructure/window/qt_screen_info.h"
 #include "infrastructure/window/qt_window_control.h"
 #include "module_abi.h"
 #include "presentation/theme/app_theme.h"
-#include "presentation/views/piece_renderer.h"
 #include "presentation/views/resize_borders.h"
 
 namespace {
@@ -78,7 +76,6 @@ extern "C" Q_DECL_EXPORT QWidget* corvina_module_main(QWidget* window, int argc,
     // The data folder and the sounds are ready before the first frame.
     auto container = std::make_unique<StateContainer>();
     provideServices(*container);
-    PieceRenderer::setSharedRoot(AssetLoader::defaultRoot());
 
     // A PGN file given on the command line (a file manager's "Open with") goes straight to the
     // game page, which opens it as the PGN dialog does.
