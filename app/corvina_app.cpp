@@ -16,7 +16,6 @@
 #include "presentation/pages/game_page.h"
 #include "presentation/theme/app_theme.h"
 #include "presentation/theme/program_icon.h"
-#include "presentation/views/piece_renderer.h"
 #include "presentation/views/welcome_screen.h"
 
 namespace corvina {
@@ -59,7 +58,6 @@ CorvinaApp::~CorvinaApp() {
     // The pages watch the container: they go first.
     delete page_;
     delete welcome_;
-    PieceRenderer::releaseShared();
 }
 
 void CorvinaApp::showGamePage() {

@@ -1,5 +1,5 @@
-// The application module's entry: prepares the window, the data directory and the sounds,
-// then builds the root view with the one state container.
+// The application module's entry: prepares the window, then the one state container with the
+// program's services (the data directory and the sounds among them), then the root view.
 #include <QApplication>
 #include <QFile>
 #include <QStyleFactory>
@@ -9,15 +9,12 @@
 #include <memory>
 
 #include "application/cells.h"
+#include "composition_root.h"
 #include "corvina_app.h"
-#include "infrastructure/services/asset_loader.h"
-#include "infrastructure/services/persistence_service.h"
-#include "infrastructure/services/sound_service.h"
 #include "infrastructure/window/qt_screen_info.h"
 #include "infrastructure/window/qt_window_control.h"
 #include "module_abi.h"
 #include "presentation/theme/app_theme.h"
-#include "presentation/views/piece_renderer.h"
 #include "presentation/views/resize_borders.h"
 
 namespace {
@@ -76,13 +73,12 @@ extern "C" Q_DECL_EXPORT QWidget* corvina_module_main(QWidget* window, int argc,
         shown->focus();
     });
 
-    PersistenceService::init();
-    SoundService::instance().init();
-    PieceRenderer::setSharedRoot(AssetLoader::defaultRoot());
+    // The data folder and the sounds are ready before the first frame.
+    auto container = std::make_unique<StateContainer>();
+    provideServices(*container);
 
     // A PGN file given on the command line (a file manager's "Open with") goes straight to the
     // game page, which opens it as the PGN dialog does.
-    auto container = std::make_unique<StateContainer>();
     const QString file = CorvinaApp::fileArgument(argc, argv);
     if (!file.isEmpty()) container->replace(cells::showWelcome, false);
     auto* app = new CorvinaApp(std::move(container), std::move(control), window);
@@ -91,9 +87,7 @@ extern "C" Q_DECL_EXPORT QWidget* corvina_module_main(QWidget* window, int argc,
     new ResizeBorders(*shown, *window, app);
     installProbe(*app, window);
     // The module ends with its root view, which the host destroys before QApplication: by then
-    // the view has released the container (the engine with it) and the piece cache, and the
-    // sound service, a process-wide static, lets go of its Qt sound objects here rather than
-    // after QApplication has gone.
-    QObject::connect(app, &QObject::destroyed, [] { SoundService::instance().shutdown(); });
+    // the view has released the container (the engine and the sound service with it) and the
+    // piece cache.
     return app;
 }

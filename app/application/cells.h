@@ -1,23 +1,30 @@
-// The small state cells and the service cells. Each is created with its default on first use;
-// a test container overrides engine, persistence, sound and clock with fakes.
+// The small state cells and the service cells. Each small cell is created with its default on
+// first use; the service cells hold what the composition root (or a test) put in.
 #pragma once
 
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "application/persistence.h"
 #include "application/sound_effects.h"
 #include "application/state_container.h"
 #include "domain/entities/square.h"
 #include "infrastructure/engine/engine_client.h"
+#include "infrastructure/services/eco_volume_loader.h"
 #include "infrastructure/time/clock.h"
 
 namespace corvina {
 
-std::shared_ptr<EngineClient> makeDefaultEngine(std::shared_ptr<Clock> clock);
-std::shared_ptr<Persistence> makeDefaultPersistence();
-std::shared_ptr<SoundEffects> makeDefaultSound();
-std::shared_ptr<Clock> makeDefaultClock();
+// The outside collaborators have no default: the program's composition root provides them
+// (app/composition_root.h) and a test container its fakes. Reading one that nobody provided
+// throws std::logic_error.
+[[noreturn]] void missingService(std::string_view name);
+
+template <class T>
+std::shared_ptr<T> provided(StateContainer&, std::string_view name) {
+    missingService(name);
+}
 
 namespace cells {
 
@@ -35,17 +42,20 @@ inline const StateKey<bool> bookLoaded{"bookLoaded", [](StateContainer&) { retur
 inline const StateKey<bool> showWelcome{"showWelcome", [](StateContainer&) { return true; }};
 
 inline const StateKey<std::shared_ptr<Clock>> clock{
-    "clock", [](StateContainer&) { return makeDefaultClock(); }};
+    "clock", [](StateContainer& c) { return provided<Clock>(c, "clock"); }};
 // The one engine client, not started until first needed; disposed when the container goes.
 inline const StateKey<std::shared_ptr<EngineClient>> engine{
-    "engine", [](StateContainer& c) { return makeDefaultEngine(c.read(clock)); },
+    "engine", [](StateContainer& c) { return provided<EngineClient>(c, "engine"); },
     [](const std::shared_ptr<EngineClient>& client) {
         if (client) client->dispose();
     }};
 inline const StateKey<std::shared_ptr<Persistence>> persistence{
-    "persistence", [](StateContainer&) { return makeDefaultPersistence(); }};
+    "persistence", [](StateContainer& c) { return provided<Persistence>(c, "persistence"); }};
 inline const StateKey<std::shared_ptr<SoundEffects>> sound{
-    "sound", [](StateContainer&) { return makeDefaultSound(); }};
+    "sound", [](StateContainer& c) { return provided<SoundEffects>(c, "sound"); }};
+// The opening tables, read off the UI thread.
+inline const StateKey<std::shared_ptr<EcoVolumeLoader>> ecoLoader{
+    "ecoLoader", [](StateContainer& c) { return provided<EcoVolumeLoader>(c, "ecoLoader"); }};
 
 }  // namespace cells
 }  // namespace corvina

@@ -37,10 +37,27 @@ void GameSession::study(std::string_view pgn) {
 
 void GameSession::playFrom(std::string_view pgn, bool userPlaysWhite, DifficultyLevel difficulty,
                            TimeControl timeControl) {
+    // Even here: the line's board must not be shown under the last game's end.
+    container_.get(cells::enginePlay).stopPlaying();
     GameStateNotifier& game = container_.get(cells::gameState);
     game.loadPgn(pgn);
     game.goToEnd();
     container_.get(cells::enginePlay).startFromPosition(userPlaysWhite, difficulty, timeControl);
+}
+
+// The engine play controller ends the old game before it sets up the new board.
+void GameSession::playAgainstEngine(bool userPlaysWhite, DifficultyLevel difficulty,
+                                    TimeControl timeControl) {
+    EnginePlayNotifier& play = container_.get(cells::enginePlay);
+    if (userPlaysWhite) {
+        play.playAsWhite(difficulty, timeControl);
+    } else {
+        play.playAsBlack(difficulty, timeControl);
+    }
+}
+
+void GameSession::continueSavedGame() {
+    container_.get(cells::gameState).restoreGame();
 }
 
 }  // namespace corvina

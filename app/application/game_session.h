@@ -31,6 +31,12 @@ class GameSession {
     // A line played on against the engine from its last position.
     void playFrom(std::string_view pgn, bool userPlaysWhite, DifficultyLevel difficulty,
                   TimeControl timeControl);
+    // A new game against the engine from the starting position.
+    void playAgainstEngine(bool userPlaysWhite, DifficultyLevel difficulty,
+                           TimeControl timeControl);
+    // The game saved by the last run, as it was left; engine play is not touched (nothing plays
+    // before the user enters the game).
+    void continueSavedGame();
 
   private:
     StateContainer& container_;

@@ -8,6 +8,9 @@ namespace corvina {
 PersistenceServiceAdapter::PersistenceServiceAdapter(PersistenceService& service)
     : service_(service), context_(std::make_unique<QObject>()) {}
 
+PersistenceServiceAdapter::PersistenceServiceAdapter(std::unique_ptr<PersistenceService> service)
+    : owned_(std::move(service)), service_(*owned_), context_(std::make_unique<QObject>()) {}
+
 PersistenceServiceAdapter::~PersistenceServiceAdapter() = default;
 
 void PersistenceServiceAdapter::saveGame(std::string pgn) {

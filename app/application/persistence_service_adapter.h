@@ -1,5 +1,4 @@
-// The program's persistence: the process-wide PersistenceService behind the controllers'
-// interface.
+// A PersistenceService behind the controllers' interface.
 #pragma once
 
 #include <QObject>
@@ -10,11 +9,14 @@
 
 namespace corvina {
 
-// Over the process-wide service (or the one given); answers arrive on the thread of the event
-// loop this adapter was made on, and not at all once the adapter is gone.
+// Answers arrive on the thread of the event loop this adapter was made on, and not at all once
+// the adapter is gone.
 class PersistenceServiceAdapter final : public Persistence {
   public:
+    // Over a service that outlives the adapter.
     explicit PersistenceServiceAdapter(PersistenceService& service);
+    // Over a service of its own, which goes with the adapter once its queued work is done.
+    explicit PersistenceServiceAdapter(std::unique_ptr<PersistenceService> service);
     ~PersistenceServiceAdapter() override;
 
     void saveGame(std::string pgn) override;
@@ -27,6 +29,7 @@ class PersistenceServiceAdapter final : public Persistence {
     void loadGuessStats(StatsCallback done) override;
 
   private:
+    std::unique_ptr<PersistenceService> owned_;  // before service_: it may be what that names
     PersistenceService& service_;
     std::unique_ptr<QObject> context_;
 };

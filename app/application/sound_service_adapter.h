@@ -1,5 +1,7 @@
-// The program's sound: the one SoundService behind the controllers' interface.
+// A SoundService behind the controllers' interface; the service goes with the adapter.
 #pragma once
+
+#include <memory>
 
 #include "application/sound_effects.h"
 #include "infrastructure/services/sound_service.h"
@@ -8,7 +10,12 @@ namespace corvina {
 
 class SoundServiceAdapter final : public SoundEffects {
   public:
-    void play(ChessSound sound) override { SoundService::instance().play(sound); }
+    explicit SoundServiceAdapter(std::unique_ptr<SoundService> service)
+        : service_(std::move(service)) {}
+    void play(ChessSound sound) override { service_->play(sound); }
+
+  private:
+    std::unique_ptr<SoundService> service_;
 };
 
 }  // namespace corvina

@@ -27,6 +27,17 @@ TEST(CellsTest, Defaults) {
     EXPECT_EQ(activeBoardTheme(c).light, 0xFFEADAB7u);
 }
 
+// No service falls back to a process-wide one: a controller whose collaborator nobody provided
+// fails at once, before anything has started.
+TEST(CellsTest, AServiceNobodyProvidedIsAnError) {
+    StateContainer c;
+    EXPECT_THROW(c.read(cells::clock), std::logic_error);
+    EXPECT_THROW(c.read(cells::engine), std::logic_error);
+    EXPECT_THROW(c.read(cells::persistence), std::logic_error);
+    EXPECT_THROW(c.read(cells::sound), std::logic_error);
+    EXPECT_THROW(c.read(cells::ecoLoader), std::logic_error);
+}
+
 TEST(CellsTest, SoundSwitchSilencesEveryCaller) {
     Harness h;
     h.c().replace(cells::soundEnabled, false);

@@ -4,6 +4,7 @@
 // store answer through the event loop (the manual clock's posted tasks).
 #pragma once
 
+#include <QPointer>
 #include <deque>
 #include <functional>
 #include <map>
@@ -220,12 +221,31 @@ class FakeFileDialog final : public FileDialog {
     }
 };
 
+// Holds every volume request until the test answers it.
+class FakeEcoLoader final : public EcoVolumeLoader {
+  public:
+    struct Request {
+        std::string letter;
+        QPointer<QObject> context;
+        Done done;
+    };
+    void byVolume(std::string letter, QObject* context, Done done) override {
+        requests.push_back({std::move(letter), context, std::move(done)});
+    }
+    // Answers request i, as the real loader does: only while its context lives.
+    void answer(std::size_t i, std::vector<EcoOpeningGroup> groups) {
+        if (requests.at(i).context) requests.at(i).done(std::move(groups));
+    }
+    std::vector<Request> requests;
+};
+
 // A container with every outside collaborator replaced.
 struct Harness {
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
     std::shared_ptr<FakeEngine> engine = std::make_shared<FakeEngine>(*clock);
     std::shared_ptr<FakePersistence> persistence = std::make_shared<FakePersistence>(*clock);
     std::shared_ptr<FakeSound> sound = std::make_shared<FakeSound>();
+    std::shared_ptr<FakeEcoLoader> eco = std::make_shared<FakeEcoLoader>();
     std::unique_ptr<StateContainer> container = std::make_unique<StateContainer>();
 
     Harness() { install(*container); }
@@ -235,6 +255,7 @@ struct Harness {
         c.overrideValue(cells::engine, std::shared_ptr<EngineClient>(engine));
         c.overrideValue(cells::persistence, std::shared_ptr<Persistence>(persistence));
         c.overrideValue(cells::sound, std::shared_ptr<SoundEffects>(sound));
+        c.overrideValue(cells::ecoLoader, std::shared_ptr<EcoVolumeLoader>(eco));
     }
 
     StateContainer& c() { return *container; }

@@ -159,7 +159,8 @@ TEST_F(BoardTest, DropOffTheBoardPlaysNothing) {
 }
 
 TEST_F(BoardTest, DraggedPieceFollowsThePointerPastTheBoardsEdge) {
-    PieceRenderer::setSharedRoot(QStringLiteral(CORVINA_SOURCE_DIR));
+    h_.c().replace(cells::pieceRenderer,
+                   std::make_shared<PieceRenderer>(QStringLiteral(CORVINA_SOURCE_DIR)));
     window_.show();
     const QPoint start = board_->squareCentre(sq("h2"));
     const QPoint beyond(board_->width() + 30, start.y());
@@ -178,7 +179,6 @@ TEST_F(BoardTest, DraggedPieceFollowsThePointerPastTheBoardsEdge) {
     settle(h_);
     EXPECT_EQ(board_->dragOverlay(), nullptr);
     EXPECT_NE(window_.grab(strip).toImage(), during);
-    PieceRenderer::releaseShared();
 }
 
 TEST_F(BoardTest, DragTargetTable) {

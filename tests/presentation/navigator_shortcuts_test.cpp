@@ -18,9 +18,12 @@ namespace {
 
 class NavigatorTest : public ::testing::Test, public WithApplication {
   protected:
+    // The bar sits in a shown parent, so that whether it shows is its own choice.
     void SetUp() override {
-        bar_ = std::make_unique<GameNavigatorBar>(h_.c());
+        host_.resize(500, 2 * GameNavigatorBar::kHeight);
+        bar_ = new GameNavigatorBar(h_.c(), &host_);
         bar_->resize(500, GameNavigatorBar::kHeight);
+        host_.show();
     }
     void loadTwo(int index) {
         h_.c()
@@ -35,12 +38,15 @@ class NavigatorTest : public ::testing::Test, public WithApplication {
     MultiGameNotifier& multi() { return h_.c().get(cells::multiGame); }
 
     Harness h_;
-    std::unique_ptr<GameNavigatorBar> bar_;
+    QWidget host_;
+    GameNavigatorBar* bar_ = nullptr;
 };
 
 TEST_F(NavigatorTest, NoCollectionTakesNoSpace) {
     EXPECT_EQ(bar_->sizeHint(), QSize(0, 0));
-    EXPECT_FALSE(bar_->isVisibleTo(nullptr));
+    EXPECT_FALSE(bar_->isVisible());
+    loadTwo(0);
+    EXPECT_TRUE(bar_->isVisible());
 }
 
 TEST_F(NavigatorTest, StepsThroughTwoGames) {
@@ -106,7 +112,7 @@ TEST_F(NavigatorTest, ClosingTheCollectionKeepsTheBoard) {
     settle(h_);
     EXPECT_FALSE(h_.c().read(cells::multiGame).hasGames());
     EXPECT_EQ(bar_->sizeHint(), QSize(0, 0));
-    EXPECT_FALSE(bar_->isVisibleTo(nullptr));
+    EXPECT_FALSE(bar_->isVisible());
     EXPECT_EQ(h_.board().fen(), fen);
 }
 
@@ -161,12 +167,12 @@ class PageDialogsTest : public DialogFixture {
 };
 
 TEST_F(PageDialogsTest, KeysOpenTheDialogsAndTheFileOpensLikeTheDialogs) {
-    EXPECT_TRUE(page_->handleKey(Qt::Key_P, Qt::ControlModifier, false));
+    EXPECT_TRUE(pressKey(*page_, Qt::Key_P, Qt::ControlModifier, false, h_));
     settle(h_);
     ASSERT_NE(page_->pgnDialog(), nullptr);
     page_->pgnDialog()->close();
     settle(h_);
-    EXPECT_TRUE(page_->handleKey(Qt::Key_Question, Qt::ShiftModifier, false));
+    EXPECT_TRUE(pressKey(*page_, Qt::Key_Question, Qt::ShiftModifier, false, h_));
     settle(h_);
     ASSERT_NE(page_->shortcutsDialog(), nullptr);
     page_->shortcutsDialog()->finish();

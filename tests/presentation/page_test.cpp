@@ -31,10 +31,10 @@ class PageTest : public ::testing::Test, public WithApplication {
         h_.c().get(cells::enginePlay).playAsWhite(DifficultyLevel::clubPlayer, TimeControl(5, 0));
         settle(h_);
     }
+    // A key pressed as the window system hands it over, with the focus on a widget of the page:
+    // true when the page took it, so that the focused widget never saw it.
     bool key(int k, Qt::KeyboardModifiers m = {}, bool repeat = false) {
-        const bool handled = page_->handleKey(k, m, repeat);
-        settle(h_);
-        return handled;
+        return pressKey(*page_, k, m, repeat, h_);
     }
     int index() { return h_.board().currentIndex(); }
     void clickButton(QWidget* dialog, const char* name) {
@@ -103,7 +103,7 @@ TEST_F(PageTest, Shortcuts) {
     EXPECT_EQ(index(), -1);
     EXPECT_TRUE(key(Qt::Key_End));
     EXPECT_EQ(index(), 2);
-    EXPECT_FALSE(key(Qt::Key_Left, {}, /*repeat=*/true));
+    key(Qt::Key_Left, {}, /*repeat=*/true);  // a held key steps once
     EXPECT_EQ(index(), 2);
     EXPECT_TRUE(key(Qt::Key_Z, Qt::ControlModifier));
     EXPECT_EQ(index(), 1);
@@ -145,6 +145,45 @@ TEST_F(PageTest, KeysReachThePageThroughTheApplication) {
     QTest::keyClick(page_.get(), Qt::Key_Left);
     settle(h_);
     EXPECT_EQ(index(), -1);
+}
+
+// As in the program, the page is a child of the window and a dialog lies over both: the
+// dialog keeps its keys, and once it closes the page's keys work again at once.
+TEST(PageKeys, ADialogKeepsItsKeysAndTheFocusComesBack) {
+    ensureApplication();
+    Harness h;
+    RecordingWindow control;
+    QWidget window;
+    window.resize(1200, 800);
+    auto* page = new GamePage(h.c(), control, &window);
+    page->setGeometry(window.rect());
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    page->setFocus();
+    h.playMoves({"e2e4", "e7e5"});
+    settle(h);
+
+    page->openShortcuts();
+    settle(h);
+    ASSERT_NE(page->shortcutsDialog(), nullptr);
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_FALSE(page->isAncestorOf(focus));
+    QTest::keyClick(focus, Qt::Key_Left);
+    QTest::keyClick(focus, Qt::Key_N, Qt::ControlModifier);
+    settle(h);
+    EXPECT_EQ(h.board().currentIndex(), 1);
+    EXPECT_EQ(h.board().moves().size(), 2u);
+
+    QTest::keyClick(focus, Qt::Key_Escape);
+    settle(h);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(ModalOverlay::isOpenIn(page));
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    settle(h);
+    EXPECT_EQ(h.board().currentIndex(), 0);
 }
 
 TEST_F(PageTest, QuitAsksOnlyDuringARunningEngineGame) {

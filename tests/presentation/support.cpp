@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
 #include <cstdlib>
 
 namespace corvina::testing {
@@ -16,6 +18,41 @@ void settle(Harness& harness) {
         QApplication::processEvents();
         harness.clock->runPending();
     }
+}
+
+namespace {
+
+// Focusable, and counts the key presses that reach it.
+class KeyProbe final : public QWidget {
+  public:
+    explicit KeyProbe(QWidget* parent) : QWidget(parent) {
+        setFocusPolicy(Qt::StrongFocus);
+        setGeometry(0, 0, 1, 1);
+    }
+    int presses = 0;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        ++presses;
+        event->accept();
+    }
+};
+
+}  // namespace
+
+bool pressKey(QWidget& window, int key, Qt::KeyboardModifiers modifiers, bool autoRepeat,
+              Harness& harness) {
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window)) ADD_FAILURE() << "the window never became active";
+    KeyProbe probe(&window);
+    probe.show();
+    probe.setFocus();
+    const QString text = key == Qt::Key_Question ? QStringLiteral("?") : QString();
+    QTest::simulateEvent(&probe, true, key, modifiers, text, autoRepeat);
+    QTest::simulateEvent(&probe, false, key, modifiers, text, autoRepeat);
+    const bool taken = probe.presses == 0;
+    settle(harness);
+    return taken;
 }
 
 }  // namespace corvina::testing

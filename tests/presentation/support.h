@@ -21,6 +21,12 @@ struct WithApplication {
 // Runs queued Qt events and the harness's posted tasks until both are idle.
 void settle(Harness& harness);
 
+// Presses a key as the window system hands it over (shortcuts first, then the focus widget),
+// with the focus on a plain widget inside `window`'s window; events settle afterwards. True when
+// something took the key before it reached that widget.
+bool pressKey(QWidget& window, int key, Qt::KeyboardModifiers modifiers, bool autoRepeat,
+              Harness& harness);
+
 class RecordingWindow final : public WindowControl {
   public:
     void waitUntilReadyToShow(WindowOptions, Listener ready) override {

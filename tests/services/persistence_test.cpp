@@ -152,14 +152,12 @@ TEST_F(PersistenceTest, UnwritableOrVanishedFolderDropsSavesQuietly) {
     EXPECT_FALSE(vanished.loadGame().result());
 }
 
-TEST_F(PersistenceTest, InitUsesTheUserDataLocationOnce) {
+TEST_F(PersistenceTest, TheProgramsServiceUsesTheUserDataLocation) {
     qputenv("XDG_DATA_HOME", QFile::encodeName(temp.path() + "/xdg"));
     EXPECT_EQ(PersistenceService::defaultDataDir(), temp.path() + "/xdg/corvina_data");
-    PersistenceService& first = PersistenceService::init();
-    EXPECT_EQ(first.dataDir(), temp.path() + "/xdg/corvina_data");
-    EXPECT_TRUE(QDir(first.dataDir()).exists());
-    EXPECT_EQ(&PersistenceService::init(), &first);
-    EXPECT_EQ(&PersistenceService::instance(), &first);
+    const auto service = PersistenceService::openDefault();
+    EXPECT_EQ(service->dataDir(), temp.path() + "/xdg/corvina_data");
+    EXPECT_TRUE(QDir(service->dataDir()).exists());
 }
 
 // A child saves all three files in a loop and is killed with SIGKILL at various points; each

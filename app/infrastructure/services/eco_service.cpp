@@ -12,11 +12,6 @@ using chess::trim;
 
 }  // namespace
 
-EcoService& EcoService::shared() {
-    static EcoService service(AssetLoader::besideExecutable());
-    return service;
-}
-
 std::vector<EcoOpening> EcoService::parseTable(std::string_view text) {
     std::vector<EcoOpening> lines;
     bool header = true;

@@ -20,9 +20,6 @@ class EcoService {
   public:
     explicit EcoService(AssetLoader assets) : assets_(std::move(assets)) {}
 
-    // The process-wide service on the assets beside the executable.
-    static EcoService& shared();
-
     // Every line of "assets/eco/a.tsv" ... "e.tsv", files in order, lines in file order.
     std::shared_ptr<const std::vector<EcoOpening>> loadAll();
     // The groups in order of first appearance.

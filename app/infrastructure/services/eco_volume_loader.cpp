@@ -13,7 +13,7 @@ void ThreadedEcoLoader::byVolume(std::string letter, QObject* context, Done done
     EcoService* service = &service_;
     // The worker never touches the receiver: the answer goes to the application object and is
     // delivered there, on the UI thread, only if the receiver still exists.
-    QThreadPool::globalInstance()->start([service, letter = std::move(letter),
+    QThreadPool::globalInstance()->start([service, keep = owned_, letter = std::move(letter),
                                           receiver = QPointer<QObject>(context),
                                           done = std::move(done)]() mutable {
         auto groups = service->byVolume(letter);
@@ -26,11 +26,6 @@ void ThreadedEcoLoader::byVolume(std::string letter, QObject* context, Done done
             },
             Qt::QueuedConnection);
     });
-}
-
-ThreadedEcoLoader& ThreadedEcoLoader::shared() {
-    static ThreadedEcoLoader loader(EcoService::shared());
-    return loader;
 }
 
 }  // namespace corvina

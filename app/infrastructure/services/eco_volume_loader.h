@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,17 +24,18 @@ class EcoVolumeLoader {
     virtual void byVolume(std::string letter, QObject* context, Done done) = 0;
 };
 
-// Reads through an EcoService on the global thread pool; the service must outlive the reads.
+// Reads through an EcoService on the global thread pool. A service given by reference must
+// outlive the reads; one given shared is kept alive by every read under way.
 class ThreadedEcoLoader final : public EcoVolumeLoader {
   public:
     explicit ThreadedEcoLoader(EcoService& service) : service_(service) {}
+    explicit ThreadedEcoLoader(std::shared_ptr<EcoService> service)
+        : service_(*service), owned_(std::move(service)) {}
     void byVolume(std::string letter, QObject* context, Done done) override;
-
-    // The loader of the process-wide service.
-    static ThreadedEcoLoader& shared();
 
   private:
     EcoService& service_;
+    std::shared_ptr<EcoService> owned_;
 };
 
 }  // namespace corvina

@@ -63,16 +63,6 @@ std::optional<int> statAt(const JsonObject& object, std::string_view key) {
     return static_cast<int>(n);
 }
 
-std::mutex& instanceMutex() {
-    static std::mutex m;
-    return m;
-}
-
-std::unique_ptr<PersistenceService>& theInstance() {
-    static std::unique_ptr<PersistenceService> service;
-    return service;
-}
-
 }  // namespace
 
 // One worker thread working through its jobs in order.
@@ -147,24 +137,11 @@ QString PersistenceService::defaultDataDir() {
     return QDir::cleanPath(base + QStringLiteral("/corvina_data"));
 }
 
-PersistenceService& PersistenceService::init() {
-    std::lock_guard lock(instanceMutex());
-    auto& service = theInstance();
-    if (!service) {
-        QString dir = defaultDataDir();
-        if (dir.isEmpty()) dir = privateTempDir().value_or(QString());
-        service = std::make_unique<PersistenceService>(dir);
-    }
-    return *service;
-}
-
-PersistenceService& PersistenceService::instance() {
-    std::lock_guard lock(instanceMutex());
-    auto& service = theInstance();
+std::unique_ptr<PersistenceService> PersistenceService::openDefault() {
+    QString dir = defaultDataDir();
     // Not the shared temporary folder itself: other users could read or plant the files there.
-    if (!service)
-        service = std::make_unique<PersistenceService>(privateTempDir().value_or(QString()));
-    return *service;
+    if (dir.isEmpty()) dir = privateTempDir().value_or(QString());
+    return std::make_unique<PersistenceService>(dir);
 }
 
 QString PersistenceService::path(const char* fileName) const {

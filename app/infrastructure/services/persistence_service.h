@@ -23,18 +23,15 @@ class PersistenceService {
     // Larger files are refused when read, as unreadable ones are: a saved game is small.
     static constexpr qint64 kMaxFileBytes = qint64{16} << 20;
 
-    // A service on the folder given (created with its parents when missing). For tests and for
-    // init / instance.
+    // A service on the folder given (created with its parents when missing).
     explicit PersistenceService(const QString& dataDir);
     ~PersistenceService();  // finishes the queued work
     PersistenceService(const PersistenceService&) = delete;
     PersistenceService& operator=(const PersistenceService&) = delete;
 
-    // The process-wide service on "corvina_data" in the user's data location, created on first
-    // call; when instance() came first, that one.
-    static PersistenceService& init();
-    // The process-wide service; before init, one on a private temporary folder.
-    static PersistenceService& instance();
+    // The program's service: on "corvina_data" in the user's data location, or on a private
+    // temporary folder when there is no such location.
+    static std::unique_ptr<PersistenceService> openDefault();
     // "<per-user data location>/corvina_data", e.g. ~/.local/share/corvina_data on Linux.
     static QString defaultDataDir();
 

@@ -47,14 +47,11 @@ SoundService::SoundService(AssetLoader assets, QString soundsDir,
 
 SoundService::~SoundService() = default;
 
-SoundService& SoundService::instance() {
-    static SoundService service = [] {
-        const auto base = privateTempDir();
-        return SoundService(AssetLoader::besideExecutable(),
-                            base ? *base + QStringLiteral("/corvina_sounds") : QString(),
-                            createPlatformSoundPlayer());
-    }();
-    return service;
+std::unique_ptr<SoundService> SoundService::createDefault() {
+    const auto base = privateTempDir();
+    return std::make_unique<SoundService>(
+        AssetLoader::besideExecutable(),
+        base ? *base + QStringLiteral("/corvina_sounds") : QString(), createPlatformSoundPlayer());
 }
 
 QString SoundService::copyPath(ChessSound sound) const {

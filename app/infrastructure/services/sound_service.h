@@ -35,18 +35,18 @@ class SoundService {
     SoundService(const SoundService&) = delete;
     SoundService& operator=(const SoundService&) = delete;
 
-    // The process-wide service: the assets beside the executable, "corvina_sounds" in the user's
+    // The program's service: the assets beside the executable, "corvina_sounds" in the user's
     // private temporary folder, the platform's player. Create it on the user-interface thread,
-    // after the application object.
-    static SoundService& instance();
+    // after the application object, and let it go before that object.
+    static std::unique_ptr<SoundService> createDefault();
 
     // Copies the sounds that the folder lacks (an existing file is left as it is); does nothing
     // once it has succeeded. On any failure the service stays uninitialised and silent.
     void init();
     // Starts the sound and returns at once.
     void play(ChessSound sound);
-    // Releases the player and its Qt objects while the application object still exists (the
-    // process-wide service outlives it); afterwards play() is silent and init() does nothing.
+    // Releases the player and its Qt objects at once; afterwards play() is silent and init()
+    // does nothing.
     void shutdown();
 
     bool initialized() const { return initialized_; }

@@ -1,7 +1,6 @@
 #include "presentation/pages/game_page.h"
 
-#include <QApplication>
-#include <QKeyEvent>
+#include <QAction>
 #include <QPainter>
 #include <QTimer>
 #include <QWheelEvent>
@@ -10,6 +9,7 @@
 #include "application/cells.h"
 #include "application/engine_analysis_notifier.h"
 #include "application/engine_play_notifier.h"
+#include "application/game_session.h"
 #include "application/game_state_notifier.h"
 #include "application/qt_watch.h"
 #include "presentation/theme/app_theme.h"
@@ -122,6 +122,7 @@ GamePage::GamePage(StateContainer& container, WindowControl& window, QWidget* pa
     new EngineFailureNotice(container_, board_, this);  // owned by the page
     setOnOpenPgnDialog([this] { openPgnDialog(); });
     setOnOpenShortcuts([this] { openShortcuts(); });
+    setUpKeys();
     setUpTrainerAndModes();
     const auto changed = [this](const auto&) { refresh(); };
     watchWhileAlive(*this, container_, cells::gameState, changed);
@@ -133,8 +134,7 @@ GamePage::GamePage(StateContainer& container, WindowControl& window, QWidget* pa
     watchWhileAlive(*this, container_, cells::engineAnalysis, [this](const auto&) { relayout(); });
     watchWhileAlive(*this, container_, cells::multiGame, changed);
 
-    // Page start: keys from anywhere in the application, close requests held back for us.
-    qApp->installEventFilter(this);
+    // Page start: close requests held back for us.
     listeningToWindow_ = true;
     window_.setPreventClose(true);
     window_.setCloseListener([this] { onCloseRequested(); });
@@ -143,17 +143,18 @@ GamePage::GamePage(StateContainer& container, WindowControl& window, QWidget* pa
 }
 
 GamePage::~GamePage() {
-    qApp->removeEventFilter(this);
     if (listeningToWindow_) window_.setCloseListener({});
 }
 
 void GamePage::setOnOpenPgnDialog(std::function<void()> open) {
     openPgnDialog_ = open;
+    if (pgnKey_ != nullptr) pgnKey_->setEnabled(static_cast<bool>(openPgnDialog_));
     controls_->setOpenPgnDialog(std::move(open));
 }
 
 void GamePage::setOnOpenShortcuts(std::function<void()> open) {
     openShortcuts_ = open;
+    if (helpKey_ != nullptr) helpKey_->setEnabled(static_cast<bool>(openShortcuts_));
     controls_->setOpenShortcuts(std::move(open));
 }
 
@@ -202,6 +203,8 @@ void GamePage::refresh() {
     if (topBar_->isWhite() == whiteBottom) std::swap(topBar_, bottomBar_);
     info(topBar_, topBar_->isWhite());
     info(bottomBar_, bottomBar_->isWhite());
+    undoKey_->setEnabled(play.mode == EnginePlayMode::off);
+    redoKey_->setEnabled(play.mode == EnginePlayMode::off);
     static_cast<ProgressLine*>(progress_)->setRunning(
         play.isThinking && !container_.read(cells::comparison).isComparing);
     relayout();
@@ -362,10 +365,7 @@ void GamePage::checkGameOver() {
         self->gameOverDialog_ = GameOverDialog::show(self, result, [self] {
             if (self == nullptr) return;
             self->gameOver_.clear();
-            // Engine play first: a fresh board under a resigned game would be a finished
-            // game again, and the dialog would come back.
-            self->container_.get(cells::enginePlay).stopPlaying();
-            self->container_.get(cells::gameState).newGame();
+            GameSession(self->container_).newGame();
         });
     });
 }
@@ -417,69 +417,42 @@ void GamePage::openPgnFile(const QString& path) {
     pgnDialog_ = PgnDialog::showWithFile(this, container_, path, pgnServices_);
 }
 
-bool GamePage::handleKey(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat) {
-    if (autoRepeat) return false;
-    GameStateNotifier& game = container_.get(cells::gameState);
-    const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
-    const bool engineOff = container_.read(cells::enginePlay).mode == EnginePlayMode::off;
-    switch (key) {
-        case Qt::Key_Left:
-            game.goBack();
-            return true;
-        case Qt::Key_Right:
-            game.goForward();
-            return true;
-        case Qt::Key_Home:
-            game.goToStart();
-            return true;
-        case Qt::Key_End:
-            game.goToEnd();
-            return true;
-        case Qt::Key_Question:
-            if (!openShortcuts_) return false;
-            openShortcuts_();
-            return true;
-        default:
-            break;
-    }
-    if (!ctrl) return false;
-    switch (key) {
-        case Qt::Key_Z:
-            if (!engineOff) return false;
-            game.goBack();
-            return true;
-        case Qt::Key_Y:
-            if (!engineOff) return false;
-            game.goForward();
-            return true;
-        case Qt::Key_N:
-            game.newGame();
-            return true;
-        case Qt::Key_F:
-            container_.replace(cells::boardOrientation, !container_.read(cells::boardOrientation));
-            return true;
-        case Qt::Key_P:
-            if (!openPgnDialog_) return false;
-            openPgnDialog_();
-            return true;
-        default:
-            return false;
-    }
+QAction* GamePage::addKey(const QList<QKeySequence>& keys, std::function<void()> run) {
+    auto* action = new QAction(this);
+    action->setShortcuts(keys);
+    // While the focus is on the page: a dialog over it holds the focus, and with it its keys.
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    action->setAutoRepeat(false);  // holding a key steps once
+    connect(action, &QAction::triggered, this, std::move(run));
+    addAction(action);
+    return action;
 }
 
-bool GamePage::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && isVisible() && !ModalOverlay::isOpenIn(this)) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        auto* widget = qobject_cast<QWidget*>(watched);
-        // Only key presses meant for this window, once (they also pass through parents).
-        QWidget* focus = QApplication::focusWidget();
-        const bool first = focus != nullptr ? widget == focus : widget == window();
-        if (widget != nullptr && widget->window() == window() && first &&
-            handleKey(key->key(), key->modifiers(), key->isAutoRepeat())) {
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+void GamePage::setUpKeys() {
+    StateContainer* c = &container_;
+    addKey({QKeySequence(Qt::Key_Left)}, [c] { c->get(cells::gameState).goBack(); });
+    addKey({QKeySequence(Qt::Key_Right)}, [c] { c->get(cells::gameState).goForward(); });
+    addKey({QKeySequence(Qt::Key_Home)}, [c] { c->get(cells::gameState).goToStart(); });
+    addKey({QKeySequence(Qt::Key_End)}, [c] { c->get(cells::gameState).goToEnd(); });
+    // Taking moves back is for free play only; refresh() follows the engine play mode.
+    undoKey_ =
+        addKey({QKeySequence(Qt::CTRL | Qt::Key_Z)}, [c] { c->get(cells::gameState).goBack(); });
+    redoKey_ =
+        addKey({QKeySequence(Qt::CTRL | Qt::Key_Y)}, [c] { c->get(cells::gameState).goForward(); });
+    // A new board only: a game against the engine goes on from it.
+    addKey({QKeySequence(Qt::CTRL | Qt::Key_N)}, [c] { c->get(cells::gameState).newGame(); });
+    addKey({QKeySequence(Qt::CTRL | Qt::Key_F)},
+           [c] { c->replace(cells::boardOrientation, !c->read(cells::boardOrientation)); });
+    pgnKey_ = addKey({QKeySequence(Qt::CTRL | Qt::Key_P)}, [this] {
+        if (openPgnDialog_) openPgnDialog_();
+    });
+    // "?" is Shift+/ on most layouts; a synthesised key may carry the Shift.
+    helpKey_ = addKey({QKeySequence(Qt::Key_Question), QKeySequence(Qt::SHIFT | Qt::Key_Question)},
+                      [this] {
+                          if (openShortcuts_) openShortcuts_();
+                      });
+    pgnKey_->setEnabled(static_cast<bool>(openPgnDialog_));
+    helpKey_->setEnabled(static_cast<bool>(openShortcuts_));
 }
 
 }  // namespace corvina

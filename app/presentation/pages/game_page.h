@@ -3,6 +3,8 @@
 // game-over check after every change.
 #pragma once
 
+#include <QKeySequence>
+#include <QList>
 #include <QPointer>
 #include <QScrollBar>
 #include <QWidget>
@@ -13,6 +15,8 @@
 #include "presentation/views/game_result.h"
 #include "presentation/views/modal_overlay.h"
 #include "presentation/views/pgn_dialog.h"
+
+class QAction;
 
 namespace corvina {
 
@@ -60,8 +64,6 @@ class GamePage final : public QWidget {
 
     // The quit confirmation's entry, as a close request reaches it.
     void onCloseRequested();
-    // True when the key was handled (and so consumed).
-    bool handleKey(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat);
 
     bool isEngineGameRunning() const;
     bool isWide() const { return wide_; }
@@ -84,7 +86,6 @@ class GamePage final : public QWidget {
   protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
   private:
@@ -98,6 +99,9 @@ class GamePage final : public QWidget {
     void placeColumnScroll(int contentBottom, int barX);
     // The trainer's overlay, the toolbar's mode buttons, glass mode and the side boards.
     void setUpTrainerAndModes();
+    // The keyboard shortcuts, one action each on the page (see addKey).
+    void setUpKeys();
+    QAction* addKey(const QList<QKeySequence>& keys, std::function<void()> run);
     void checkGameOver();
     void showQuitConfirmation();
 
@@ -129,6 +133,10 @@ class GamePage final : public QWidget {
     PgnDialogServices pgnServices_;
     QPointer<PgnDialog> pgnDialog_;
     QPointer<ModalOverlay> shortcutsDialog_;
+    QAction* undoKey_ = nullptr;
+    QAction* redoKey_ = nullptr;
+    QAction* pgnKey_ = nullptr;
+    QAction* helpKey_ = nullptr;
 };
 
 }  // namespace corvina

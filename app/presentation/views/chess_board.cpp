@@ -174,7 +174,7 @@ void ChessBoard::paintEvent(QPaintEvent* event) {
     p.drawPixmap(QRectF(dirty), layer_,
                  QRectF(dirty.x() * ratio, dirty.y() * ratio, dirty.width() * ratio,
                         dirty.height() * ratio));
-    PieceRenderer& renderer = PieceRenderer::shared();
+    PieceRenderer& renderer = *container_.read(cells::pieceRenderer);
     for (int i = 0; i < 64; ++i) {
         const QRectF r = geometry_.squareRect(i);
         if (!r.intersects(dirty)) continue;
@@ -253,11 +253,13 @@ void ChessBoard::openPromotion(Square from, Square to) {
     const bool white = piece && piece->color == PieceColor::white;
     QPointer<ChessBoard> self(this);
     promotion_ =
-        PromotionDialog::show(this, white, pieceSet_, [self, from, to](std::optional<char> type) {
-            if (self == nullptr) return;
-            if (type) self->game_.makeMove(from, to, pieceTypeFromLetter(*type));
-            self->setSelected(std::nullopt);
-        });
+        PromotionDialog::show(this, white, pieceSet_, container_.read(cells::pieceRenderer),
+                              [self, from, to](std::optional<char> type) {
+                                  if (self == nullptr) return;
+                                  if (type)
+                                      self->game_.makeMove(from, to, pieceTypeFromLetter(*type));
+                                  self->setSelected(std::nullopt);
+                              });
 }
 
 void ChessBoard::mousePressEvent(QMouseEvent* event) {
@@ -271,7 +273,7 @@ void ChessBoard::startDrag() {
     const Square square = *pressSquare_;
     const auto piece = pieces_[static_cast<std::size_t>(square.index())];
     // Drawn over the whole window, so the piece is not clipped at the board's edge.
-    dragOverlay_ = new DragOverlay(*window());
+    dragOverlay_ = new DragOverlay(*window(), container_.read(cells::pieceRenderer));
     dragged_ = std::make_unique<PieceView>(square, *piece, [this] { showDragged(); });
     dragged_->lift();
     update(geometry_.squareRect(square.index()).toAlignedRect());

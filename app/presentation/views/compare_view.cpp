@@ -157,7 +157,7 @@ void ComparisonSurface::paintEvent(QPaintEvent* event) {
         current = game.moves()[static_cast<std::size_t>(game.currentIndex())];
     std::array<bool, 64> targets{};
     for (const Square s : owner_->targets_) targets[static_cast<std::size_t>(s.index())] = true;
-    PieceRenderer& renderer = PieceRenderer::shared();
+    PieceRenderer& renderer = *owner_->container_.read(cells::pieceRenderer);
     const QRect dirty = event->rect();
     for (int i = 0; i < 64; ++i) {
         const Square square(i);
@@ -367,6 +367,7 @@ void ComparisonBoard::onSquareTap(Square square) {
             promotion_ =
                 PromotionDialog::show(this, tap.selectedPiece->color == PieceColor::white,
                                       QString::fromStdString(container_.read(cells::pieceSet)),
+                                      container_.read(cells::pieceRenderer),
                                       [comparison, index, from, square](std::optional<char> type) {
                                           if (type)
                                               comparison->makeMoveOnBoard(

@@ -6,7 +6,8 @@
 
 namespace corvina {
 
-DragOverlay::DragOverlay(QWidget& window) : QWidget(&window) {
+DragOverlay::DragOverlay(QWidget& window, std::shared_ptr<PieceRenderer> renderer)
+    : QWidget(&window), renderer_(std::move(renderer)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setGeometry(window.rect());
@@ -30,7 +31,7 @@ void DragOverlay::showPiece(const QWidget& from, QRectF rect, const QString& pie
 void DragOverlay::paintEvent(QPaintEvent*) {
     if (rect_.isEmpty()) return;
     QPainter p(this);
-    PieceRenderer::shared().draw(p, rect_, pieceSet_, code_);
+    renderer_->draw(p, rect_, pieceSet_, code_);
 }
 
 }  // namespace corvina

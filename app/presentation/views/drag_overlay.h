@@ -5,13 +5,16 @@
 #include <QRectF>
 #include <QString>
 #include <QWidget>
+#include <memory>
 
 namespace corvina {
+
+class PieceRenderer;
 
 class DragOverlay final : public QWidget {
   public:
     // Covers `window` (a top-level widget) and stays above its other children.
-    explicit DragOverlay(QWidget& window);
+    DragOverlay(QWidget& window, std::shared_ptr<PieceRenderer> renderer);
 
     // `rect` is in the coordinates of `from`.
     void showPiece(const QWidget& from, QRectF rect, const QString& pieceSet, const QString& code);
@@ -22,6 +25,7 @@ class DragOverlay final : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    std::shared_ptr<PieceRenderer> renderer_;
     QRectF rect_;
     QString pieceSet_;
     QString code_;

@@ -13,9 +13,8 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
-#include "application/engine_play_notifier.h"
-#include "application/game_state_notifier.h"
-#include "infrastructure/services/eco_service.h"
+#include "application/cells.h"
+#include "application/qt_watch.h"
 #include "infrastructure/services/eco_volume_loader.h"
 #include "presentation/theme/app_theme.h"
 #include "presentation/views/dialog_widgets.h"
@@ -211,7 +210,7 @@ class EcoBrowserDialog::ElidedLabel final : public QWidget {
 };
 
 ModalOverlay* EcoBrowserDialog::show(QWidget* anchor, StateContainer& container) {
-    return show(anchor, container, ThreadedEcoLoader::shared());
+    return show(anchor, container, *container.read(cells::ecoLoader));
 }
 
 ModalOverlay* EcoBrowserDialog::show(QWidget* anchor, StateContainer& container,
@@ -233,11 +232,8 @@ ModalOverlay* EcoBrowserDialog::show(QWidget* anchor, StateContainer& container,
 
 EcoBrowserDialog::EcoBrowserDialog(StateContainer& container, EcoVolumeLoader& loader,
                                    std::function<void()> close, QWidget* parent)
-    : QWidget(parent), container_(container), loader_(loader), close_(std::move(close)) {
+    : QWidget(parent), browser_(container.get(cells::openingBrowser)), close_(std::move(close)) {
     setObjectName(QStringLiteral("EcoBrowser"));
-    const EnginePlayState play = container_.read(cells::enginePlay);
-    difficulty_ = play.difficulty;
-    timeControl_ = play.timeControl;
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(22, 18, 22, 18);
@@ -251,9 +247,9 @@ EcoBrowserDialog::EcoBrowserDialog(StateContainer& container, EcoVolumeLoader& l
 
     auto* volumes = new QHBoxLayout;
     volumes->setSpacing(6);
-    for (const std::string& letter : EcoService::volumes()) {
+    for (const std::string& letter : OpeningBrowserNotifier::volumes()) {
         auto* tab = new VolumeTab(qt(letter), this);
-        tab->setOnClick([this, letter] { loadVolume(letter); });
+        tab->setOnClick([this, letter] { browser_.loadVolume(letter); });
         tabs_.emplace_back(letter, tab);
         volumes->addWidget(tab);
     }
@@ -273,7 +269,7 @@ EcoBrowserDialog::EcoBrowserDialog(StateContainer& container, EcoVolumeLoader& l
                        " border-radius: 8px; padding: 0 8px; font-size: 14px; }"
                        "QLineEdit:focus { border: 1px solid #E94560; }"));
     connect(search_, &QLineEdit::textChanged, this,
-            [this](const QString& text) { onSearch(text); });
+            [this](const QString& text) { browser_.search(text.toStdString()); });
     column->addWidget(search_);
 
     auto* main = new QHBoxLayout;
@@ -282,7 +278,9 @@ EcoBrowserDialog::EcoBrowserDialog(StateContainer& container, EcoVolumeLoader& l
     main->addWidget(buildActionPanel());
     column->addLayout(main, 1);
 
-    loadVolume(selectedVolume_);
+    watchWhileAlive(*this, container, cells::openingBrowser,
+                    [this](const OpeningBrowserState& state) { draw(state); });
+    browser_.open(loader);
 }
 
 QWidget* EcoBrowserDialog::buildOpeningList() {
@@ -361,38 +359,27 @@ QWidget* EcoBrowserDialog::buildActionPanel() {
     column->addSpacing(4);
     column->addWidget(label(QStringLiteral("Engine Level"), 12, QFont::DemiBold, caption, content));
     difficultySelector_ = new CompactDifficultySelector(
-        difficulty_,
-        [this](DifficultyLevel level) {
-            difficulty_ = level;
-            for (const DifficultyLevel l : kAllDifficultyLevels)
-                difficultySelector_->chip(l)->setSelected(l == difficulty_);
-        },
+        drawn_.difficulty, [this](DifficultyLevel level) { browser_.chooseDifficulty(level); },
         content);
     column->addWidget(difficultySelector_);
     column->addWidget(label(QStringLiteral("Time Control"), 12, QFont::DemiBold, caption, content));
     timeSelector_ = new CompactTimeSelector(
-        timeControl_,
-        [this](TimeControl tc) {
-            timeControl_ = tc;
-            for (const TimeControl& t : kCompactTimeControls)
-                timeSelector_->chip(t)->setSelected(t == timeControl_);
-        },
-        content);
+        drawn_.timeControl, [this](TimeControl tc) { browser_.chooseTimeControl(tc); }, content);
     column->addWidget(timeSelector_);
 
     column->addSpacing(4);
     study_ = new PanelButton(QStringLiteral("Study"), PanelButton::Glyph::eye, std::nullopt,
                              accentColour(), content);
-    study_->setOnClick([this] { loadAndStudy(); });
+    study_->setOnClick([this] { closeAfter(browser_.study()); });
     column->addWidget(study_);
     auto* play = new QHBoxLayout;
     play->setSpacing(8);
     white_ = new PanelButton(QStringLiteral("White"), PanelButton::Glyph::play, QColor(Qt::white),
                              QColor(Qt::black), content);
-    white_->setOnClick([this] { loadAndPlay(true); });
+    white_->setOnClick([this] { closeAfter(browser_.playOn(true)); });
     black_ = new PanelButton(QStringLiteral("Black"), PanelButton::Glyph::play,
                              QColor(0x3C, 0x3C, 0x3C), QColor(Qt::white), content);
-    black_->setOnClick([this] { loadAndPlay(false); });
+    black_->setOnClick([this] { closeAfter(browser_.playOn(false)); });
     play->addWidget(white_);
     play->addWidget(black_);
     column->addLayout(play);
@@ -403,100 +390,64 @@ QWidget* EcoBrowserDialog::buildActionPanel() {
     return panelScroll_;
 }
 
-void EcoBrowserDialog::loadVolume(const std::string& letter) {
-    isLoading_ = true;
-    selectedVolume_ = letter;
-    expandedGroup_.reset();
-    selectedOpening_.reset();
-    selection_.reset();
-    {
-        const QSignalBlocker quiet(search_);  // emptied without a search
-        search_->clear();
+// The list follows the state by the smallest change: a new volume resets it, a search
+// refilters it, and opening or closing a group inserts or removes only that group's lines.
+void EcoBrowserDialog::draw(const OpeningBrowserState& state) {
+    const OpeningBrowserState before = std::exchange(drawn_, state);
+    if (state.search != search_->text().toStdString()) {
+        const QSignalBlocker quiet(search_);  // emptied or set without a search
+        search_->setText(qt(state.search));
+    }
+    if (state.groups != before.groups) {
+        model_.setGroups(state.groups.get(), state.shown);
+        list_->scrollToTop();
+    } else if (state.shown != before.shown) {
+        model_.setShown(state.shown);
+    }
+    model_.setExpanded(state.expandedGroup);
+    if (state.selection) {
+        model_.setSelection(
+            OpeningListModel::Selection{state.selection->group, state.selection->line});
+    } else {
+        model_.setSelection(std::nullopt);
     }
     showVolumeTabs();
     showList();
     showActionPanel();
-    const int ticket = ++loadTicket_;
-    loader_.byVolume(letter, this, [this, ticket](std::vector<EcoOpeningGroup> groups) {
-        if (ticket != loadTicket_) return;
-        allGroups_ = std::move(groups);
-        searchIndex_.emplace(*allGroups_);
-        // What was typed while the volume loaded still applies.
-        filteredGroups_ = searchIndex_->filter(search_->text());
-        isLoading_ = false;
-        model_.setGroups(&*allGroups_, *filteredGroups_);
-        list_->scrollToTop();
-        showList();
-    });
-}
-
-void EcoBrowserDialog::onSearch(const QString& text) {
-    if (!allGroups_ || !searchIndex_) {
-        filteredGroups_.reset();
-    } else {
-        filteredGroups_ = searchIndex_->filter(text);
-    }
-    if (!isLoading_) {
-        model_.setShown(filteredGroups_.value_or(std::vector<int>{}));
-        showList();
-    }
+    showChoices();
 }
 
 void EcoBrowserDialog::tapRow(int row) {
     if (row < 0 || row >= model_.rowCount()) return;
     const OpeningListModel::Row tapped = model_.rowAt(row);
     if (tapped.line >= 0) {
-        selectOpening(tapped.group, tapped.line);
-        return;
+        browser_.selectLine(tapped.group, tapped.line);
+    } else {
+        browser_.tapGroup(tapped.group);
     }
-    const EcoOpeningGroup& group = model_.group(tapped.group);
-    if (group.openings.size() > 1) {
-        if (expandedGroup_ == tapped.group) {
-            expandedGroup_.reset();
-            model_.setExpanded(std::nullopt);
-            return;
-        }
-        expandedGroup_ = tapped.group;
-        model_.setExpanded(expandedGroup_);
-    }
-    selectOpening(tapped.group, 0);
 }
 
-void EcoBrowserDialog::selectOpening(int group, int line) {
-    selection_ = OpeningListModel::Selection{group, line};
-    selectedOpening_ = model_.group(group).openings[static_cast<std::size_t>(line)];
-    model_.setSelection(selection_);
-    showActionPanel();
+void EcoBrowserDialog::closeAfter(bool done) {
+    if (done && close_) close_();
 }
 
-void EcoBrowserDialog::loadAndStudy() {
-    if (!selectedOpening_) return;
-    const std::string pgn = selectedOpening_->pgn + " *";
-    container_.get(cells::enginePlay).stopPlaying();
-    container_.get(cells::gameState).loadPgn(pgn);
-    if (close_) close_();
-}
-
-void EcoBrowserDialog::loadAndPlay(bool userPlaysWhite) {
-    if (!selectedOpening_) return;
-    const std::string pgn = selectedOpening_->pgn + " *";
-    GameStateNotifier& game = container_.get(cells::gameState);
-    game.loadPgn(pgn);
-    game.goToEnd();
-    container_.get(cells::enginePlay).startFromPosition(userPlaysWhite, difficulty_, timeControl_);
-    if (close_) close_();
+void EcoBrowserDialog::showChoices() {
+    for (const DifficultyLevel l : kAllDifficultyLevels)
+        difficultySelector_->chip(l)->setSelected(l == drawn_.difficulty);
+    for (const TimeControl& t : kCompactTimeControls)
+        timeSelector_->chip(t)->setSelected(t == drawn_.timeControl);
 }
 
 void EcoBrowserDialog::showVolumeTabs() {
     for (const auto& [letter, tab] : tabs_)
-        static_cast<VolumeTab*>(tab)->setSelected(letter == selectedVolume_);
-    description_->setText(qt(EcoService::volumeDescription(selectedVolume_)));
+        static_cast<VolumeTab*>(tab)->setSelected(letter == drawn_.volume);
+    description_->setText(qt(drawn_.description()));
 }
 
 void EcoBrowserDialog::showList() {
-    if (isLoading_) {
+    if (drawn_.isLoading) {
         listStack_->setCurrentWidget(progress_);
-    } else if (!filteredGroups_ || filteredGroups_->empty()) {
+    } else if (drawn_.showsNoOpenings()) {
         listStack_->setCurrentWidget(noOpenings_);
     } else {
         listStack_->setCurrentWidget(list_);
@@ -504,11 +455,12 @@ void EcoBrowserDialog::showList() {
 }
 
 void EcoBrowserDialog::showActionPanel() {
-    if (!selectedOpening_) {
+    const std::optional<EcoOpening> selected = drawn_.selectedOpening();
+    if (!selected) {
         panelScroll_->hide();
         return;
     }
-    const EcoOpening& line = *selectedOpening_;
+    const EcoOpening& line = *selected;
     panelEco_->setText(qt(line.eco));
     panelPlies_->setText(QString::number(line.plyCount()) + QStringLiteral(" plies"));
     panelMain_->setText(qt(line.mainName()));
@@ -521,15 +473,14 @@ void EcoBrowserDialog::showActionPanel() {
 
 std::vector<const EcoOpeningGroup*> EcoBrowserDialog::filteredGroups() const {
     std::vector<const EcoOpeningGroup*> groups;
-    if (!allGroups_ || !filteredGroups_) return groups;
-    for (const int i : *filteredGroups_)
-        groups.push_back(&(*allGroups_)[static_cast<std::size_t>(i)]);
+    if (!drawn_.groups) return groups;
+    for (const int i : drawn_.shown) groups.push_back(&drawn_.group(i));
     return groups;
 }
 
 const EcoOpeningGroup* EcoBrowserDialog::expandedGroup() const {
-    if (!allGroups_ || !expandedGroup_) return nullptr;
-    return &(*allGroups_)[static_cast<std::size_t>(*expandedGroup_)];
+    if (!drawn_.groups || !drawn_.expandedGroup) return nullptr;
+    return &drawn_.group(*drawn_.expandedGroup);
 }
 
 QString EcoBrowserDialog::description() const {

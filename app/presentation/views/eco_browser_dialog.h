@@ -1,6 +1,7 @@
 // The "Opening Encyclopedia" dialog: volume tabs, a search over the volume, the list of opening
 // groups with the lines of the expanded one, and a panel to study the selected line or to play
-// on from its last position against the engine.
+// on from its last position against the engine. It draws the opening browser's state
+// (application/opening_browser_notifier.h) and hands the user's input to it.
 #pragma once
 
 #include <QWidget>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "application/opening_browser_notifier.h"
 #include "application/state_container.h"
 #include "domain/entities/eco_opening.h"
 #include "domain/values/difficulty.h"
@@ -32,7 +34,8 @@ class ModalOverlay;
 class EcoBrowserDialog final : public QWidget {
   public:
     // Opens the dialog over the window of `anchor`; it closes itself after study or play, by
-    // its close button, Escape or a click outside.
+    // its close button, Escape or a click outside. The volumes come from the container's
+    // loader, or from the one given.
     static ModalOverlay* show(QWidget* anchor, StateContainer& container);
     static ModalOverlay* show(QWidget* anchor, StateContainer& container, EcoVolumeLoader& loader);
 
@@ -41,14 +44,14 @@ class EcoBrowserDialog final : public QWidget {
     QSize sizeHint() const override { return {880, 640}; }
 
     // What the dialog shows, for tests.
-    const std::string& selectedVolume() const { return selectedVolume_; }
-    bool isLoading() const { return isLoading_; }
+    std::string selectedVolume() const { return drawn_.volume; }
+    bool isLoading() const { return drawn_.isLoading; }
     // The listed groups, in order; empty while none are listed.
     std::vector<const EcoOpeningGroup*> filteredGroups() const;
     const EcoOpeningGroup* expandedGroup() const;
-    const std::optional<EcoOpening>& selectedOpening() const { return selectedOpening_; }
-    DifficultyLevel difficulty() const { return difficulty_; }
-    const TimeControl& timeControl() const { return timeControl_; }
+    std::optional<EcoOpening> selectedOpening() const { return drawn_.selectedOpening(); }
+    DifficultyLevel difficulty() const { return drawn_.difficulty; }
+    TimeControl timeControl() const { return drawn_.timeControl; }
     QString description() const;
     bool showsNoOpeningsFound() const;
     bool showsProgress() const;
@@ -66,34 +69,19 @@ class EcoBrowserDialog final : public QWidget {
     QWidget* actionPanel() const;
 
   private:
-    void loadVolume(const std::string& letter);
-    void onSearch(const QString& text);
     void tapRow(int row);
-    void selectOpening(int group, int line);
-    void loadAndStudy();
-    void loadAndPlay(bool userPlaysWhite);
+    void closeAfter(bool done);
     QWidget* buildOpeningList();
     QWidget* buildActionPanel();
+    void draw(const OpeningBrowserState& state);
     void showList();
     void showActionPanel();
     void showVolumeTabs();
+    void showChoices();
 
-    StateContainer& container_;
-    EcoVolumeLoader& loader_;
+    OpeningBrowserNotifier& browser_;
     std::function<void()> close_;
-
-    std::string selectedVolume_ = "B";
-    std::optional<std::vector<EcoOpeningGroup>> allGroups_;
-    std::optional<std::vector<int>> filteredGroups_;  // indices into allGroups_
-    std::optional<int> expandedGroup_;
-    std::optional<EcoOpening> selectedOpening_;
-    std::optional<OpeningListModel::Selection> selection_;
-    DifficultyLevel difficulty_ = DifficultyLevel::maestro;
-    TimeControl timeControl_ = kDefaultTimeControl;
-    bool isLoading_ = true;
-    // Answers to an earlier volume request are dropped: only the last tab tapped is shown.
-    int loadTicket_ = 0;
-    std::optional<OpeningSearch> searchIndex_;
+    OpeningBrowserState drawn_;
 
     OpeningListModel model_;
     std::vector<std::pair<std::string, HoverButton*>> tabs_;

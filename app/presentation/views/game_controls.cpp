@@ -3,6 +3,7 @@
 #include "application/cells.h"
 #include "application/engine_analysis_notifier.h"
 #include "application/engine_play_notifier.h"
+#include "application/game_session.h"
 #include "application/game_state_notifier.h"
 #include "application/qt_watch.h"
 #include "presentation/views/confirm_dialog.h"
@@ -31,10 +32,8 @@ GameControls::GameControls(StateContainer& container, QWidget* parent)
               [c] { c->get(cells::gameState).goBack(); });
     addButton(Item::redo, Icon::redo, QStringLiteral("Redo (Ctrl+Y)"),
               [c] { c->get(cells::gameState).goForward(); });
-    addButton(Item::newGame, Icon::add, QStringLiteral("New Game"), [c] {
-        c->get(cells::enginePlay).stopPlaying();
-        c->get(cells::gameState).newGame();
-    });
+    addButton(Item::newGame, Icon::add, QStringLiteral("New Game"),
+              [c] { GameSession(*c).newGame(); });
     addButton(Item::openingBrowser, Icon::menuBook, QStringLiteral("Opening Encyclopedia (ECO)"),
               [this] { hooks_[index(Item::openingBrowser)](); });
     playButton_ = new PlayEngineWithDifficultyButton(container_, this);

@@ -1,5 +1,6 @@
 #include "presentation/views/modal_overlay.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -29,6 +30,7 @@ void ModalOverlay::setCard(QWidget* card) {
 }
 
 void ModalOverlay::open() {
+    returnFocus_ = QApplication::focusWidget();
     layoutCard();
     show();
     raise();
@@ -46,7 +48,11 @@ void ModalOverlay::finish() {
 void ModalOverlay::close(bool dismissed) {
     if (closed_) return;
     closed_ = true;
+    QWidget* focus = QApplication::focusWidget();
+    const bool holdsFocus = focus == nullptr || focus == this || isAncestorOf(focus);
     hide();
+    if (holdsFocus && returnFocus_ != nullptr && returnFocus_->isVisible())
+        returnFocus_->setFocus();
     if (dismissed && onDismissed_) std::exchange(onDismissed_, nullptr)();
     deleteLater();
 }

@@ -42,6 +42,9 @@ class ModalOverlay : public QWidget {
     QPointer<QWidget> card_;
     bool dismissible_;
     bool closed_ = false;
+    // Where the focus was when the dialog opened; it goes back there when the dialog closes,
+    // so the page's keys work again at once.
+    QPointer<QWidget> returnFocus_;
     std::function<void()> onDismissed_;
 };
 

@@ -5,32 +5,9 @@
 #include <cmath>
 
 namespace corvina {
-namespace {
-
-std::unique_ptr<PieceRenderer>& sharedInstance() {
-    static std::unique_ptr<PieceRenderer> instance;
-    return instance;
-}
-
-}  // namespace
-
 PieceRenderer::PieceRenderer(QString assetRoot) : root_(std::move(assetRoot)) {}
 
 PieceRenderer::~PieceRenderer() = default;
-
-PieceRenderer& PieceRenderer::shared() {
-    auto& instance = sharedInstance();
-    if (!instance) instance = std::make_unique<PieceRenderer>(QString());
-    return *instance;
-}
-
-void PieceRenderer::setSharedRoot(const QString& assetRoot) {
-    sharedInstance() = std::make_unique<PieceRenderer>(assetRoot);
-}
-
-void PieceRenderer::releaseShared() {
-    sharedInstance().reset();
-}
 
 QString PieceRenderer::imagePath(const QString& set, const QString& code) const {
     return QDir(root_).filePath(QStringLiteral("assets/pieces/") + set + QLatin1Char('/') + code +

@@ -9,6 +9,8 @@
 #include <QString>
 #include <memory>
 
+#include "application/state_container.h"
+
 class QSvgRenderer;
 
 namespace corvina {
@@ -20,12 +22,6 @@ class PieceRenderer {
     ~PieceRenderer();
     PieceRenderer(const PieceRenderer&) = delete;
     PieceRenderer& operator=(const PieceRenderer&) = delete;
-
-    // The process-wide renderer the views share; its root is set at start-up.
-    static PieceRenderer& shared();
-    static void setSharedRoot(const QString& assetRoot);
-    // Drops the shared cache while the application still runs (its images need it).
-    static void releaseShared();
 
     // Device pixels per logical pixel where `painter` draws: the scale of its device transform
     // (which carries the target's pixel ratio, also when a widget renders into an image), or
@@ -45,5 +41,12 @@ class PieceRenderer {
     QHash<QString, std::shared_ptr<QSvgRenderer>> svgs_;
     QHash<QString, QPixmap> images_;
 };
+
+namespace cells {
+// The one cache every board draws from, released with the container while the application still
+// runs (its images need it). The program points it at its assets; by default it draws nothing.
+inline const StateKey<std::shared_ptr<PieceRenderer>> pieceRenderer{
+    "pieceRenderer", [](StateContainer&) { return std::make_shared<PieceRenderer>(QString()); }};
+}  // namespace cells
 
 }  // namespace corvina

@@ -15,8 +15,12 @@ namespace {
 
 class PromotionTile final : public HoverButton {
   public:
-    PromotionTile(QString set, QString code, QWidget* parent)
-        : HoverButton(parent), set_(std::move(set)), code_(std::move(code)) {
+    PromotionTile(QString set, QString code, std::shared_ptr<PieceRenderer> renderer,
+                  QWidget* parent)
+        : HoverButton(parent),
+          set_(std::move(set)),
+          code_(std::move(code)),
+          renderer_(std::move(renderer)) {
         setFixedSize(64, 64);
         setObjectName(code_);
     }
@@ -30,18 +34,19 @@ class PromotionTile final : public HoverButton {
         p.setBrush(fill);
         p.drawRoundedRect(QRectF(rect()), 8, 8);
         // 56 units of image in the 64-unit tile; the renderer keeps its own 5 % margin inside.
-        PieceRenderer::shared().draw(p, QRectF(4, 4, 56, 56), set_, code_);
+        renderer_->draw(p, QRectF(4, 4, 56, 56), set_, code_);
     }
 
   private:
     QString set_;
     QString code_;
+    std::shared_ptr<PieceRenderer> renderer_;
 };
 
 }  // namespace
 
 ModalOverlay* PromotionDialog::show(QWidget* anchor, bool white, const QString& pieceSet,
-                                    Answer answer) {
+                                    std::shared_ptr<PieceRenderer> renderer, Answer answer) {
     auto* overlay = new ModalOverlay(anchor, /*dismissible=*/false);
     overlay->setObjectName(QStringLiteral("PromotionDialog"));
     auto shared = std::make_shared<Answer>(std::move(answer));
@@ -66,7 +71,7 @@ ModalOverlay* PromotionDialog::show(QWidget* anchor, bool white, const QString& 
     for (const char type : kChoices) {
         const QString code = QString(QLatin1Char(white ? 'w' : 'b')) +
                              QChar::fromLatin1(static_cast<char>(type - 'a' + 'A'));
-        auto* tile = new PromotionTile(pieceSet, code, card);
+        auto* tile = new PromotionTile(pieceSet, code, renderer, card);
         tile->setOnClick([overlay, deliver, type] {
             overlay->finish();
             deliver(type);

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QWidget;
@@ -11,6 +12,7 @@ class QWidget;
 namespace corvina {
 
 class ModalOverlay;
+class PieceRenderer;
 
 class PromotionDialog {
   public:
@@ -19,7 +21,8 @@ class PromotionDialog {
     static constexpr char kChoices[4] = {'q', 'r', 'b', 'n'};
 
     // Opens over the window of `anchor`; `answer` runs exactly once.
-    static ModalOverlay* show(QWidget* anchor, bool white, const QString& pieceSet, Answer answer);
+    static ModalOverlay* show(QWidget* anchor, bool white, const QString& pieceSet,
+                              std::shared_ptr<PieceRenderer> renderer, Answer answer);
 };
 
 }  // namespace corvina

@@ -5,6 +5,7 @@
 #include <QWidgetAction>
 
 #include "application/engine_play_notifier.h"
+#include "application/game_session.h"
 #include "application/qt_watch.h"
 #include "application/view_settings.h"
 #include "presentation/theme/app_theme.h"
@@ -171,19 +172,18 @@ void PlayEngineWithDifficultyButton::choose(const QString& value) {
     const bool asWhite = value == QLatin1String("white");
     const bool settings = value == QLatin1String("settings");
     if (!asWhite && !settings && value != QLatin1String("black")) return;
-    DifficultySelector::show(this, play.difficulty, play.timeControl,
-                             [container, asWhite, settings](std::optional<GameSetupResult> result) {
-                                 if (!result) return;
-                                 EnginePlayNotifier& engine = container->get(cells::enginePlay);
-                                 if (settings) {
-                                     // A time control chosen here waits for the next game.
-                                     engine.setDifficulty(result->difficulty);
-                                 } else if (asWhite) {
-                                     engine.playAsWhite(result->difficulty, result->timeControl);
-                                 } else {
-                                     engine.playAsBlack(result->difficulty, result->timeControl);
-                                 }
-                             });
+    DifficultySelector::show(
+        this, play.difficulty, play.timeControl,
+        [container, asWhite, settings](std::optional<GameSetupResult> result) {
+            if (!result) return;
+            if (settings) {
+                // A time control chosen here waits for the next game.
+                container->get(cells::enginePlay).setDifficulty(result->difficulty);
+            } else {
+                GameSession(*container)
+                    .playAgainstEngine(asWhite, result->difficulty, result->timeControl);
+            }
+        });
 }
 
 void PlayEngineWithDifficultyButton::paintContent(QPainter& p, const QColor& iconColor) {

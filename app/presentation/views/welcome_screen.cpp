@@ -11,6 +11,7 @@
 
 #include "application/cells.h"
 #include "application/engine_play_notifier.h"
+#include "application/game_session.h"
 #include "application/game_state_notifier.h"
 #include "presentation/theme/app_theme.h"
 #include "presentation/views/mini_board.h"
@@ -258,28 +259,22 @@ void WelcomeScreen::showColorPicker() {
 }
 
 void WelcomeScreen::playVsEngine(bool playerIsWhite) {
-    NewGameDialog::show(this, playerIsWhite,
-                        liveness_.guard([this](std::optional<NewGameResult> result) {
-                            if (!result || !isVisible()) return;
-                            container_.get(cells::gameState).newGame();
-                            auto& play = container_.get(cells::enginePlay);
-                            if (result->playerIsWhite) {
-                                play.playAsWhite(result->difficulty, result->timeControl);
-                            } else {
-                                play.playAsBlack(result->difficulty, result->timeControl);
-                            }
-                            enterGame();
-                        }));
+    NewGameDialog::show(
+        this, playerIsWhite, liveness_.guard([this](std::optional<NewGameResult> result) {
+            if (!result || !isVisible()) return;
+            GameSession(container_)
+                .playAgainstEngine(result->playerIsWhite, result->difficulty, result->timeControl);
+            enterGame();
+        }));
 }
 
 void WelcomeScreen::continueGame() {
-    container_.get(cells::gameState).restoreGame();
+    GameSession(container_).continueSavedGame();
     enterGame();
 }
 
 void WelcomeScreen::freePlay() {
-    container_.get(cells::gameState).newGame();
-    container_.get(cells::enginePlay).stopPlaying();
+    GameSession(container_).newGame();
     enterGame();
 }
 
