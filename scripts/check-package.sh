@@ -21,8 +21,17 @@ lintian --fail-on error,warning "$deb" ||
 root="$out/root"
 dpkg-deb -x "$deb" "$root"
 
-desktop-file-validate "$root/usr/share/applications/com.corvina.Corvina.desktop"
-appstreamcli validate --no-net "$root/usr/share/metainfo/com.corvina.Corvina.metainfo.xml"
+desktop="$root/usr/share/applications/com.corvina.Corvina.desktop"
+metainfo="$root/usr/share/metainfo/com.corvina.Corvina.metainfo.xml"
+desktop-file-validate "$desktop"
+appstreamcli validate --no-net "$metainfo"
+# PGN under Debian 12's name and under the older one that files still carry.
+for type in application/vnd.chess-pgn application/x-chess-pgn; do
+  grep -q "^MimeType=.*$type;" "$desktop" || { echo "the menu entry does not open $type"; exit 1; }
+  grep -q "<mediatype>$type</mediatype>" "$metainfo" || { echo "the metainfo lacks $type"; exit 1; }
+done
+# No placeholder addresses: every web address the metainfo gives must exist.
+if grep -n 'example\.' "$metainfo"; then echo "the metainfo gives a placeholder address"; exit 1; fi
 for f in usr/games/corvina usr/lib/corvina/modules/libapp.so usr/lib/corvina/corvina_engine \
   usr/share/corvina/assets/eco/a.tsv usr/share/corvina/assets/pieces/staunton/wN.svg \
   usr/share/icons/hicolor/48x48/apps/com.corvina.Corvina.png \
