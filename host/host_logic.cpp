@@ -40,6 +40,31 @@ std::vector<std::string> argumentsFromUtf16(std::span<const std::u16string_view>
     return args;
 }
 
+StartRequest startRequest(std::span<const std::string> arguments) {
+    for (const std::string& argument : arguments) {
+        if (argument == "--") break;
+        if (argument == "-h" || argument == "--help") return StartRequest::printUsage;
+        if (argument == "--version") return StartRequest::printVersion;
+    }
+    return StartRequest::openWindow;
+}
+
+std::string usageText() {
+    return "Usage: corvina [FILE.pgn]\n"
+           "A chess program: play its engine under a clock, analyse positions, read and write\n"
+           "PGN and FEN, browse the opening encyclopedia and train with guess-the-move.\n"
+           "\n"
+           "  FILE.pgn     open the games of a PGN file, as the import dialog does\n"
+           "  -h, --help   print this help and exit\n"
+           "  --version    print the version and exit\n"
+           "\n"
+           "Qt's own options (-platform, -style, ...) go to Qt. See corvina(6).\n";
+}
+
+std::string versionText() {
+    return "corvina " CORVINA_VERSION "\n";
+}
+
 Rect scaleToDpi(const Rect& logical, double dpi) {
     const double scale = dpi / 96.0;
     const auto scaled = [scale](int v) { return static_cast<int>(v * scale); };

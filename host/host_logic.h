@@ -1,5 +1,5 @@
-// The platform-neutral parts of the host: argument conversion, window geometry at a monitor's
-// DPI, and the title-bar theme rule.
+// The platform-neutral parts of the host: argument conversion, the options answered before any
+// window exists, window geometry at a monitor's DPI, and the title-bar theme rule.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +24,18 @@ std::string utf16ToUtf8(std::u16string_view text);
 
 // The module's arguments: every argument after the program's own path, as UTF-8.
 std::vector<std::string> argumentsFromUtf16(std::span<const std::u16string_view> argv);
+
+// What the command line asks of the program before a window is made.
+enum class StartRequest { openWindow, printUsage, printVersion };
+
+// "-h" or "--help" asks for the usage, "--version" for the version; the first of them counts.
+// Everything else (a file to open, Qt's own options) is left to the window, and "--" ends the
+// options.
+StartRequest startRequest(std::span<const std::string> arguments);
+
+// The text printed for --help and for --version, each ending in a line feed.
+std::string usageText();
+std::string versionText();
 
 // Logical pixels at 96 DPI to device pixels at `dpi`, each product truncated toward zero.
 Rect scaleToDpi(const Rect& logical, double dpi);

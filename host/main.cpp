@@ -1,8 +1,9 @@
 // corvina: opens the window, runs the application module inside it, and exits 0 once the window
-// has closed, 1 when no view could be made.
+// has closed, 1 when no view could be made. --help and --version answer without a window.
 #include <QApplication>
 #include <cstdio>
 
+#include "host_logic.h"
 #include "host_platform.h"
 #include "host_window.h"
 
@@ -10,6 +11,16 @@ int main(int argc, char** argv) {
     corvina::host::attachConsole();
     const corvina::host::ComApartment com;
     const std::vector<std::string> arguments = corvina::host::commandLineArguments(argc, argv);
+    switch (corvina::host::startRequest(arguments)) {
+        case corvina::host::StartRequest::printUsage:
+            std::fputs(corvina::host::usageText().c_str(), stdout);
+            return 0;
+        case corvina::host::StartRequest::printVersion:
+            std::fputs(corvina::host::versionText().c_str(), stdout);
+            return 0;
+        case corvina::host::StartRequest::openWindow:
+            break;
+    }
 
     QApplication app(argc, argv);
     corvina::host::HostWindow window;

@@ -11,7 +11,7 @@ using CorvinaModuleEntry = QWidget* (*)(QWidget* window, int argc, const char* c
 
 inline constexpr const char* kCorvinaModuleEntry = "corvina_module_main";
 // Relative to the host's directory, tried in order: the build tree's data/, then the installed
-// tree's lib/corvina/ beside bin/. QLibrary adds the platform's prefix and suffix (data/libapp.so,
-// data/app.dll).
+// tree's lib/corvina/modules/ beside games/. QLibrary adds the platform's prefix and suffix
+// (data/libapp.so, data/app.dll).
 inline constexpr const char* kCorvinaModulePath = "data/app";
-inline constexpr const char* kCorvinaInstalledModulePath = "../lib/corvina/app";
+inline constexpr const char* kCorvinaInstalledModulePath = "../lib/corvina/modules/app";

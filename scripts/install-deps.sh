@@ -17,14 +17,12 @@ PACKAGES=(
   qt6-base-dev           # Qt Core, Gui, Widgets, Test
   qt6-svg-dev            # SVG piece images
   qt6-multimedia-dev     # sound effects
-  gstreamer1.0-plugins-good # Qt Multimedia's audio backend on Linux (WAV)
-  qt6-qpa-plugins        # xcb platform plugin for running the program
   libgl-dev              # Qt6Gui's CMake package wants OpenGL headers
   libgtest-dev           # unit tests
   libgmock-dev           # mocks in unit tests
   libbenchmark-dev       # benchmarks
   fonts-dejavu-core      # a text font where no desktop is installed (tests, screenshots)
-  fonts-material-design-icons-iconfont # the icons' glyphs, copied into the assets by the build
+  fonts-material-design-icons-iconfont # the icons' glyphs (the build copies the font into its assets)
   xvfb                   # end-to-end tests in a real X server
   xauth                  # xvfb-run
   xdotool                # real mouse events in end-to-end tests
@@ -39,6 +37,7 @@ PACKAGES=(
   desktop-file-utils     # desktop-file-validate: checks the installed menu entry
   appstream              # appstreamcli validate: checks the installed metainfo
   dpkg-dev               # dpkg-shlibdeps: the Debian package's dependencies from its binaries
+  lintian                # checks the Debian package against Debian's policy (scripts/check-package.sh)
   g++-mingw-w64-x86-64-posix # compile check of the Windows-only code
   binutils-mingw-w64-x86-64  # windres: compile check of the host's resources
 )

@@ -34,6 +34,31 @@ TEST(HostArguments, StrictUtf8AfterTheProgramName) {
     EXPECT_EQ(args[4], "");
 }
 
+TEST(HostArguments, HelpAndVersionAreAnsweredBeforeAnyWindow) {
+    using host::StartRequest;
+    const struct {
+        std::vector<std::string> arguments;
+        StartRequest request;
+    } cases[] = {
+        {{}, StartRequest::openWindow},
+        {{"game.pgn"}, StartRequest::openWindow},
+        {{"-platform", "xcb", "game.pgn"}, StartRequest::openWindow},
+        {{"--help"}, StartRequest::printUsage},
+        {{"-h"}, StartRequest::printUsage},
+        {{"game.pgn", "--version"}, StartRequest::printVersion},
+        {{"--version", "--help"}, StartRequest::printVersion},
+        {{"--", "--help"}, StartRequest::openWindow},  // a file named --help
+        {{"--helpful"}, StartRequest::openWindow},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(host::startRequest(c.arguments), c.request)
+            << (c.arguments.empty() ? std::string("(none)") : c.arguments.front());
+    }
+    EXPECT_TRUE(host::usageText().starts_with("Usage: corvina [FILE.pgn]\n"));
+    EXPECT_TRUE(host::versionText().starts_with("corvina "));
+    EXPECT_TRUE(host::versionText().ends_with("\n"));
+}
+
 TEST(HostTheme, AppsUseLightThemeToDarkTitleBar) {
     EXPECT_EQ(host::darkTitleBar(0u), true);
     EXPECT_EQ(host::darkTitleBar(1u), false);

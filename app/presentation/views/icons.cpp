@@ -1,14 +1,34 @@
 #include "presentation/views/icons.h"
 
+#include <QFile>
 #include <QIconEngine>
 #include <QRawFont>
+#include <QStandardPaths>
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "infrastructure/services/asset_loader.h"
 
 namespace corvina {
 namespace {
+
+// The font of Debian's fonts-material-design-icons-iconfont, under a data folder (/usr/share/):
+// the installed program reads that package's font and ships no copy of its own.
+constexpr const char* kSystemIconFont =
+    "fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
+
+// The copy among the assets (the build tree's), else the system's font.
+std::optional<QByteArray> readIconFont(const QString& root) {
+    if (auto bytes = AssetLoader(root).load(QString::fromLatin1(kIconFontAsset))) return bytes;
+    const QString system = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                                                  QString::fromLatin1(kSystemIconFont));
+    QFile file(system);
+    if (!system.isEmpty() && file.open(QIODevice::ReadOnly)) return file.readAll();
+    qWarning("No icon font: neither %s in %s nor %s in the data folders", kIconFontAsset,
+             qPrintable(root), kSystemIconFont);
+    return std::nullopt;
+}
 
 struct Glyph {
     Icon icon;
@@ -117,9 +137,8 @@ class GlyphCache {
         if (!loaded_) {
             loaded_ = true;
             const QString root = root_.isEmpty() ? AssetLoader::defaultRoot() : root_;
-            if (auto bytes = AssetLoader(root).load(QString::fromLatin1(kIconFontAsset))) {
+            if (auto bytes = readIconFont(root))
                 font_.loadFromData(*bytes, kOutlinePixels, QFont::PreferNoHinting);
-            }
         }
         if (!font_.isValid()) return {};
         const QList<quint32> ids = font_.glyphIndexesForString(QString(QChar(glyph.codepoint)));

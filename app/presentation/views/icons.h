@@ -97,7 +97,8 @@ const QPainterPath& iconPath(Icon icon);
 // unknown name.
 Icon iconNamed(std::string_view name);
 
-// The font file the icons come from, under the asset root.
+// The font file the icons come from, under the asset root; without it there, the font Debian's
+// fonts-material-design-icons-iconfont installs in the data folders (the installed program).
 inline constexpr const char* kIconFontAsset = "assets/fonts/MaterialIcons-Regular.ttf";
 
 // Where the font is read from; by default the folder AssetLoader finds beside the executable.
