@@ -180,6 +180,15 @@ class FakePersistence final : public Persistence {
     void loadPieceSet(TextCallback done) override {
         clock_.post([done, p = pieceSet] { done(p); });
     }
+    void saveViewSetting(std::string key, std::string value) override {
+        viewSettings[std::move(key)] = std::move(value);
+    }
+    void loadViewSetting(std::string key, TextCallback done) override {
+        const auto found = viewSettings.find(key);
+        std::optional<std::string> value;
+        if (found != viewSettings.end()) value = found->second;
+        clock_.post([done, value] { done(value); });
+    }
     void saveGuessStats(int total, int correct) override { stats = GuessStats{total, correct}; }
     void loadGuessStats(StatsCallback done) override {
         clock_.post([done, s = stats] { done(s); });
@@ -190,6 +199,7 @@ class FakePersistence final : public Persistence {
     std::optional<std::string> boardTheme;
     std::optional<std::string> pieceSet;
     std::optional<GuessStats> stats;
+    std::map<std::string, std::string> viewSettings;
 
   private:
     ManualClock& clock_;
