@@ -185,8 +185,8 @@ class EngineHang : public EndToEnd {
     }
     void clickRetry() { click(window_.topLeft() + noticeCard().topLeft() + QPoint(64, 96)); }
     void clickContinue() { click(window_.topLeft() + noticeCard().topLeft() + QPoint(224, 96)); }
-    // Waits for the notice with `subtitle` after the action that sent the stand-in its
-    // `goesBefore`-th "go"; reports the time from the first "go" after it, and from the last.
+    // Waits for the notice with `subtitle`; `goesBefore` counts the "go"s sent before the action
+    // that leads to it. Reports the time from the first "go" after those, and from the last.
     bool awaitNotice(const QString& subtitle, int goesBefore) {
         QElapsedTimer sinceFirst;
         QElapsedTimer sinceLast;
