@@ -57,6 +57,13 @@ class FakeEngine final : public EngineClient {
         requests.push_back({fen, 0, options, true});
         cancelPending();
         askedAtMs_ = clock_.nowMs();
+        if (autoAnswer) {
+            // As an analysis that ends by itself with this answer.
+            if (auto result = autoAnswer(requests.back())) {
+                later([done, result = *result] { done(result); });
+                return;
+            }
+        }
         pending_ = std::move(done);
         progress_ = std::move(progress);
     }

@@ -16,7 +16,8 @@ TEST(SanLine, VariationsReadAsPlayersWriteThem) {
     const Case cases[] = {
         {kStart, {"e2e4", "e7e5", "g1f3"}, "1. e4 e5 2. Nf3"},
         // Black first: the number with an ellipsis, once.
-        {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", {"c7c5", "g1f3"},
+        {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1",
+         {"c7c5", "g1f3"},
          "1... c5 2. Nf3"},
         // Castling in SAN, not as the king's two-square move.
         {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 12", {"e1g1", "e8c8"}, "12. O-O O-O-O"},
