@@ -16,7 +16,8 @@ class ToolbarEndToEnd : public EndToEnd {
     int accentInEnginePanel(int toolbarRows) const {
         const QImage image = screen().copy(window_);
         const QPoint side = sideColumn();
-        const int top = side.y() + toolbarRows * (kToolbarButton + kToolbarGap) + 4 + 40;
+        // The best move's row, under the panel's header (40) and its row of choices (30).
+        const int top = side.y() + toolbarRows * (kToolbarButton + kToolbarGap) + 4 + 40 + 30;
         int count = 0;
         for (int y = top; y < top + 30; ++y)
             for (int x = side.x() + 40; x < side.x() + 200; ++x)
