@@ -2,6 +2,7 @@
 
 #include <array>
 #include <climits>
+#include <cstring>
 
 #include "domain/pgn/pgn_move_scan.h"
 #include "domain/pgn/pgn_text.h"
@@ -104,7 +105,7 @@ void MoveTextLexer::lex(const char* p, const char* const end) {
             p = nags(p, at, end);
             continue;
         }
-        segmentAt(p, at);
+        if (at != p) segmentAt(p, at);
         switch (*at) {
             case '{': {
                 const char* const close = findByte(at + 1, end, '}');
@@ -196,6 +197,14 @@ void MoveTextLexer::segmentAt(const char* begin, const char* end) {
         segment(begin, size);
         return;
     }
+    // A game loaded alone ends near its text's end: its last run is short and copied without
+    // an allocation.
+    if (size + kPadding <= tail_.size()) {
+        std::memcpy(tail_.data(), begin, size);
+        std::memset(tail_.data() + size, 0, kPadding);
+        segment(tail_.data(), size);
+        return;
+    }
     padded_.assign(begin, size);
     padded_.append(kPadding, '\0');
     segment(padded_.data(), size);
@@ -210,6 +219,11 @@ void MoveTextLexer::segment(const char* text, std::size_t size) {
     Teller teller{visitor_};
     scanMoves(text, size, teller);
     const string_view body = run.substr(0, end);
+    const char last = body.back();
+    if (last != '0' && last != '1' && last != '2' && last != '*') {
+        lastWord_ = -1;  // no result ends the run
+        return;
+    }
     for (const string_view result : kResults) {
         if (!body.ends_with(result)) continue;
         visitor_.result(result);

@@ -2,6 +2,7 @@
 // moves, move numbers, comments, NAGs, variations and result in the order they are written.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,8 +46,9 @@ class MoveTextLexer {
     bool bracesOpenNothing_ = false;      // reading again the text after an unclosed brace
     std::vector<std::string_view> open_;  // the open brace comment so far, a piece per line
     std::string comment_;
-    std::string glued_;   // a word whose parts a NAG stood between
-    std::string padded_;  // a run of text at the text's end, with room to look past it
+    std::string glued_;           // a word whose parts a NAG stood between
+    std::array<char, 192> tail_;  // a run at the text's end, with room to look past it
+    std::string padded_;          // the same for a longer run
     std::vector<int> nags_;
     long long depth_ = 0;  // parentheses open
     VariationNesting<int> nesting_;

@@ -151,6 +151,7 @@ PgnParseResult PgnService::parse(string_view text) {
     class FirstGame final : public MainLineReader<MoveTokens> {
       public:
         explicit FirstGame(PgnParseResult& result) : result_(result) {}
+        void reserve(std::size_t moves) { line.moves.reserve(moves); }
         void header(string_view name, string_view value) override {
             result_.headers.set(std::string(name), std::string(value));
         }
@@ -165,6 +166,8 @@ PgnParseResult PgnService::parse(string_view text) {
     PgnParseResult result;
     result.headers.reserve(16);  // the seven roster tags and the usual others
     FirstGame reader(result);
+    // Room for a short game's moves: small enough for the allocator's quickest path.
+    reader.reserve(std::min<std::size_t>(text.size() / 8, 32));
     readPgn(text, reader);
     return result;
 }

@@ -100,10 +100,11 @@ class VariationNesting {
   private:
     static constexpr std::size_t kKept = 128;  // a power of two above kMaxLevels
     struct Entry {
-        Mark mark{};
-        int height = 0;  // deepest pair closed inside it
+        Mark mark;
+        int height;  // deepest pair closed inside it
     };
-    std::array<Entry, kKept> ring_{};
+    // Left unset: a slot is written by open before close reads it, and most games open none.
+    std::array<Entry, kKept> ring_;
     std::size_t top_ = 0;    // open entries pushed so far (mod kKept: their slot)
     std::size_t count_ = 0;  // entries held, at most kKept
 };
