@@ -40,6 +40,8 @@ struct MovesFrom {
 
 constexpr std::array<string_view, 4> kResults{"1/2-1/2", "1-0", "0-1", "*"};
 
+// Where the run ends without its trailing white space, as the rules' "\s*$" after a result
+// reads it (U+0085 is no blank there).
 std::size_t trimmedEnd(string_view s) {
     std::size_t end = s.size();
     while (end > 0) {

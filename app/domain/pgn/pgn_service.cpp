@@ -6,9 +6,9 @@
 #include <ctime>
 #include <utility>
 
+#include "domain/pgn/pgn_main_line.h"
 #include "domain/pgn/pgn_move_scan.h"
 #include "domain/pgn/pgn_reader.h"
-#include "domain/pgn/pgn_visitor.h"
 
 namespace corvina {
 
@@ -59,49 +59,6 @@ void appendLaidOut(std::string& out, string_view moveText) {
     }
     out += line;
 }
-
-// The moves of a game's line as the reading rules take them: what variations hold leaves the
-// line, and a result cut off the last word changes how it reads. Line is the moves' keeper: a
-// count, or the moves themselves.
-template <class Line>
-class MainLineReader : public PgnVisitor {
-  public:
-    void move(string_view san) final { line.push(san); }
-    void beginVariation() final { nesting_.open(line.size()); }
-    void endVariation() final {
-        if (const auto start = nesting_.close()) line.cut(*start);
-    }
-    void lastWordWithoutResult(int dropped, std::span<const string_view> moves) final {
-        line.cut(line.size() - static_cast<std::size_t>(dropped));
-        for (const string_view san : moves) line.push(san);
-    }
-
-  protected:
-    void clearLine() {
-        line.clear();
-        nesting_.clear();
-    }
-    Line line;
-
-  private:
-    VariationNesting<std::size_t> nesting_;
-};
-
-struct MoveCount {
-    std::size_t count = 0;
-    void push(string_view) { ++count; }
-    std::size_t size() const { return count; }
-    void cut(std::size_t n) { count = n; }
-    void clear() { count = 0; }
-};
-
-struct MoveTokens {
-    std::vector<std::string> moves;
-    void push(string_view san) { moves.push_back(castlingWithOhs(san)); }
-    std::size_t size() const { return moves.size(); }
-    void cut(std::size_t n) { moves.resize(n); }
-    void clear() { moves.clear(); }
-};
 
 // The name, whose length is already known to be that of the word: compared without a call.
 template <std::size_t N>
