@@ -1,7 +1,9 @@
 #include "domain/pgn/pgn_lexer.h"
 
 #include <array>
+#include <bit>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "domain/pgn/pgn_move_scan.h"
@@ -19,6 +21,28 @@ constexpr std::array<bool, 256> kSeparators = [] {
     return table;
 }();
 
+// The first byte of kSeparators at or after p, or end. Most lines hold none: eight bytes are
+// tested at once.
+const char* findSeparator(const char* p, const char* end) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kOnes = 0x0101010101010101u;
+        constexpr std::uint64_t kHighs = 0x8080808080808080u;
+        // The high bit of a byte that is zero, exact for the lowest such byte.
+        const auto zeros = [](std::uint64_t x) { return (x - kOnes) & ~x & kHighs; };
+        while (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            const std::uint64_t found = zeros((word ^ (kOnes * '(')) & (kOnes * 0xFE)) |  // ( )
+                                        zeros(word ^ (kOnes * '$')) | zeros(word ^ (kOnes * ';')) |
+                                        zeros(word ^ (kOnes * '{'));
+            if (found) return p + (std::countr_zero(found) >> 3);
+            p += 8;
+        }
+    }
+    while (p < end && !kSeparators[static_cast<unsigned char>(*p)]) ++p;
+    return p;
+}
+
 // Tells the visitor what the scan finds.
 struct Teller {
     PgnVisitor& visitor;
@@ -26,6 +50,12 @@ struct Teller {
     void moveNumber(string_view digits) { visitor.moveNumber(digits); }
     void glyph(int nag) { visitor.nag(nag); }
 };
+
+// The scan in a function of its own: inlined into a larger one it keeps less in registers.
+[[gnu::noinline]] void tellMoves(const char* text, std::size_t size, PgnVisitor& visitor) {
+    Teller teller{visitor};
+    scanMoves(text, size, teller);
+}
 
 // Keeps the moves the scan finds that start at or after `from`.
 struct MovesFrom {
@@ -86,7 +116,7 @@ void MoveTextLexer::tellComment() {
 
 const char* MoveTextLexer::separatorAt(const char* p, const char* end) const {
     for (;; ++p) {
-        while (p < end && !kSeparators[static_cast<unsigned char>(*p)]) ++p;
+        p = findSeparator(p, end);
         if (p == end) return end;
         if (*p == '$' && !(p + 1 < end && isDigit(p[1]))) continue;  // a "$" like any other
         if (*p == '{' && bracesOpenNothing_) continue;
@@ -197,14 +227,20 @@ void MoveTextLexer::segmentAt(const char* begin, const char* end) {
     const auto size = static_cast<std::size_t>(end - begin);
     if (textEnd_ - end >= static_cast<std::ptrdiff_t>(kPadding)) {
         segment(begin, size);
-        return;
+    } else {
+        segmentCopied(begin, size);
     }
+}
+
+// Kept out of the usual path, which it would slow down when inlined there.
+[[gnu::noinline]] void MoveTextLexer::segmentCopied(const char* begin, std::size_t size) {
     // A game loaded alone ends near its text's end: its last run is short and copied without
     // an allocation.
-    if (size + kPadding <= tail_.size()) {
-        std::memcpy(tail_.data(), begin, size);
-        std::memset(tail_.data() + size, 0, kPadding);
-        segment(tail_.data(), size);
+    std::array<char, 192> tail;
+    if (size + kPadding <= tail.size()) {
+        std::memcpy(tail.data(), begin, size);
+        std::memset(tail.data() + size, 0, kPadding);
+        segment(tail.data(), size);
         return;
     }
     padded_.assign(begin, size);
@@ -218,8 +254,7 @@ void MoveTextLexer::segment(const char* text, std::size_t size) {
     const string_view run(text, size);
     const std::size_t end = trimmedEnd(run);
     if (end == 0) return;  // blank: no word, and the last word stays the last
-    Teller teller{visitor_};
-    scanMoves(text, size, teller);
+    tellMoves(text, size, visitor_);
     const string_view body = run.substr(0, end);
     const char last = body.back();
     if (last != '0' && last != '1' && last != '2' && last != '*') {
@@ -243,8 +278,9 @@ void MoveTextLexer::segment(const char* text, std::size_t size) {
 
 // Whether the run's last word reads differently without its result: the index of how it then
 // reads, or -1.
-int MoveTextLexer::readWithoutResult(const char* text, std::size_t size, std::size_t wordStart,
-                                     std::size_t resultStart) {
+[[gnu::noinline]] int MoveTextLexer::readWithoutResult(const char* text, std::size_t size,
+                                                       std::size_t wordStart,
+                                                       std::size_t resultStart) {
     MovesFrom with{text + wordStart, {}};
     scanMoves(text, size, with);
     LastWord word;

@@ -35,6 +35,7 @@ class MoveTextLexer {
     const char* nags(const char* segmentStart, const char* at, const char* end);
     const char* separatorAt(const char* p, const char* end) const;
     void segmentAt(const char* begin, const char* end);
+    void segmentCopied(const char* begin, std::size_t size);
     void segment(const char* text, std::size_t size);
     int readWithoutResult(const char* text, std::size_t size, std::size_t wordStart,
                           std::size_t resultStart);
@@ -46,9 +47,8 @@ class MoveTextLexer {
     bool bracesOpenNothing_ = false;      // reading again the text after an unclosed brace
     std::vector<std::string_view> open_;  // the open brace comment so far, a piece per line
     std::string comment_;
-    std::string glued_;           // a word whose parts a NAG stood between
-    std::array<char, 192> tail_;  // a run at the text's end, with room to look past it
-    std::string padded_;          // the same for a longer run
+    std::string glued_;   // a word whose parts a NAG stood between
+    std::string padded_;  // the same for a longer run
     std::vector<int> nags_;
     long long depth_ = 0;  // parentheses open
     VariationNesting<int> nesting_;
