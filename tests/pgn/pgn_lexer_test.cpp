@@ -165,6 +165,13 @@ TEST(PgnLexer, ResultCutOffTheLastWord) {
         EXPECT_EQ(PgnService::parse(c.text).moves, c.moves);
         EXPECT_EQ(PgnService::parse(c.text), test::referenceParse(c.text));
     }
+    // A line is trimmed of U+0085 too, which the move text's rules count as no blank: lines
+    // read together must not keep it between them.
+    for (const std::string text :
+         {"Qe1-0\xC2\x85\n{c}", "Qe1-0\n\xC2\x85{c}", "Qe1-0\xC2\x85\r\n(d4)"}) {
+        SCOPED_TRACE(text);
+        EXPECT_THAT(PgnService::parse(text).moves, ::testing::IsEmpty());
+    }
 }
 
 }  // namespace
