@@ -2,7 +2,6 @@
 // moves, move numbers, comments, NAGs, variations and result in the order they are written.
 #pragma once
 
-#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,7 +47,7 @@ class MoveTextLexer {
     std::vector<std::string_view> open_;  // the open brace comment so far, a piece per line
     std::string comment_;
     std::string glued_;   // a word whose parts a NAG stood between
-    std::string padded_;  // the same for a longer run
+    std::string padded_;  // a long run at the text's end, with room to look past it
     std::vector<int> nags_;
     long long depth_ = 0;  // parentheses open
     VariationNesting<int> nesting_;
