@@ -206,9 +206,14 @@ Score Search::Impl::quiescence(Score alpha, Score beta, int ply) {
         return hit->score;
 
     Score best = -kInfinite;
+    Score staticEval = kNoEval;
     Score standPat = kNoEval;
     if (!inCheck) {
-        standPat = hit ? hit->eval : evaluator.evaluate(pos);
+        staticEval = hit ? hit->eval : evaluator.evaluate(pos);
+        standPat = staticEval;
+        // The table's bound sharpens the stand-pat here, but only the evaluation is stored: a
+        // mate score kept as an evaluation would be read at other plies without its distance
+        // corrected, and each reading moves it further out of range.
         if (hit && ((hit->bound == Bound::Lower && hit->score > standPat) ||
                     (hit->bound == Bound::Upper && hit->score < standPat)))
             standPat = hit->score;
@@ -247,7 +252,7 @@ Score Search::Impl::quiescence(Score alpha, Score beta, int ply) {
     const Bound bound = best >= beta           ? Bound::Lower
                         : best > originalAlpha ? Bound::Exact
                                                : Bound::Upper;
-    tt.store(pos.key(), ply, bestMove, best, standPat == kNoEval ? 0 : standPat, 0, bound);
+    tt.store(pos.key(), ply, bestMove, best, staticEval == kNoEval ? 0 : staticEval, 0, bound);
     return best;
 }
 
