@@ -80,7 +80,9 @@ struct Search::Impl {
     std::int64_t lastReadMs = 0;  // the clock as last read
     std::uint64_t nextClockCheck = 0;
     bool aborted = false;
-    bool limitsActive = false;  // depth 1 always completes unless told to stop
+    // Until each line of depth 1 has been searched once only stop ends the search, so that there
+    // is always a complete answer; every search after that is held to the limits.
+    bool limitsActive = false;
     std::uint64_t nodes = 0;
     std::optional<std::uint64_t> nodeLimit;
     std::optional<std::int64_t> hardMs;
@@ -92,6 +94,14 @@ struct Search::Impl {
     int rootDepth = 0;
 
     Frame& frame(int ply) { return stack[static_cast<std::size_t>(ply + kStackOffset)]; }
+
+    // The limits read directly, for the iteration loop between searches of the root.
+    bool limitReached() {
+        if (stop->load(std::memory_order_relaxed)) return true;
+        if (!limitsActive) return false;
+        if (nodeLimit && nodes >= *nodeLimit) return true;
+        return hardMs && elapsedMs() >= *hardMs;
+    }
 
     bool checkAbort() {
         if (aborted) return true;
@@ -574,11 +584,21 @@ SearchResult Search::Impl::run(const SearchRequest& request, const std::atomic<b
                 beta = std::min(prev + delta, kInfinite);
             }
             for (;;) {
+                // Whatever the windows do, no search of the root starts past a limit.
+                if (limitReached()) {
+                    aborted = true;
+                    break;
+                }
                 const Score v = searchRoot(alpha, beta, depth, pvIndex);
                 std::stable_sort(
                     rootMoves.begin() + static_cast<std::ptrdiff_t>(pvIndex), rootMoves.end(),
                     [](const RootMove& a, const RootMove& b) { return a.score > b.score; });
                 if (aborted) break;
+                // A bound of the full window is no failure: there is no wider window to search
+                // with, and searching again would only repeat the same search.
+                if ((v <= alpha && alpha == -kInfinite) || (v >= beta && beta == kInfinite)) break;
+                // A second search of the same line is held to the limits, at depth 1 too.
+                limitsActive = true;
                 if (v <= alpha) {
                     beta = (alpha + beta) / 2;
                     alpha = std::max(v - delta, -kInfinite);

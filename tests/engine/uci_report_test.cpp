@@ -21,6 +21,7 @@ struct Info {
     std::string score;  // "cp 31", "mate -3"; empty when the line has none
     std::string pv;     // the moves, space separated
     long long timeMs = -1;
+    long long nodes = -1;
     bool bound = false;
 };
 
@@ -34,6 +35,7 @@ std::optional<Info> readInfo(const std::string& line) {
         if (word == "depth" && hasNext) info.depth = std::stoi(std::string(t[++i]));
         if (word == "multipv" && hasNext) info.multiPv = std::stoi(std::string(t[++i]));
         if (word == "time" && hasNext) info.timeMs = std::stoll(std::string(t[++i]));
+        if (word == "nodes" && hasNext) info.nodes = std::stoll(std::string(t[++i]));
         if (word == "score" && i + 2 < t.size()) {
             info.score = std::string(t[i + 1]) + " " + std::string(t[i + 2]);
             i += 2;
@@ -131,6 +133,47 @@ TEST(UciReport, FinalLinesAreTheLastCompletedIteration) {
             EXPECT_EQ(multiPv, 1);
             EXPECT_EQ(bound->depth, depth + 1);
             EXPECT_NE(bound->pv, last.front().pv);
+        }
+    }
+}
+
+TEST(UciReport, AMatingGameSearchedMoveByMoveWithFourLinesAnswersEveryPosition) {
+    // A king, queen and bishop against a bare king, each position searched in order by one engine
+    // with four lines and a node budget. Scores left in the table by the earlier searches once
+    // drove one root move beyond the widest window at the last position, and depth 1 never ended.
+    const std::string start = "fen 1K1Q4/6k1/8/8/8/3B4/8/8 w - - 15 155 moves";
+    const std::vector<std::string> game = {"d8g5", "g7f8", "g5h6", "f8g8", "h6h3", "g8f8", "h3c8",
+                                           "f8f7", "c8c3", "f7f8", "d3e2", "f8g8", "c3f6", "g8h7"};
+    UciHarness uci;
+    uci.send("setoption name MultiPV value 4");
+    std::string moves;
+    std::vector<Info> last;
+    for (std::size_t ply = 0; ply <= game.size(); ++ply) {
+        SCOPED_TRACE(start + moves);
+        const std::size_t before = uci.lines().size();
+        uci.send("position " + start + moves);
+        uci.send("go nodes 5400");
+        const std::string best = bestMoveOf(uci.waitFor("bestmove"));
+        EXPECT_TRUE(parsePosition(start + moves + " " + best)) << best;
+        const auto all = uci.lines();
+        const std::vector<std::string> search(all.begin() + static_cast<std::ptrdiff_t>(before),
+                                              all.end());
+        for (const auto& l : search) {
+            if (const auto info = readInfo(l)) {
+                EXPECT_LE(info->nodes, 5400 + 64) << l;
+            }
+        }
+        last = scoredLines(search);
+        if (ply < game.size()) moves += " " + game[ply];
+    }
+    // 1K6/7k/5Q2/8/8/8/4B3/8 w: white mates in three at the soonest, so a nearer mate, or one
+    // for black, is a corrupted score.
+    ASSERT_GE(last.size(), 4u);
+    EXPECT_GE(last.back().depth, 2);
+    EXPECT_TRUE(last[last.size() - 4].score.starts_with("mate ")) << last[last.size() - 4].score;
+    for (const Info& line : last) {
+        if (line.score.starts_with("mate ")) {
+            EXPECT_GE(std::stoi(line.score.substr(5)), 3) << line.score;
         }
     }
 }
