@@ -621,10 +621,8 @@ SearchResult Search::Impl::run(const SearchRequest& request, const std::atomic<b
         completedDepth = depth;
         limitsActive = true;
         completed.clear();
-        for (std::size_t i = 0; i < multiPv; ++i) {
-            completed.push_back(lineOf(i, depth));
-            emit(completed.back());
-        }
+        for (std::size_t i = 0; i < multiPv; ++i) completed.push_back(lineOf(i, depth));
+        result.linesReported = false;
 
         const RootMove& best = rootMoves[0];
         sharp.iterationScores.push_back(best.score);
@@ -636,23 +634,36 @@ SearchResult Search::Impl::run(const SearchRequest& request, const std::atomic<b
             if (aborted) break;
             sharp.holdingMoves = holding;
         }
-        if (nodeLimit && nodes >= *nodeLimit) break;
-        if (hardMs && elapsedMs() >= *hardMs) break;
-        // A mate stops the search early only once the depth makes the distance sure: a shallower
-        // search can hold a longer mate for the nearest, since reductions hide the quicker one.
-        if (!limits.infinite && isMateScore(best.score) &&
-            depth >= 3 * (kMate - std::abs(best.score)))
-            break;
-        if (budget.adaptive && budget.softMs && depth >= 4) {
-            // The next iteration takes about as long as all before it, so stopping past about
-            // half the target spends the target on average.
-            double factor = stableIterations == 0 ? 1.4 : stableIterations >= 3 ? 0.75 : 1.0;
-            const auto& scores = sharp.iterationScores;
-            if (scores.size() >= 2 && scores[scores.size() - 2] - scores.back() > 30) factor *= 1.3;
-            if (static_cast<double>(elapsedMs()) >=
-                0.6 * factor * static_cast<double>(*budget.softMs))
-                break;
+        const bool last = [&] {
+            if (depth == maxDepth) return true;
+            if (nodeLimit && nodes >= *nodeLimit) return true;
+            if (hardMs && elapsedMs() >= *hardMs) return true;
+            // A mate stops the search early only once the depth makes the distance sure: a
+            // shallower search can hold a longer mate for the nearest, since reductions hide the
+            // quicker one.
+            if (!limits.infinite && isMateScore(best.score) &&
+                depth >= 3 * (kMate - std::abs(best.score)))
+                return true;
+            if (budget.adaptive && budget.softMs && depth >= 4) {
+                // The next iteration takes about as long as all before it, so stopping past about
+                // half the target spends the target on average.
+                double factor = stableIterations == 0 ? 1.4 : stableIterations >= 3 ? 0.75 : 1.0;
+                const auto& scores = sharp.iterationScores;
+                if (scores.size() >= 2 && scores[scores.size() - 2] - scores.back() > 30)
+                    factor *= 1.3;
+                if (static_cast<double>(elapsedMs()) >=
+                    0.6 * factor * static_cast<double>(*budget.softMs))
+                    return true;
+            }
+            return false;
+        }();
+        // The last iteration's lines are the result's, reported once with the search's final
+        // figures; only an infinite search, which then waits for stop, shows them at once.
+        if (!last || limits.infinite) {
+            for (const SearchInfo& line : completed) emit(line);
+            result.linesReported = true;
         }
+        if (last) break;
     }
 
     // The answer is the last completed iteration's: an unfinished one has compared only some
