@@ -62,6 +62,19 @@ QString EngineInfoPanel::idleText() const {
     return state_.isComputing ? QStringLiteral("Analyzing...") : QStringLiteral("Waiting for move");
 }
 
+std::optional<EngineInfoPanel::ResultLines> EngineInfoPanel::resultLines() const {
+    if (!state_.result) return std::nullopt;
+    const EngineResult& r = *state_.result;
+    ResultLines lines;
+    lines.best = QString::fromStdString(r.bestMove);
+    lines.depth = QString::number(r.depth);
+    lines.eval = formatEval(r.score);
+    lines.evalColour = r.score >= 1 ? kGreen : r.score < 0 ? kRed : kGrey;
+    lines.line = formatPv(r.pv);
+    lines.stats = formatNodes(r.nodes) + QStringLiteral(" nodes \u00B7 ") + formatTime(r.timeMs);
+    return lines;
+}
+
 void EngineInfoPanel::resizeEvent(QResizeEvent*) {
     log_->move(width() - kPad - kLogButton + 4, (kHeader - kLogButton) / 2);
 }
@@ -108,7 +121,7 @@ void EngineInfoPanel::paintEvent(QPaintEvent*) {
                    idleText());
         return;
     }
-    const EngineResult& r = *state_.result;
+    const ResultLines lines = *resultLines();
     int y = kHeader + 2;
     const auto labelThen = [&](const QString& label, const QString& value, const QFont& valueFont,
                                const QColor& valueColor, Qt::Alignment side) {
@@ -123,33 +136,28 @@ void EngineInfoPanel::paintEvent(QPaintEvent*) {
         p.setPen(valueColor);
         p.drawText(QRect(left + labelWidth, y, valueWidth + 1, kLine), Qt::AlignVCenter, value);
     };
-    labelThen(QStringLiteral("Best: "), QString::fromStdString(r.bestMove), monoFont(14, true),
-              accent, Qt::AlignLeft);
+    labelThen(QStringLiteral("Best: "), lines.best, monoFont(14, true), accent, Qt::AlignLeft);
     y += kLine;
-    labelThen(QStringLiteral("Depth: "), QString::number(r.depth), sizedFont(font(), 13, false),
-              Qt::white, Qt::AlignLeft);
-    const QColor evalColor = r.score >= 1  ? QColor::fromRgba(kGreen)
-                             : r.score < 0 ? QColor::fromRgba(kRed)
-                                           : QColor::fromRgba(kGrey);
-    labelThen(QStringLiteral("Eval: "), formatEval(r.score), monoFont(13, true), evalColor,
-              Qt::AlignRight);
+    labelThen(QStringLiteral("Depth: "), lines.depth, sizedFont(font(), 13, false), Qt::white,
+              Qt::AlignLeft);
+    labelThen(QStringLiteral("Eval: "), lines.eval, monoFont(13, true),
+              QColor::fromRgba(lines.evalColour), Qt::AlignRight);
     y += kLine;
-    if (!r.pv.empty()) {
+    if (!lines.line.isEmpty()) {
         p.setFont(sizedFont(font(), 12, false));
         p.setPen(QColor::fromRgba(kGrey));
         p.drawText(QRect(kPad, y, inner, 18), Qt::AlignVCenter, QStringLiteral("Line:"));
         y += 18;
         p.setFont(monoFont(12));
         p.setPen(Qt::white);
-        const QRect pvBox = p.fontMetrics().boundingRect(QRect(kPad, y, inner, 1000),
-                                                         Qt::TextWordWrap, formatPv(r.pv));
-        p.drawText(QRect(kPad, y, inner, pvBox.height()), Qt::TextWordWrap, formatPv(r.pv));
+        const QRect pvBox =
+            p.fontMetrics().boundingRect(QRect(kPad, y, inner, 1000), Qt::TextWordWrap, lines.line);
+        p.drawText(QRect(kPad, y, inner, pvBox.height()), Qt::TextWordWrap, lines.line);
         y += pvBox.height() + 4;
     }
     p.setFont(sizedFont(font(), 12, false));
     p.setPen(QColor::fromRgba(kDim));
-    p.drawText(QRect(kPad, y, inner, kLine), Qt::AlignVCenter,
-               formatNodes(r.nodes) + QStringLiteral(" nodes · ") + formatTime(r.timeMs));
+    p.drawText(QRect(kPad, y, inner, kLine), Qt::AlignVCenter, lines.stats);
 }
 
 }  // namespace corvina

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QWidget>
+#include <optional>
 
 #include "application/engine_analysis_state.h"
 #include "application/state_container.h"
@@ -20,6 +21,16 @@ class EngineInfoPanel final : public QWidget {
     // The idle line without a result ("Analyzing...", "Waiting for move", "Click analyze to
     // start"); empty when a result is shown.
     QString idleText() const;
+    // What the result's lines show, as painted; none without a result.
+    struct ResultLines {
+        QString best;   // the best move in UCI text, after "Best: "
+        QString depth;  // after "Depth: "
+        QString eval;   // after "Eval: ", at the right
+        QRgb evalColour = 0;
+        QString line;   // the variation under "Line:"; empty: no "Line:" either
+        QString stats;  // "<nodes> nodes · <time>"
+    };
+    std::optional<ResultLines> resultLines() const;
     bool isSpinning() const { return ring_.isRunning(); }
     IconButton* logButton() const { return log_; }
 
