@@ -1,17 +1,22 @@
 #include "presentation/views/chess_board.h"
 
 #include <QApplication>
+#include <QLineF>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 
 #include "application/cells.h"
 #include "application/derived_cells.h"
+#include "application/engine_analysis_notifier.h"
+#include "application/engine_play_notifier.h"
 #include "application/game_state_notifier.h"
 #include "application/qt_watch.h"
 #include "application/view_settings.h"
+#include "presentation/theme/app_theme.h"
 #include "presentation/views/piece_renderer.h"
 #include "presentation/views/promotion_dialog.h"
 
@@ -40,7 +45,68 @@ ChessBoard::ChessBoard(StateContainer& container, int size, QWidget* parent)
     watchWhileAlive(*this, container_, cells::showCoordinates, changed);
     watchWhileAlive(*this, container_, cells::boardTheme, changed);
     watchWhileAlive(*this, container_, cells::pieceSet, changed);
+    const auto arrowsChanged = [this](const auto&) { refreshArrows(); };
+    watchWhileAlive(*this, container_, cells::engineAnalysis, arrowsChanged);
+    watchWhileAlive(*this, container_, cells::enginePlay, arrowsChanged);
+    watchWhileAlive(*this, container_, cells::gameState, arrowsChanged);
     refresh();
+    refreshArrows();
+}
+
+void ChessBoard::refreshArrows() {
+    std::vector<Arrow> next;
+    const EngineAnalysisState analysis = container_.read(cells::engineAnalysis);
+    // Only for the position on the board, and never over a game against the engine.
+    if (analysis.isEnabled && analysis.showArrows &&
+        !container_.read(cells::enginePlay).isPlaying() && analysis.fen == game_.state().fen()) {
+        for (const AnalysisLine& line : analysis.lines) {
+            if (line.pv.empty()) continue;
+            const auto move = parseUciMove(line.pv.front());
+            if (!move) continue;
+            const Arrow arrow{move->from, move->to};
+            if (std::find(next.begin(), next.end(), arrow) == next.end()) next.push_back(arrow);
+        }
+    }
+    if (next == arrows_) return;
+    arrows_ = std::move(next);
+    update();
+}
+
+void ChessBoard::paintArrows(QPainter& p) const {
+    if (arrows_.empty()) return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor base = QColor::fromRgba(colors::kAccent);
+    // The weaker lines first, so the best one lies on top.
+    for (std::size_t k = arrows_.size(); k-- > 0;) {
+        const QRectF fromRect = geometry_.squareRect(arrows_[k].from.index());
+        const QRectF toRect = geometry_.squareRect(arrows_[k].to.index());
+        const double square = fromRect.width();
+        const double width = square * (k == 0 ? 0.17 : 0.11);
+        const double head = width * 2.4;
+        const QPointF a = fromRect.center();
+        const QPointF b = toRect.center();
+        const QLineF line(a, b);
+        const double length = line.length();
+        if (length < 1) continue;
+        const QPointF unit = (b - a) / length;
+        const QPointF normal(-unit.y(), unit.x());
+        const QPointF tip = b - unit * (square * 0.12);
+        const QPointF neck = tip - unit * head;
+        QPainterPath arrow;
+        arrow.moveTo(a + normal * (width / 2));
+        arrow.lineTo(neck + normal * (width / 2));
+        arrow.lineTo(neck + normal * (head * 0.55));
+        arrow.lineTo(tip);
+        arrow.lineTo(neck - normal * (head * 0.55));
+        arrow.lineTo(neck - normal * (width / 2));
+        arrow.lineTo(a - normal * (width / 2));
+        arrow.closeSubpath();
+        QColor colour = base;
+        colour.setAlphaF(k == 0 ? 0.78f : k == 1 ? 0.5f : 0.36f);
+        p.fillPath(arrow, colour);
+    }
+    p.restore();
 }
 
 ChessBoard::~ChessBoard() {
@@ -189,6 +255,8 @@ void ChessBoard::paintEvent(QPaintEvent* event) {
             renderer.draw(p, r, pieceSet_, pieceCode(*pieces_[index]));
         }
     }
+    // Over the pieces, under the dragged one (which has its own layer above the board).
+    paintArrows(p);
 }
 
 QRectF ChessBoard::dragRect() const {

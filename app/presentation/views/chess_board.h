@@ -42,6 +42,14 @@ class ChessBoard final : public QWidget {
     // While a piece is dragged: the window-wide layer it is drawn on.
     DragOverlay* dragOverlay() const { return dragOverlay_; }
 
+    // The analysis lines' first moves drawn over the board, the best first.
+    struct Arrow {
+        Square from;
+        Square to;
+        friend bool operator==(const Arrow&, const Arrow&) = default;
+    };
+    const std::vector<Arrow>& arrows() const { return arrows_; }
+
   protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -50,6 +58,8 @@ class ChessBoard final : public QWidget {
 
   private:
     void refresh();
+    void refreshArrows();
+    void paintArrows(QPainter& painter) const;
     void paintFrame(QPainter& painter) const;
 
     // What a click on the square holds for the tap rules, and their step carried out.
@@ -97,6 +107,7 @@ class ChessBoard final : public QWidget {
     std::unique_ptr<PieceView> dragged_;
     QPointer<DragOverlay> dragOverlay_;
     QPointer<ModalOverlay> promotion_;
+    std::vector<Arrow> arrows_;
 };
 
 }  // namespace corvina
