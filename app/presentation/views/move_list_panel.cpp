@@ -179,6 +179,10 @@ GameState MoveListPanel::game() const {
     return notifier_.state();
 }
 
+void MoveListPanel::showMove(int moveIndex) {
+    notifier_.goToMove(moveIndex);
+}
+
 QString MoveListPanel::footerText() const {
     return moveListFooter(game(), container_.read(cells::enginePlay));
 }
