@@ -260,6 +260,7 @@ void GamePage::setUpFocusOrder() {
                            static_cast<QWidget*>(titleBar_)}) {
         order += focusable(panel);
     }
+    setTabOrder(this, board_);
     for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 

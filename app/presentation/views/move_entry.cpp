@@ -42,7 +42,10 @@ void MoveEntry::open(const QString& typed) {
     field_->setText(typed);
     show();
     raise();
-    field_->setFocus(Qt::ShortcutFocusReason);
+    // Not by a shortcut's reason, which would select the letter just typed.
+    field_->setFocus(Qt::OtherFocusReason);
+    field_->deselect();
+    field_->end(false);
     updateHint();
 }
 
