@@ -127,6 +127,14 @@ GamePage::GamePage(StateContainer& container, WindowControl& window, QWidget* pa
     setUpKeys();
     setUpTrainerAndModes();
     access_ = new AccessiblePlay(container_, *this, *board_);
+    // What a screen reader calls the panels.
+    titleBar_->setAccessibleName(QStringLiteral("Title bar"));
+    controls_->setAccessibleName(QStringLiteral("Game controls"));
+    evalBar_->setAccessibleName(QStringLiteral("Evaluation bar"));
+    timeline_->setAccessibleName(QStringLiteral("Analysis timeline"));
+    enginePanel_->setAccessibleName(QStringLiteral("Engine"));
+    navigator_->setAccessibleName(QStringLiteral("Collection navigator"));
+    progress_->setAccessibleName(QStringLiteral("Engine thinking"));
     const auto changed = [this](const auto&) { refresh(); };
     watchWhileAlive(*this, container_, cells::gameState, changed);
     watchWhileAlive(*this, container_, cells::enginePlay, changed);

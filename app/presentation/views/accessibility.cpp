@@ -10,6 +10,7 @@
 
 #include "domain/entities/spoken.h"
 #include "presentation/views/chess_board.h"
+#include "presentation/views/game_controls.h"
 #include "presentation/views/hover_button.h"
 #include "presentation/views/move_list_panel.h"
 
@@ -345,6 +346,7 @@ class AnnouncerInterface final : public QAccessibleWidget {
         : QAccessibleWidget(announcer, QAccessible::StatusBar) {}
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name) return static_cast<Announcer*>(widget())->text();
+        if (t == QAccessible::Description) return QStringLiteral("Announcements");
         return QAccessibleWidget::text(t);
     }
 };

@@ -193,6 +193,7 @@ ModalOverlay* DifficultySelector::show(QWidget* anchor, DifficultyLevel current,
         overlay->finish();
         deliver(GameSetupResult{choices->selectedDifficulty, choices->selectedTimeControl});
     });
+    overlay->setDefaultButton(play);
     overlay->setCard(parts.card);
     overlay->open();
     return overlay;
@@ -237,6 +238,7 @@ ModalOverlay* NewGameDialog::show(QWidget* anchor, bool playerIsWhite,
         deliver(NewGameResult{playerIsWhite, choices->selectedDifficulty,
                               choices->selectedTimeControl});
     });
+    overlay->setDefaultButton(start);
     overlay->setCard(parts.card);
     overlay->open();
     return overlay;

@@ -1,5 +1,6 @@
 #include "presentation/views/welcome_screen.h"
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLinearGradient>
@@ -82,6 +83,7 @@ WelcomeButton::WelcomeButton(Icon icon, QString title, QString subtitle, QColor 
       colour_(colour),
       isPrimary_(isPrimary) {
     setObjectName(title_);
+    setAccessibleDescription(subtitle_);
     setFixedSize(sizeHint());
 }
 
@@ -231,6 +233,10 @@ void WelcomeScreen::rebuildButtons() {
                           QStringLiteral("Move pieces freely, analyze positions"),
                           QColor::fromRgba(kDarkBlue), false, content_),
         [this] { freePlay(); });
+    // The first choice takes the focus, so Enter, Tab and a screen reader start there.
+    QWidget* focus = QApplication::focusWidget();
+    if (!buttons().isEmpty() && (focus == nullptr || focus == window() || isAncestorOf(focus)))
+        buttons().front()->setFocus(Qt::OtherFocusReason);
 }
 
 QList<WelcomeButton*> WelcomeScreen::buttons() const {
