@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "application/cells.h"
@@ -233,10 +234,21 @@ void WelcomeScreen::rebuildButtons() {
                           QStringLiteral("Move pieces freely, analyze positions"),
                           QColor::fromRgba(kDarkBlue), false, content_),
         [this] { freePlay(); });
-    // The first choice takes the focus, so Enter, Tab and a screen reader start there.
+    focusFirstChoice();
+}
+
+void WelcomeScreen::focusFirstChoice() {
     QWidget* focus = QApplication::focusWidget();
-    if (!buttons().isEmpty() && (focus == nullptr || focus == window() || isAncestorOf(focus)))
-        buttons().front()->setFocus(Qt::OtherFocusReason);
+    // The window or the view around us holding the focus is no choice of the user's.
+    const bool elsewhere = focus != nullptr && !focus->isAncestorOf(this) && !isAncestorOf(focus);
+    if (buttons().isEmpty() || elsewhere || !isVisible()) return;
+    buttons().front()->setFocus(Qt::OtherFocusReason);
+}
+
+void WelcomeScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Once the window is on screen: the window system may hand the focus out on its own.
+    QTimer::singleShot(0, this, [this] { focusFirstChoice(); });
 }
 
 QList<WelcomeButton*> WelcomeScreen::buttons() const {
