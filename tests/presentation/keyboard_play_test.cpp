@@ -16,6 +16,8 @@
 #include "presentation/views/chess_board.h"
 #include "presentation/views/game_controls.h"
 #include "presentation/views/hover_button.h"
+#include "presentation/views/keyboard_shortcuts_dialog.h"
+#include "presentation/views/modal_overlay.h"
 #include "presentation/views/move_entry.h"
 
 namespace corvina::testing {
@@ -184,6 +186,29 @@ TEST_F(KeyboardPlayTest, KeysReadThePositionAndTheClocks) {
     settle(h_);
     press(Qt::Key_K, Qt::ControlModifier);
     EXPECT_EQ(spoken(), QStringLiteral("White 5:00, Black 5:00"));
+}
+
+TEST_F(KeyboardPlayTest, LargerTextGrowsTheTextsAndTurnsBack) {
+    const auto widestKeyCap = [this] {
+        ModalOverlay* dialog = KeyboardShortcutsDialog::show(page_.get());
+        settle(h_);
+        int widest = 0;
+        for (QWidget* w : dialog->findChildren<QWidget*>()) {
+            if (w->objectName() == QLatin1String("KeyCap")) widest = std::max(widest, w->width());
+        }
+        dialog->dismiss();
+        settle(h_);
+        page_->setFocus();
+        return widest;
+    };
+    const int normal = widestKeyCap();
+    press(Qt::Key_L, Qt::ControlModifier);
+    EXPECT_TRUE(h_.c().read(cells::largerText));
+    EXPECT_EQ(spoken(), QStringLiteral("Larger text on"));
+    EXPECT_GT(widestKeyCap(), normal);
+    press(Qt::Key_L, Qt::ControlModifier);
+    EXPECT_FALSE(h_.c().read(cells::largerText));
+    EXPECT_EQ(widestKeyCap(), normal);
 }
 
 TEST_F(KeyboardPlayTest, TheAccessibleTreeNamesTheBoardTheButtonsAndTheMoves) {

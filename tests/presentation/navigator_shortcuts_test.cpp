@@ -148,7 +148,7 @@ TEST(ShortcutsDialog, SectionsOfKeyCaps) {
         ++caps;
         EXPECT_GE(w->width(), KeyboardShortcutsDialog::kKeyCapMinWidth);
     }
-    EXPECT_EQ(caps, 15);
+    EXPECT_EQ(caps, 16);
     QPointer<ModalOverlay> alive(dialog);
     ASSERT_TRUE(clickNamed(dialog, "Close"));
     QApplication::processEvents();

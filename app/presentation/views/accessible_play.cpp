@@ -8,6 +8,7 @@
 #include "application/game_state_notifier.h"
 #include "application/qt_watch.h"
 #include "domain/entities/spoken.h"
+#include "presentation/theme/app_theme.h"
 #include "presentation/views/accessibility.h"
 #include "presentation/views/chess_board.h"
 #include "presentation/views/clock_counter.h"
@@ -36,6 +37,15 @@ AccessiblePlay::AccessiblePlay(StateContainer& container, QWidget& page, ChessBo
            &AccessiblePlay::describePosition);
     addKey(QKeySequence(Qt::CTRL | Qt::Key_K), QStringLiteral("Read clocks"),
            &AccessiblePlay::readClocks);
+    addKey(QKeySequence(Qt::CTRL | Qt::Key_L), QStringLiteral("Larger text"),
+           &AccessiblePlay::toggleLargerText);
+    watchWhileAlive(page_, container_, cells::largerText, [this](bool larger) {
+        text_size::setLarger(larger);
+        // Every view draws its texts again at the new size; dialogs opened later take it too.
+        for (QWidget* w : page_.window()->findChildren<QWidget*>()) w->update();
+        announcer_->announce(larger ? QStringLiteral("Larger text on")
+                                    : QStringLiteral("Larger text off"));
+    });
     seenMoves_ = static_cast<int>(container_.read(cells::gameState).moves().size());
     watchWhileAlive(page_, container_, cells::gameState, [this](const auto&) { onGameChanged(); });
 }
@@ -75,6 +85,10 @@ void AccessiblePlay::openMoveEntry() {
 void AccessiblePlay::describePosition() {
     announcer_->announce(
         QString::fromStdString(positionInWords(container_.read(cells::gameState))));
+}
+
+void AccessiblePlay::toggleLargerText() {
+    container_.replace(cells::largerText, !container_.read(cells::largerText));
 }
 
 void AccessiblePlay::readClocks() {

@@ -33,6 +33,7 @@ class AccessiblePlay final : public QObject {
     void describePosition();
     void readClocks();
     void openMoveEntry();
+    void toggleLargerText();
 
     Announcer* announcer() const { return announcer_; }
     MoveEntry* moveEntry() const { return entry_; }

@@ -13,6 +13,7 @@
 #include "application/game_state_notifier.h"
 #include "application/qt_watch.h"
 #include "application/view_settings.h"
+#include "presentation/theme/app_theme.h"
 #include "presentation/views/accessibility.h"
 #include "presentation/views/piece_renderer.h"
 #include "presentation/views/promotion_dialog.h"
@@ -211,9 +212,10 @@ void ChessBoard::focusOutEvent(QFocusEvent* event) {
 }
 
 ChessBoard::LayerKey ChessBoard::layerKey(qreal ratio) const {
-    return {geometry_.outerSize, geometry_.whiteAtBottom,
-            showCoordinates_,    light_.rgba(),
-            dark_.rgba(),        ratio};
+    return {geometry_.outerSize,  geometry_.whiteAtBottom,
+            showCoordinates_,     light_.rgba(),
+            dark_.rgba(),         ratio,
+            text_size::isLarger()};
 }
 
 void ChessBoard::rebuildLayer(const LayerKey& key) {
@@ -245,7 +247,7 @@ void ChessBoard::paintFrame(QPainter& p) const {
     p.fillPath(frame, QColor::fromRgba(kFrameColour));
     if (!showCoordinates_) return;
     QFont font = p.font();
-    font.setPixelSize(11);
+    font.setPixelSize(text_size::px(11));
     font.setWeight(QFont::DemiBold);
     p.setFont(font);
     p.setPen(QColor::fromRgba(kCoordinateColour));

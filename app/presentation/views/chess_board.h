@@ -96,6 +96,7 @@ class ChessBoard final : public QWidget {
         QRgb light = 0;
         QRgb dark = 0;
         qreal ratio = 0;
+        bool largerText = false;
         friend bool operator==(const LayerKey&, const LayerKey&) = default;
     };
     LayerKey layerKey(qreal ratio) const;

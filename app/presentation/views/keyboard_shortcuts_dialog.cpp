@@ -52,7 +52,7 @@ class ShortcutsCard final : public DialogCard {
 
 }  // namespace
 
-const std::array<KeyboardShortcutsDialog::Entry, 15> KeyboardShortcutsDialog::kShortcuts{{
+const std::array<KeyboardShortcutsDialog::Entry, 16> KeyboardShortcutsDialog::kShortcuts{{
     {"Navigation", "\u2190", "Previous move"},
     {"Navigation", "\u2192", "Next move"},
     {"Navigation", "Home", "Go to start"},
@@ -68,6 +68,7 @@ const std::array<KeyboardShortcutsDialog::Entry, 15> KeyboardShortcutsDialog::kS
     {"Keyboard play", "Ctrl+M", "Type a move (or start typing it)"},
     {"Keyboard play", "Ctrl+D", "Describe position"},
     {"Keyboard play", "Ctrl+K", "Read clocks"},
+    {"Keyboard play", "Ctrl+L", "Larger text on or off"},
 }};
 
 ModalOverlay* KeyboardShortcutsDialog::show(QWidget* anchor) {

@@ -16,7 +16,7 @@ class KeyboardShortcutsDialog {
         const char* key;  // UTF-8
         const char* description;
     };
-    static const std::array<Entry, 15> kShortcuts;
+    static const std::array<Entry, 16> kShortcuts;
     static constexpr int kKeyCapMinWidth = 64;
 
     // Opens modally over the window of `anchor`; "Close" or a click outside closes it.

@@ -52,7 +52,7 @@ void PlayerInfoBar::paintEvent(QPaintEvent*) {
     p.drawEllipse(QPointF(18, height() / 2.0), 7, 7);
 
     QFont font = p.font();
-    font.setPixelSize(14);
+    font.setPixelSize(text_size::px(14));
     font.setBold(isActive_);
     p.setFont(font);
     p.setPen(Qt::white);
