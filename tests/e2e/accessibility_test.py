@@ -307,6 +307,18 @@ def run(corvina, artifacts):
           "the move list reads \"1. White: pawn to e4\"")
     listener.deregister("object:property-change:accessible-name")
 
+    # 6. A dialog: named, its texts readable, its buttons pressable.
+    check(press(find(app, "push button", "Keyboard Shortcuts (?)")), "the shortcuts button pressed")
+    dialog = wait_for(lambda: find(app, "dialog", "Keyboard Shortcuts"), 10)
+    if check(dialog is not None, "a dialog named \"Keyboard Shortcuts\" opens"):
+        texts = {name_of(n) for n, _ in walk(dialog)}
+        check({"Describe position", "Read clocks"} <= texts,
+              "the dialog lists \"Describe position\" and \"Read clocks\"")
+        close = find(dialog, "push button", "Close")
+        check(close is not None and press(close), "the dialog's \"Close\" pressed")
+        check(wait_for(lambda: not any(showing(d) for d in find_all(app, "dialog")), 10),
+              "the dialog has closed")
+
     with open(os.path.join(artifacts, "accessibility_tree.txt"), "w", encoding="utf-8") as out:
         out.write("Welcome screen\n" + welcome + "\n\nGame page\n" + page + "\n\nSquares\n"
                   + contents + "\n")

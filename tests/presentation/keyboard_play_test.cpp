@@ -202,6 +202,13 @@ TEST_F(KeyboardPlayTest, LargerTextGrowsTheTextsAndTurnsBack) {
         return widest;
     };
     const int normal = widestKeyCap();
+    ModalOverlay* dialog = KeyboardShortcutsDialog::show(page_.get());
+    QAccessibleInterface* named = QAccessible::queryAccessibleInterface(dialog);
+    EXPECT_EQ(named->role(), QAccessible::Dialog);
+    EXPECT_EQ(named->text(QAccessible::Name), QStringLiteral("Keyboard Shortcuts"));
+    dialog->dismiss();
+    settle(h_);
+    page_->setFocus();
     press(Qt::Key_L, Qt::ControlModifier);
     EXPECT_TRUE(h_.c().read(cells::largerText));
     EXPECT_EQ(spoken(), QStringLiteral("Larger text on"));

@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QLabel>
 #include <QPointer>
 #include <QTimer>
 #include <QWindow>
@@ -12,6 +13,7 @@
 #include "presentation/views/chess_board.h"
 #include "presentation/views/game_controls.h"
 #include "presentation/views/hover_button.h"
+#include "presentation/views/modal_overlay.h"
 #include "presentation/views/move_list_panel.h"
 
 namespace corvina {
@@ -351,12 +353,34 @@ class AnnouncerInterface final : public QAccessibleWidget {
     }
 };
 
+// A dialog: named by its title, the first named or labelled control inside it.
+class DialogInterface final : public QAccessibleWidget {
+  public:
+    explicit DialogInterface(ModalOverlay* overlay)
+        : QAccessibleWidget(overlay, QAccessible::Dialog) {}
+    QString text(QAccessible::Text t) const override {
+        if (t != QAccessible::Name || !widget()->accessibleName().isEmpty())
+            return QAccessibleWidget::text(t);
+        for (QWidget* w : widget()->findChildren<QWidget*>()) {
+            if (dynamic_cast<HoverButton*>(w) != nullptr) continue;
+            if (!w->accessibleName().isEmpty()) return w->accessibleName();
+            if (auto* label = qobject_cast<QLabel*>(w);
+                label != nullptr && !label->text().isEmpty())
+                return label->text();
+        }
+        return {};
+    }
+};
+
 QAccessibleInterface* factory(const QString&, QObject* object) {
     if (auto* board = dynamic_cast<ChessBoard*>(object)) return new BoardInterface(board);
     if (auto* button = dynamic_cast<HoverButton*>(object)) return new ButtonInterface(button);
     if (auto* list = dynamic_cast<MoveListPanel*>(object)) return new MoveListInterface(list);
     if (auto* announcer = dynamic_cast<Announcer*>(object))
         return new AnnouncerInterface(announcer);
+    if (auto* dialog = dynamic_cast<ModalOverlay*>(object)) return new DialogInterface(dialog);
+    if (auto* toolbar = dynamic_cast<GameControls*>(object))
+        return new QAccessibleWidget(toolbar, QAccessible::ToolBar);
     return nullptr;
 }
 

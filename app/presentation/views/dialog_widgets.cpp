@@ -105,6 +105,7 @@ void StatusLine::paintEvent(QPaintEvent*) {
 DialogHeader::DialogHeader(Icon icon, const QString& title, QWidget* parent)
     : QWidget(parent), icon_(icon), title_(title) {
     setFixedHeight(40);
+    setAccessibleName(title_);
 }
 
 void DialogHeader::setOnClose(std::function<void()> onClose) {

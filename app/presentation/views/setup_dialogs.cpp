@@ -100,6 +100,7 @@ class TitleRow final : public QWidget {
     TitleRow(Icon icon, const QString& title, QWidget* parent)
         : QWidget(parent), icon_(icon), title_(title) {
         setFixedHeight(32);
+        setAccessibleName(title_);
     }
 
   protected:
