@@ -8,7 +8,7 @@ reader does, starts the program, and through the accessibility client alone choo
 plays 1.e4 by pressing two squares and waits for the announcement of the move.
 
 Usage: accessibility_test.py PROGRAM ARTIFACTS_DIR
-Prints "skipped: ..." and ends with 0 when the accessibility client is not installed.
+Prints "skipped: ..." and ends with 0 only when the accessibility client or bus is not installed.
 """
 
 import os
@@ -38,10 +38,10 @@ except (ImportError, ValueError) as error:
 launcher = next((p for p in BUS_LAUNCHERS if os.access(p, os.X_OK)), None)
 if launcher is None:
     skip("the accessibility bus is missing (Debian: at-spi2-core)")
-if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
-    skip("no D-Bus session: run under dbus-run-session")
-if not os.environ.get("DISPLAY"):
-    skip("no X display: run under xvfb-run")
+# Without its session or display the test was started the wrong way: that is a failure.
+if not os.environ.get("DBUS_SESSION_BUS_ADDRESS") or not os.environ.get("DISPLAY"):
+    print("FAILED: run under dbus-run-session and xvfb-run (see tests/e2e/CMakeLists.txt)")
+    sys.exit(1)
 
 failures = []
 
