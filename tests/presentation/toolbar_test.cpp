@@ -143,7 +143,7 @@ TEST_F(ToolbarTest, ActiveStatesAndToggles) {
     click(Item::analysis);
     EXPECT_TRUE(h_.c().read(cells::engineAnalysis).isEnabled);
     EXPECT_TRUE(controls_->isActive(Item::analysis));
-    EXPECT_EQ(h_.engine->last().depth, 8);
+    EXPECT_EQ(h_.engine->last().fen, h_.board().fen());  // the position shown, analysed
 
     auto* sound = controls_->item(Item::sound);
     EXPECT_EQ(sound->toolTip(), QStringLiteral("Sound: On (click to mute)"));
