@@ -100,6 +100,8 @@ class FakeEngine final : public EngineClient {
     bool isDisposed() const override { return disposed; }
 
     bool hasPending() const { return static_cast<bool>(pending_); }
+    // The waiting search's callback, as an engine answering after its end would still call it.
+    ResultCallback takePending() { return std::exchange(pending_, {}); }
     const Request& last() const { return requests.back(); }
 
     // Answers the search that is waiting, as the engine's "bestmove" would, then lets the

@@ -277,6 +277,49 @@ TEST_F(EngineViewsTest, EnginePanelIdleTextsAndSpinner) {
     EXPECT_GT(panel.heightForWidth(280), idleHeight);  // room for the result's lines
 }
 
+// The result's lines: best move, depth, the evaluation in green from +1 centipawn, red below
+// 0 and grey at 0, the variation under "Line:" when there is one, nodes and time.
+TEST_F(EngineViewsTest, EnginePanelResultLines) {
+    EngineInfoPanel panel(h_.c());
+    EXPECT_FALSE(panel.resultLines());
+    const struct {
+        std::int64_t score;
+        std::vector<std::string> pv;
+        const char* eval;
+        QRgb colour;
+        const char* line;
+    } cases[] = {
+        {35, {"g1f3", "g8f6"}, "+0.35", 0xFF4CAF50, "1. Nf3 Nf6"},
+        {1, {"g1f3"}, "+0.01", 0xFF4CAF50, "1. Nf3"},
+        {0, {"g1f3"}, "+0.00", 0xFF9E9E9E, "1. Nf3"},
+        {-120, {}, "-1.20", 0xFFEF5350, ""},
+        {9994, {"g1f3"}, "M3", 0xFF4CAF50, "1. Nf3"},
+        {-9996, {"g1f3", "a1a1"}, "-M2", 0xFFEF5350, "1. Nf3"},  // cut at the impossible move
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.eval);
+        h_.engine->autoAnswer = [&c](const FakeEngine::Request&) {
+            auto r = std::make_shared<EngineResult>(*FakeEngine::result("g1f3", c.score, 1234));
+            r->pv = c.pv;
+            r->depth = 8;
+            r->nodes = 4321;
+            return std::optional<EngineResultPtr>(r);
+        };
+        auto& analysis = h_.c().get(cells::engineAnalysis);
+        if (h_.c().read(cells::engineAnalysis).isEnabled) analysis.toggleAnalysis();
+        analysis.toggleAnalysis();
+        settle(h_);
+        const auto lines = panel.resultLines();
+        ASSERT_TRUE(lines);
+        EXPECT_EQ(lines->best, "Nf3");  // in SAN
+        EXPECT_EQ(lines->depth, "8");
+        EXPECT_EQ(lines->eval, QString::fromUtf8(c.eval));
+        EXPECT_EQ(lines->evalColour, c.colour);
+        EXPECT_EQ(lines->line, QString::fromUtf8(c.line));
+        EXPECT_EQ(lines->stats, QString::fromUtf8("4.3K nodes \u00B7 3.5K/s \u00B7 1.2s"));
+    }
+}
+
 TEST_F(EngineViewsTest, EngineLogOpensFromThePanelFollowsTheTraceAndCopies) {
     QWidget window;
     window.resize(900, 700);

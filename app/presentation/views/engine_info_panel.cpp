@@ -35,6 +35,10 @@ QFont monoFont(int px, bool bold = false) {
 constexpr int kLogButton = 24;
 constexpr int kControls = 30;  // the row of choices under the header
 
+QRgb evalColourOf(std::int64_t score) {
+    return score >= 1 ? kGreen : score < 0 ? kRed : kGrey;
+}
+
 // "+0.35 d12" before a line's moves.
 QString lineHead(const AnalysisLine& line) {
     return formatEval(line.score) + QStringLiteral(" d") + QString::number(line.depth);
@@ -42,7 +46,7 @@ QString lineHead(const AnalysisLine& line) {
 
 // The numbered SAN moves of a line, each with the number of plies up to it.
 struct LineMoves {
-    QStringList tokens;  // "1.", "e4", "e5", "2.", "Nf3" ...
+    QStringList tokens;      // "1.", "e4", "e5", "2.", "Nf3" ...
     std::vector<int> plies;  // 0 for a move number
 };
 
@@ -125,6 +129,27 @@ QRect EngineInfoPanel::moveBox(int line, int move) const {
     for (const MoveHit& hit : hits_)
         if (hit.line == line && hit.plies == move) return hit.box;
     return {};
+}
+
+std::optional<EngineInfoPanel::ResultLines> EngineInfoPanel::resultLines() const {
+    if (!state_.result) return std::nullopt;
+    const EngineResult& r = *state_.result;
+    ResultLines lines;
+    // The best move as the player writes it; the engine's own text if it will not read.
+    const std::string best = sanLine(state_.fen, {r.bestMove}, 1);
+    const std::size_t space = best.find(' ');
+    lines.best =
+        QString::fromStdString(space == std::string::npos ? r.bestMove : best.substr(space + 1));
+    lines.depth = QString::number(r.depth);
+    lines.eval = formatEval(r.score);
+    lines.evalColour = evalColourOf(r.score);
+    if (!state_.lines.empty())
+        lines.line = lineMoves(state_.fen, state_.lines.front()).tokens.join(QLatin1Char(' '));
+    lines.stats = formatNodes(state_.nodes) + QStringLiteral(" nodes");
+    if (state_.nps > 0)
+        lines.stats += QStringLiteral(" \u00B7 ") + formatNodes(state_.nps) + QStringLiteral("/s");
+    lines.stats += QStringLiteral(" \u00B7 ") + formatTime(state_.timeMs);
+    return lines;
 }
 
 void EngineInfoPanel::resizeEvent(QResizeEvent*) {
@@ -215,7 +240,7 @@ void EngineInfoPanel::paintEvent(QPaintEvent*) {
                    idleText());
         return;
     }
-    const EngineResult& r = *state_.result;
+    const ResultLines summary = *resultLines();
     int y = bodyTop() + 2;
     const auto labelThen = [&](const QString& label, const QString& value, const QFont& valueFont,
                                const QColor& valueColor, Qt::Alignment side) {
@@ -230,24 +255,14 @@ void EngineInfoPanel::paintEvent(QPaintEvent*) {
         p.setPen(valueColor);
         p.drawText(QRect(left + labelWidth, y, valueWidth + 1, kLine), Qt::AlignVCenter, value);
     };
-    // The best move as the player writes it; the engine's own text if it will not read.
-    const std::string best = sanLine(state_.fen, {r.bestMove}, 1);
-    const std::size_t space = best.find(' ');
-    labelThen(QStringLiteral("Best: "),
-              QString::fromStdString(space == std::string::npos ? r.bestMove
-                                                                : best.substr(space + 1)),
-              monoFont(14, true), accent, Qt::AlignLeft);
+    labelThen(QStringLiteral("Best: "), summary.best, monoFont(14, true), accent, Qt::AlignLeft);
     y += kLine;
-    labelThen(QStringLiteral("Depth: "), QString::number(r.depth), sizedFont(font(), 13, false),
-              Qt::white, Qt::AlignLeft);
-    const auto evalColor = [](std::int64_t score) {
-        return score >= 1  ? QColor::fromRgba(kGreen)
-               : score < 0 ? QColor::fromRgba(kRed)
-                           : QColor::fromRgba(kGrey);
-    };
-    labelThen(QStringLiteral("Eval: "), formatEval(r.score), monoFont(13, true),
-              evalColor(r.score), Qt::AlignRight);
+    labelThen(QStringLiteral("Depth: "), summary.depth, sizedFont(font(), 13, false), Qt::white,
+              Qt::AlignLeft);
+    labelThen(QStringLiteral("Eval: "), summary.eval, monoFont(13, true),
+              QColor::fromRgba(summary.evalColour), Qt::AlignRight);
     y += kLine;
+    const auto evalColor = [](std::int64_t score) { return QColor::fromRgba(evalColourOf(score)); };
 
     p.setFont(sizedFont(font(), 12, false));
     p.setPen(QColor::fromRgba(kGrey));
@@ -288,10 +303,7 @@ void EngineInfoPanel::paintEvent(QPaintEvent*) {
     y += 4;
     p.setFont(sizedFont(font(), 12, false));
     p.setPen(QColor::fromRgba(kDim));
-    QString figures = formatNodes(state_.nodes) + QStringLiteral(" nodes");
-    if (state_.nps > 0) figures += QStringLiteral(" · ") + formatNodes(state_.nps) + "/s";
-    figures += QStringLiteral(" · ") + formatTime(state_.timeMs);
-    p.drawText(QRect(kPad, y, inner, kLine), Qt::AlignVCenter, figures);
+    p.drawText(QRect(kPad, y, inner, kLine), Qt::AlignVCenter, summary.stats);
 }
 
 }  // namespace corvina

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QWidget>
+#include <optional>
 
 #include "application/engine_analysis_state.h"
 #include "application/state_container.h"
@@ -21,6 +22,17 @@ class EngineInfoPanel final : public QWidget {
     // The idle line without a result ("Analyzing...", "Waiting for move", "Click analyze to
     // start"); empty when a result is shown.
     QString idleText() const;
+    // What the result's lines show, as painted; none without a result.
+    struct ResultLines {
+        QString best;   // the best move in SAN (the engine's text if it will not read), after
+                        // "Best: "
+        QString depth;  // after "Depth: "
+        QString eval;   // after "Eval: ", at the right
+        QRgb evalColour = 0;
+        QString line;   // the best line in SAN with move numbers; empty when it has no moves
+        QString stats;  // "<nodes> nodes · <speed>/s · <time>", the speed when known
+    };
+    std::optional<ResultLines> resultLines() const;
     bool isSpinning() const { return ring_.isRunning(); }
     IconButton* logButton() const { return log_; }
 
