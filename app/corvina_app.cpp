@@ -16,6 +16,7 @@
 #include "presentation/pages/game_page.h"
 #include "presentation/theme/app_theme.h"
 #include "presentation/theme/program_icon.h"
+#include "presentation/views/accessibility.h"
 #include "presentation/views/welcome_screen.h"
 
 namespace corvina {
@@ -23,6 +24,7 @@ namespace corvina {
 CorvinaApp::CorvinaApp(std::unique_ptr<StateContainer> container, WindowControl& window,
                        QWidget* parent)
     : QWidget(parent), container_(std::move(container)), window_(window) {
+    accessibility::install();
     setWindowTitle(QStringLiteral("Corvina Chess"));
     setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     setPalette(AppTheme::darkTheme().palette());

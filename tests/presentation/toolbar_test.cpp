@@ -309,7 +309,7 @@ TEST_F(ToolbarTest, PieceSetAndThemeMenusFallBackToTheFirstEntry) {
     EXPECT_EQ(themes->toolTip(), QStringLiteral("Board: Tournament Slate"));
     EXPECT_TRUE(menuItem(*sets->menu(), "staunton")->isChecked());
     ASSERT_EQ(sets->menu()->actions().size(), 8);
-    ASSERT_EQ(themes->menu()->actions().size(), 5);
+    ASSERT_EQ(themes->menu()->actions().size(), 6);  // the five of the table and high contrast
 
     menuItem(*sets->menu(), "marble")->trigger();
     menuItem(*themes->menu(), "sage-green")->trigger();
