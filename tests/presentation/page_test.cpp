@@ -6,6 +6,7 @@
 #include <QWheelEvent>
 
 #include "application/engine_play_notifier.h"
+#include "application/multi_game_notifier.h"
 #include "presentation/pages/game_page.h"
 #include "presentation/support.h"
 #include "presentation/views/chess_board.h"
@@ -229,15 +230,50 @@ TEST_F(PageTest, GameOverDialogOncePerEnd) {
     EXPECT_EQ(page_->gameOverDialog(), first);
     clickButton(first, "Review");
     EXPECT_TRUE(page_->gameOverShown());
-    // Stepping back and forward again announces the end again.
+    // Stepping back and forward to the end shows it without the dialog; the mating move made
+    // again announces it again.
     key(Qt::Key_Left);
     EXPECT_FALSE(page_->gameOverShown());
     key(Qt::Key_Right);
+    EXPECT_FALSE(ModalOverlay::isOpenIn(page_.get()));
+    key(Qt::Key_Left);
+    h_.userMove("d8h4");
+    settle(h_);
     ASSERT_NE(page_->gameOverDialog(), nullptr);
     EXPECT_NE(page_->gameOverDialog(), first);
     clickButton(page_->gameOverDialog(), "New Game");
     EXPECT_TRUE(h_.board().moves().empty());
     EXPECT_FALSE(page_->gameOverShown());
+}
+
+// "New Game" passes through the mated board once engine play stops: no second dialog follows.
+TEST_F(PageTest, NewGameAfterCheckmateShowsNoStaleDialog) {
+    for (const bool engine : {false, true}) {
+        if (engine) playAsWhite();
+        h_.playMoves({"f2f3", "e7e5", "g2g4", "d8h4"});
+        settle(h_);
+        ASSERT_NE(page_->gameOverDialog(), nullptr) << engine;
+        clickButton(page_->gameOverDialog(), "New Game");
+        EXPECT_TRUE(h_.board().moves().empty());
+        EXPECT_FALSE(ModalOverlay::isOpenIn(page_.get())) << engine;
+    }
+}
+
+// Loading or stepping through a collection lands on finished games without announcing them.
+TEST_F(PageTest, LoadedOrNavigatedEndsAreNotAnnounced) {
+    const std::string mate =
+        "[White \"A\"]\n[Black \"B\"]\n\n1. f3 e5 2. g4 Qh4# 0-1\n\n"
+        "[White \"C\"]\n[Black \"D\"]\n\n1. e4 e5 2. Bc4 Nc6 3. Qh5 Nf6 4. Qxf7# 1-0\n";
+    ASSERT_TRUE(h_.c().get(cells::gameState).loadPgn(mate));
+    settle(h_);
+    EXPECT_TRUE(h_.board().isCheckmate());
+    EXPECT_FALSE(ModalOverlay::isOpenIn(page_.get()));
+    h_.c().get(cells::multiGame).loadCollection(PgnService::parseMultiple(mate), 0);
+    settle(h_);
+    h_.c().get(cells::multiGame).nextGame();
+    settle(h_);
+    EXPECT_TRUE(h_.board().isCheckmate());
+    EXPECT_FALSE(ModalOverlay::isOpenIn(page_.get()));
 }
 
 TEST_F(PageTest, NewGameAfterAResignationDoesNotAnnounceItAgain) {

@@ -353,15 +353,42 @@ void GamePage::paintEvent(QPaintEvent*) {
     if (!container_.read(cells::glassMode)) p.fillRect(rect(), QColor::fromRgba(colors::kPage));
 }
 
+namespace {
+// The record grew by one move at the position shown before: a move made on the board (by the
+// user or the engine), not a load or a step through the history.
+bool isMoveMade(const GameState& before, const GameState& after) {
+    if (&before.moves() == &after.moves()) return false;  // navigation shares the moves
+    const auto at = static_cast<std::size_t>(before.currentIndex() + 1);
+    if (after.currentIndex() != static_cast<int>(at) || after.moves().size() != at + 1 ||
+        before.moves().size() < at)
+        return false;
+    return std::equal(before.moves().begin(), before.moves().begin() + static_cast<long>(at),
+                      after.moves().begin());
+}
+}  // namespace
+
 void GamePage::checkGameOver() {
     const GameState game = container_.read(cells::gameState);
     const EnginePlayState play = container_.read(cells::enginePlay);
-    if (!gameOver_.check(isGameFinished(game, play))) return;
+    const bool moved = isMoveMade(lastGame_, game);
+    lastGame_ = game;
+    const bool over = isGameFinished(game, play);
+    // Loading or stepping to a finished game shows its result in the move list only; the
+    // dialog is for an end reached now, by a move on the board or by the play flags.
+    if (over && !gameOver_.isShown() && !moved && !play.isEnded()) {
+        gameOver_.check(true);  // this end is known, and not announced
+        return;
+    }
+    if (!gameOver_.check(over)) return;
     const GameResult result = GameResult::fromGameState(game, play);
     QPointer<GamePage> self(this);
-    // After the frame in which the end was found.
+    // After the frame in which the end was found; not when the board has moved on meanwhile
+    // (a new game that stops engine play passes through the old end on its way).
     QTimer::singleShot(0, this, [self, result] {
-        if (self == nullptr || !self->isVisible()) return;
+        if (self == nullptr || !self->isVisible() || !self->gameOver_.isShown()) return;
+        if (!isGameFinished(self->container_.read(cells::gameState),
+                            self->container_.read(cells::enginePlay)))
+            return;
         self->gameOverDialog_ = GameOverDialog::show(self, result, [self] {
             if (self == nullptr) return;
             self->gameOver_.clear();

@@ -126,6 +126,7 @@ class GamePage final : public QWidget {
     bool listeningToWindow_ = false;
     bool closeDialogOpen_ = false;
     GameOverCheck gameOver_;
+    GameState lastGame_;  // as the last check saw it
     QPointer<ModalOverlay> quitDialog_;
     QPointer<ModalOverlay> gameOverDialog_;
     std::function<void()> openPgnDialog_;
