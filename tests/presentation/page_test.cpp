@@ -63,12 +63,36 @@ TEST_F(PageTest, NarrowUpToNineHundredPixels) {
     EXPECT_EQ(page_->board()->boardSize(), 580);
 }
 
+// The board with its player bars (and, when wide, every view of the column) fits the window.
+TEST_F(PageTest, TheBoardFitsTheHeight) {
+    const QSize sizes[] = {{700, 650}, {600, 500}, {1200, 768}, {1200, 800}, {1366, 732}};
+    for (const QSize size : sizes) {
+        page_->resize(size);
+        settle(h_);
+        const QRect board(page_->board()->mapTo(page_.get(), QPoint()), page_->board()->size());
+        const QWidget* lowest = page_->isWide() ? static_cast<QWidget*>(page_->timeline())
+                                                : static_cast<QWidget*>(page_->bottomBar());
+        const int bottom = lowest->mapTo(page_.get(), QPoint(0, lowest->height())).y();
+        EXPECT_GE(board.top(), TitleBar::kHeight) << size.width() << "x" << size.height();
+        EXPECT_LE(bottom, size.height())
+            << size.width() << "x" << size.height() << " b=" << board.height()
+            << " top=" << board.top() << " ctl=" << page_->controls()->height();
+        EXPECT_FALSE(page_->columnScrollBar()->isVisible() && page_->isWide()) << size.width();
+    }
+}
+
 TEST(PageLayout, BoardSizes) {
-    EXPECT_EQ(wideBoardSize(1200, 764), 580);
-    EXPECT_EQ(wideBoardSize(950, 764), 550);
-    EXPECT_EQ(wideBoardSize(950, 400), 300);
+    // Wide: the width, or the height less the column's other views (261, and the navigator).
+    EXPECT_EQ(wideBoardSize(1400, 864), 580);
+    EXPECT_EQ(wideBoardSize(950, 864), 550);
+    EXPECT_EQ(wideBoardSize(1200, 764), 503);
+    EXPECT_EQ(wideBoardSize(1200, 764, 52), 443);
+    EXPECT_EQ(wideBoardSize(950, 400), kMinBoard);
+    // Narrow: the width, or the height less the toolbar and both player bars.
     EXPECT_EQ(narrowBoardSize(600), 500);
-    EXPECT_EQ(narrowBoardSize(320), 300);
+    EXPECT_EQ(narrowBoardSize(320), 280);
+    EXPECT_EQ(narrowBoardSize(600, 464, 76), 244);
+    EXPECT_EQ(narrowBoardSize(100), kMinBoard);
 }
 
 TEST(PageLayout, CapturedValue) {

@@ -32,7 +32,10 @@ void QtWindowControl::applyOptions(const WindowOptions& options) {
         window_->showNormal();
     }
     if (options.hideTitleBar) setFlag(Qt::FramelessWindowHint, true);
-    if (options.size) setSize(*options.size);
+    // The first size never runs off the screen's usable area (a scaled screen is small).
+    if (options.size) {
+        setSize(fittedSize(screens_.availableAreaAt(screens_.cursorPosition()), *options.size));
+    }
     if (options.centre) centre();
     if (options.minimumSize) setMinimumSize(*options.minimumSize);
     window_->setAttribute(Qt::WA_TranslucentBackground, options.transparentBackground);

@@ -84,13 +84,24 @@ void placeNavigator(GameNavigatorBar* bar, int x, int y, int width) {
 
 }  // namespace
 
-int wideBoardSize(int width, int height) {
-    const int byHeight = std::max(height - 150, 300);
-    return std::clamp(std::min(byHeight, width - 400), 300, 580);
+// What the wide column holds besides the board, from the title bar to the window's bottom
+// edge: margins, the player bars, the progress line and the timeline.
+constexpr int kWideColumnRest = kGap + PlayerInfoBar::kHeight + kBarGap + kBarGap +
+                                PlayerInfoBar::kHeight + 4 + 3 + kBarGap +
+                                RetroAnalysisTimeline::kHeight + kGap;
+// The narrow column's rest above the timeline: margins, the toolbar's gap and the player bars.
+constexpr int kNarrowColumnRest =
+    kGap + kBarGap + PlayerInfoBar::kHeight + kBarGap + kBarGap + PlayerInfoBar::kHeight + kGap;
+
+int wideBoardSize(int width, int height, int navigatorHeight) {
+    const int navigator = navigatorHeight > 0 ? navigatorHeight + kBarGap : 0;
+    const int byHeight = height - kWideColumnRest - navigator;
+    return std::clamp(std::min(byHeight, width - 400), kMinBoard, 580);
 }
 
-int narrowBoardSize(int width) {
-    return std::clamp(width - 40, 300, 500);
+int narrowBoardSize(int width, int height, int controlsHeight) {
+    const int byHeight = height - kNarrowColumnRest - controlsHeight;
+    return std::clamp(std::min(byHeight, width - 40), kMinBoard, 500);
 }
 
 int capturedValue(int materialBalance, bool white) {
@@ -269,15 +280,16 @@ void GamePage::layOutBody() {
     }
     if (glass) {
         // Only the board (and the progress line under it) is left: centred, at the top.
-        const int b = wide_ ? wideBoardSize(w, h) : narrowBoardSize(w);
+        const int b = wide_ ? wideBoardSize(w, h) : narrowBoardSize(w, h);
         const int left = std::max(0, (w - b) / 2);
         board_->setBoardSize(b);
         board_->move(left, top);
         progress_->setGeometry(left, top + b + 4, b, 3);
         return;
     }
+    const int navigatorHeight = navigator_->sizeHint().height() > 0 ? GameNavigatorBar::kHeight : 0;
     if (wide_) {
-        const int b = wideBoardSize(w, h);
+        const int b = wideBoardSize(w, h, navigatorHeight);
         // Evaluation bar (or its empty place), centre column, side panel.
         const int total = kEvalBarWide + kGap + b + kGap + kSidePanel;
         const int left = std::max(0, (w - total) / 2);
@@ -299,13 +311,16 @@ void GamePage::layOutBody() {
         place(moveList_, side, sideY, kSidePanel, std::max(120, height() - sideY - kGap));
         GlassModeAware::outer(moveList_)->show();
     } else {
-        const int b = narrowBoardSize(w);
         const int evalWidth = running ? 0 : kEvalBarNarrow + kBarGap;
+        // The toolbar takes the window's width: over a board shrunk to the height it would
+        // wrap into many rows and push the board down further.
+        const int controlsWidth = std::max(0, w - 2 * kBarGap);
+        const int controlsHeight = controls_->heightForWidth(controlsWidth);
+        const int b = narrowBoardSize(w, h, controlsHeight);
         const int left = std::max(0, (w - (evalWidth + b)) / 2);
         const int scrolled = columnScroll_->value();
         int y = top - scrolled;
-        const int controlsHeight = controls_->heightForWidth(evalWidth + b);
-        place(controls_, left, y, evalWidth + b, controlsHeight);
+        place(controls_, kBarGap, y, controlsWidth, controlsHeight);
         y += controlsHeight + kBarGap;
         y = placeBoardColumn(left + evalWidth, y, b, left, kEvalBarNarrow);
         const int panelHeight = enginePanel_->heightForWidth(evalWidth + b);

@@ -32,9 +32,13 @@ class MoveListPanel;
 class PlayerInfoBar;
 class TitleBar;
 
-// Board size of each layout for the area under the title bar.
-int wideBoardSize(int width, int height);
-int narrowBoardSize(int width);
+// Board size of each layout for the area under the title bar: the board shrinks until the
+// column around it fits the height (wide: every view of the column, with the navigator's
+// height when a collection is open; narrow: the toolbar of `controlsHeight` and both player
+// bars), down to kMinBoard, below which the column scrolls.
+inline constexpr int kMinBoard = 200;
+int wideBoardSize(int width, int height, int navigatorHeight = 0);
+int narrowBoardSize(int width, int height = 1 << 20, int controlsHeight = 0);
 inline bool isWideLayout(int width) {
     return width > 900;
 }
