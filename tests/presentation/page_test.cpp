@@ -11,6 +11,7 @@
 #include "presentation/support.h"
 #include "presentation/views/chess_board.h"
 #include "presentation/views/chess_clock.h"
+#include "presentation/views/engine_info_panel.h"
 #include "presentation/views/game_controls.h"
 #include "presentation/views/hover_button.h"
 #include "presentation/views/player_info_bar.h"
@@ -361,8 +362,8 @@ void wheelDown(GamePage& page) {
     QApplication::sendEvent(&page, &wheel);
 }
 
-// At the smallest window the narrow column is taller than the page: it scrolls, so the
-// board's lower ranks and the user's own clock can be brought into view.
+// At the smallest window the board shrinks until it and both clocks are in view; the rest of
+// the narrow column (timeline, engine panel) scrolls into view.
 TEST(NarrowPage, ScrollsSoTheBoardAndTheUsersClockAreReachable) {
     Harness h;
     RecordingWindow window;
@@ -372,12 +373,14 @@ TEST(NarrowPage, ScrollsSoTheBoardAndTheUsersClockAreReachable) {
     h.c().get(cells::enginePlay).playAsWhite(DifficultyLevel::clubPlayer, TimeControl(5, 0));
     settle(h);
     const auto inView = [&page](const QWidget* w) { return inViewOf(page, w); };
-    ChessClock* userClock = page.bottomBar()->clock();
-    ASSERT_FALSE(inView(userClock));
+    EXPECT_TRUE(inView(page.bottomBar()->clock()));
+    EXPECT_TRUE(inView(page.board()));
+    const QWidget* panel = page.enginePanel();
+    ASSERT_FALSE(inView(panel));
     QScrollBar* bar = page.columnScrollBar();
     ASSERT_TRUE(bar->isVisible());
-    for (int i = 0; i < 40 && !inView(userClock); ++i) wheelDown(page);
-    EXPECT_TRUE(inView(userClock));
+    for (int i = 0; i < 40 && !inView(panel); ++i) wheelDown(page);
+    EXPECT_TRUE(inView(panel));
     EXPECT_GT(bar->value(), 0);
     // Wide and tall enough for the whole column, nothing is scrolled.
     page.resize(1600, 1000);
@@ -386,13 +389,13 @@ TEST(NarrowPage, ScrollsSoTheBoardAndTheUsersClockAreReachable) {
     EXPECT_EQ(bar->value(), 0);
 }
 
-// At the default window size the wide centre column (board, bars, timeline) is taller than the
-// window: it scrolls on its own, and the side panel beside it stays where it is.
+// Lower than the centre column (board at its smallest, bars, timeline), the wide column scrolls
+// on its own, and the side panel beside it stays where it is.
 TEST(WidePage, TheCentreColumnScrollsSoTheTimelineIsReachable) {
     Harness h;
     RecordingWindow window;
     GamePage page(h.c(), window);
-    page.resize(1200, 800);
+    page.resize(1200, 420);
     page.show();
     settle(h);
     ASSERT_TRUE(page.isWide());
