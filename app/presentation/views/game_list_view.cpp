@@ -196,7 +196,9 @@ void makeLazyList(QTableView* list, int rowHeight) {
 }  // namespace
 
 QString movesLabel(const PgnGameInfo& game) {
-    return QString::number((game.moveCount + 1) / 2) + QStringLiteral(" moves");
+    const int moves = (game.moveCount + 1) / 2;
+    return QString::number(moves) +
+           (moves == 1 ? QStringLiteral(" move") : QStringLiteral(" moves"));
 }
 
 void GameListModel::setGames(GameList games) {
