@@ -439,6 +439,19 @@ TEST_F(PgnDialogTest, CollectionPreviewLoadsThatGame) {
     EXPECT_EQ(plies(), 1u);
 }
 
+// Numbers up to seven digits fit the badges of both lists; a short one keeps the round badge.
+TEST(GameListLabels, BadgesFitTheLargestNumber) {
+    ensureApplication();
+    for (const int pixels : {9, 10, 11, 13}) {
+        const QFontMetrics metrics(sizedFont(QFont(), pixels, true));
+        for (const int minimum : {kCardBadge, kJumpBadge}) {
+            EXPECT_GE(badgeWidth(metrics, 1234567, minimum),
+                      metrics.horizontalAdvance(QStringLiteral("1234567")) + 8);
+            EXPECT_EQ(badgeWidth(metrics, 12, minimum), minimum);
+        }
+    }
+}
+
 TEST(GameListLabels, MovesAreHalfMovesRoundedUp) {
     PgnGameInfo game;
     for (const auto& [plies, label] : {std::pair{45, "23 moves"},

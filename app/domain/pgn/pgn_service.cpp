@@ -121,8 +121,7 @@ bool isUnknown(const std::string& value, std::string_view fallback) {
 // Collections of openings name no players: their lines are told apart by the opening, its
 // code, or the event.
 std::string PgnGameInfo::displayTitle() const {
-    if (!isUnknown(white, "Unknown") || !isUnknown(black, "Unknown"))
-        return white + " vs " + black;
+    if (!isUnknown(white, "Unknown") || !isUnknown(black, "Unknown")) return white + " vs " + black;
     std::string name = isUnknown(opening, "") ? std::string() : opening;
     if (!name.empty() && !isUnknown(variation, "")) name += ": " + variation;
     if (!isUnknown(eco, "")) name = name.empty() ? eco : eco + " " + name;
