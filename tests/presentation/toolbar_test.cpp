@@ -241,6 +241,34 @@ TEST_F(ToolbarTest, PlayButtonMenusAndTooltip) {
     EXPECT_FALSE(h_.c().read(cells::enginePlay).isPlaying());
 }
 
+// After "Stop Playing" the setup dialog offers the last game's strength and time control, and
+// its title names the colour chosen.
+TEST_F(ToolbarTest, SetupRemembersTheLastGameAndNamesTheColour) {
+    h_.c().get(cells::enginePlay).playAsWhite(DifficultyLevel::veteran, TimeControl(3, 2));
+    settle(h_);
+    PlayEngineWithDifficultyButton* play = controls_->playButton();
+    menuItem(*play->menu(), "stop")->trigger();
+    settle(h_);
+    play->choose(QStringLiteral("black"));
+    settle(h_);
+    const auto named = [this](const char* name) -> QWidget* {
+        for (QWidget* w : controls_->findChildren<QWidget*>())
+            if (w->objectName() == QLatin1String(name) && w->isVisible()) return w;
+        return nullptr;
+    };
+    QWidget* title = named("SetupTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->accessibleName(), "New Game as Black");
+    auto* start = dynamic_cast<HoverButton*>(named("Play"));
+    ASSERT_NE(start, nullptr);
+    start->click();
+    settle(h_);
+    const EnginePlayState state = h_.c().read(cells::enginePlay);
+    EXPECT_EQ(state.mode, EnginePlayMode::playAsBlack);
+    EXPECT_EQ(state.difficulty, DifficultyLevel::veteran);
+    EXPECT_EQ(state.timeControl, TimeControl(3, 2));
+}
+
 TEST_F(ToolbarTest, ResignAsksFirst) {
     playAsWhite();
     click(Item::resign);

@@ -122,6 +122,10 @@ void PlayEngineWithDifficultyButton::refresh() {
                        : QStringLiteral("Play vs Engine"));
     setIcon(playing ? Icon::gamepad : Icon::robot);
     setActive(playing);
+    if (playing) {
+        lastDifficulty_ = play.difficulty;
+        lastTimeControl_ = play.timeControl;
+    }
     playing_ = playing;
     setFixedWidth(sizeHint().width());
     update();
@@ -170,8 +174,13 @@ void PlayEngineWithDifficultyButton::choose(const QString& value) {
     const bool asWhite = value == QLatin1String("white");
     const bool settings = value == QLatin1String("settings");
     if (!asWhite && !settings && value != QLatin1String("black")) return;
+    const bool playing = play.isPlaying();
+    const QString title = settings  ? QStringLiteral("Engine Strength")
+                          : asWhite ? QStringLiteral("New Game as White")
+                                    : QStringLiteral("New Game as Black");
     DifficultySelector::show(
-        this, play.difficulty, play.timeControl,
+        this, playing ? play.difficulty : lastDifficulty_,
+        playing ? play.timeControl : lastTimeControl_, title,
         [container, asWhite, settings](std::optional<GameSetupResult> result) {
             if (!result) return;
             if (settings) {
