@@ -64,6 +64,7 @@ CorvinaApp::CorvinaApp(std::unique_ptr<StateContainer> container, WindowControl&
     }
     if (container_->read(cells::showWelcome)) {
         welcome_ = new WelcomeScreen(*container_, window_, this);
+        welcome_->setFocus();  // its "?" key
         watchWhileAlive(*this, *container_, cells::showWelcome, [this](bool show) {
             if (!show && page_ == nullptr) showGamePage();
         });
