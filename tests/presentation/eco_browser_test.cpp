@@ -146,6 +146,23 @@ TEST_F(EcoBrowserTest, SearchByNameOrCodeAndClearing) {
     EXPECT_FALSE(d->showsNoOpeningsFound());
 }
 
+// A group found by one of its lines is titled by that line, not by its family alone.
+TEST_F(EcoBrowserTest, SearchResultsNameTheMatchingVariation) {
+    EcoBrowserDialog* d = open();
+    type(d, QStringLiteral("najdorf"));
+    ASSERT_GT(d->model().rowCount(), 0);
+    for (int row = 0; row < d->model().rowCount(); ++row) {
+        const QString title = d->model().data(d->model().index(row), Qt::DisplayRole).toString();
+        EXPECT_TRUE(title.contains(QLatin1String("Najdorf"), Qt::CaseInsensitive))
+            << title.toStdString();
+    }
+    type(d, QString());
+    for (int row = 0; row < d->model().rowCount(); ++row) {
+        const auto& g = d->model().group(d->model().rowAt(row).group);
+        EXPECT_EQ(d->model().groupTitle(d->model().rowAt(row).group).toStdString(), g.name);
+    }
+}
+
 TEST_F(EcoBrowserTest, ExpandingAndCollapsingKeepTheSelection) {
     EcoBrowserDialog* d = open();
     const auto groups = d->filteredGroups();

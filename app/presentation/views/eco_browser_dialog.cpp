@@ -398,6 +398,7 @@ void EcoBrowserDialog::draw(const OpeningBrowserState& state) {
         const QSignalBlocker quiet(search_);  // emptied or set without a search
         search_->setText(qt(state.search));
     }
+    model_.setSearch(state.search);
     if (state.groups != before.groups) {
         model_.setGroups(state.groups.get(), state.shown);
         list_->scrollToTop();
