@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QTest>
 #include <climits>
@@ -464,13 +465,44 @@ TEST_F(GlassTest, MovesAndTheTrainerStillWorkInGlassMode) {
     h_.c().get(cells::guess).startGuessing();
     h_.engine->answer("e2e4");
     settle(h_);
-    auto* overlay = page_->board()->findChild<GuessTheMoveOverlay*>();
+    auto* overlay = page_->trainerPanel();
     ASSERT_NE(overlay, nullptr);
     EXPECT_TRUE(overlay->isVisible());
     click("e2");
     click("e4");
     ASSERT_EQ(h_.board().moves().size(), 1u);
     EXPECT_EQ(h_.c().read(cells::guess).result, GuessResult::correct);
+}
+
+// The trainer's panel covers no square: beside the board when wide, above it when narrow or in
+// glass mode, whatever it shows.
+TEST_F(GlassTest, TheTrainersPanelHidesNoSquare) {
+    h_.c().get(cells::guess).startGuessing();
+    settle(h_);
+    GuessTheMoveOverlay* panel = page_->trainerPanel();
+    const auto apart = [this, panel](const char* where) {
+        settle(h_);
+        ASSERT_TRUE(panel->isVisible()) << where;
+        const QRect board(page_->board()->mapTo(page_.get(), QPoint()), page_->board()->size());
+        const QRect shown(panel->mapTo(page_.get(), QPoint()), panel->size());
+        EXPECT_FALSE(board.intersects(shown)) << where;
+        EXPECT_GE(shown.top(), TitleBar::kHeight) << where;
+        EXPECT_TRUE(page_->rect().contains(shown)) << where;
+        // The whole content is in the panel, not cut.
+        EXPECT_GE(shown.height(), panel->layout()->totalMinimumSize().height()) << where;
+        EXPECT_GE(shown.height(), 40) << where;
+    };
+    apart("wide, analysing");
+    h_.engine->answer("e2e4");
+    apart("wide, prompt");
+    click("e2");
+    click("e4");
+    ASSERT_TRUE(h_.c().read(cells::guess).result.has_value());
+    apart("wide, result");
+    page_->resize(700, 800);
+    apart("narrow");
+    press(button_);
+    apart("glass");
 }
 
 TEST_F(GlassTest, CompareModeTakesThePlaceOfTheBody) {

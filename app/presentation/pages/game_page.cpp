@@ -176,7 +176,9 @@ void GamePage::setUpTrainerAndModes() {
                            static_cast<QWidget*>(timeline_), static_cast<QWidget*>(enginePanel_)}) {
         new GlassModeAware(container_, panel, this);
     }
-    new GuessTheMoveOverlay(container_, board_);
+    // Beside the board (in the side panel, or above the narrow column), hiding no square.
+    trainer_ = new GuessTheMoveOverlay(container_, this);
+    trainer_->setPlacer([this] { relayout(); });
     glass_ = new GlassModeController(container_, window_, this, TitleBar::kHeight);
     controls_->setGuessTheMoveButton(new GuessTheMoveButton(container_));
     controls_->setCompareButton(new CompareButton(container_));
@@ -273,18 +275,25 @@ void GamePage::layOutBody() {
         body->setVisible(!comparing);
     }
     if (comparing || glass) navigator_->hide();
+    const bool trainer = trainer_->content() != GuessTheMoveOverlay::Content::none;
+    // As wide as the side panel, or as the narrow column and glass mode allow.
+    trainer_->setPanelWidth(wide_ && !glass ? kSidePanel : std::clamp(w - 2 * kGap, 200, 520));
+    trainer_->setVisible(trainer && !comparing);
+    const int trainerHeight = trainer ? trainer_->height() + kBarGap : 0;
     if (comparing) {
         compare_->setGeometry(0, TitleBar::kHeight, w, h);
         compare_->raise();
         return;
     }
     if (glass) {
-        // Only the board (and the progress line under it) is left: centred, at the top.
+        // Only the board (and the progress line under it) is left: centred, at the top, under
+        // the trainer's panel when it is on.
         const int b = wide_ ? wideBoardSize(w, h) : narrowBoardSize(w, h);
         const int left = std::max(0, (w - b) / 2);
+        trainer_->move(std::max(0, (w - trainer_->width()) / 2), top);
         board_->setBoardSize(b);
-        board_->move(left, top);
-        progress_->setGeometry(left, top + b + 4, b, 3);
+        board_->move(left, top + trainerHeight);
+        progress_->setGeometry(left, top + trainerHeight + b + 4, b, 3);
         return;
     }
     const int navigatorHeight = navigator_->sizeHint().height() > 0 ? GameNavigatorBar::kHeight : 0;
@@ -308,6 +317,10 @@ void GamePage::layOutBody() {
         const int panelHeight = enginePanel_->heightForWidth(kSidePanel);
         place(enginePanel_, side, sideY, kSidePanel, panelHeight);
         sideY += panelHeight + kBarGap;
+        if (trainer) {
+            trainer_->move(side, sideY);
+            sideY += trainerHeight;
+        }
         place(moveList_, side, sideY, kSidePanel, std::max(120, height() - sideY - kGap));
         GlassModeAware::outer(moveList_)->show();
     } else {
@@ -316,12 +329,16 @@ void GamePage::layOutBody() {
         // wrap into many rows and push the board down further.
         const int controlsWidth = std::max(0, w - 2 * kBarGap);
         const int controlsHeight = controls_->heightForWidth(controlsWidth);
-        const int b = narrowBoardSize(w, h, controlsHeight);
+        const int b = narrowBoardSize(w, h, controlsHeight + trainerHeight);
         const int left = std::max(0, (w - (evalWidth + b)) / 2);
         const int scrolled = columnScroll_->value();
         int y = top - scrolled;
         place(controls_, kBarGap, y, controlsWidth, controlsHeight);
         y += controlsHeight + kBarGap;
+        if (trainer) {
+            trainer_->move(std::max(0, (w - trainer_->width()) / 2), y);
+            y += trainerHeight;
+        }
         y = placeBoardColumn(left + evalWidth, y, b, left, kEvalBarNarrow);
         const int panelHeight = enginePanel_->heightForWidth(evalWidth + b);
         place(enginePanel_, left, y, evalWidth + b, panelHeight);

@@ -24,6 +24,7 @@ class ChessBoard;
 class EngineInfoPanel;
 class GameControls;
 class GlassModeController;
+class GuessTheMoveOverlay;
 class MultiBoardCompareView;
 class RetroAnalysisTimeline;
 class ThermicEvaluationBar;
@@ -81,6 +82,7 @@ class GamePage final : public QWidget {
     TitleBar* titleBar() const { return titleBar_; }
     MultiBoardCompareView* compareView() const { return compare_; }
     GlassModeController* glassMode() const { return glass_; }
+    GuessTheMoveOverlay* trainerPanel() const { return trainer_; }
     ModalOverlay* quitDialog() const { return quitDialog_; }
     ModalOverlay* gameOverDialog() const { return gameOverDialog_; }
     bool gameOverShown() const { return gameOver_.isShown(); }
@@ -123,6 +125,7 @@ class GamePage final : public QWidget {
     QWidget* progress_;
     GameNavigatorBar* navigator_;
     MultiBoardCompareView* compare_;
+    GuessTheMoveOverlay* trainer_ = nullptr;
     GlassModeController* glass_ = nullptr;
     QScrollBar* columnScroll_ = nullptr;
     bool relayingOut_ = false;
