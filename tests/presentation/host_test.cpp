@@ -95,12 +95,27 @@ TEST(QtWindowControlTest, TheStartingWindowStaysOnTheScreen) {
     QtWindowControl control(&window, screens);
     WindowOptions options;
     options.size = QSize(1200, 800);
+    options.minimumSize = QSize(600, 500);
     options.centre = true;
     bool ready = false;
     control.waitUntilReadyToShow(options, [&ready] { ready = true; });
     while (!ready) QCoreApplication::processEvents();
     EXPECT_EQ(window.size(), QSize(800, 500));
     EXPECT_EQ(window.pos(), QPoint(0, 0));
+    // A screen smaller than the smallest window: the smallest is the screen.
+    const class : public ScreenInfo {
+      public:
+        QPoint cursorPosition() const override { return {}; }
+        QRect availableAreaAt(QPoint) const override { return {0, 0, 683, 384}; }
+        double devicePixelRatioAt(QPoint) const override { return 2.0; }
+    } tiny;
+    QWidget other;
+    QtWindowControl small(&other, tiny);
+    ready = false;
+    small.waitUntilReadyToShow(options, [&ready] { ready = true; });
+    while (!ready) QCoreApplication::processEvents();
+    EXPECT_EQ(other.size(), QSize(683, 384));
+    EXPECT_EQ(other.minimumSize(), QSize(600, 384));
 }
 
 // Counts the times a widget is hidden.
