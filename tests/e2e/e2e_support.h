@@ -120,8 +120,9 @@ class EndToEnd : public ::testing::Test {
     }
 
     // Starts the real program with a home of its own; true once its window is up (window_).
-    bool launch(const QStringList& arguments = {}) {
+    bool launch(const QStringList& arguments = {}, const QProcessEnvironment& extra = {}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(extra);
         env.insert(QStringLiteral("HOME"), home_.path());
         env.insert(QStringLiteral("XDG_DATA_HOME"), home_.path() + QStringLiteral("/data"));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_.path());
