@@ -13,6 +13,7 @@
 #include "presentation/views/chess_clock.h"
 #include "presentation/views/engine_info_panel.h"
 #include "presentation/views/game_controls.h"
+#include "presentation/views/game_navigator_bar.h"
 #include "presentation/views/hover_button.h"
 #include "presentation/views/player_info_bar.h"
 #include "presentation/views/retro_analysis_timeline.h"
@@ -80,6 +81,20 @@ TEST_F(PageTest, TheBoardFitsTheHeight) {
             << " top=" << board.top() << " ctl=" << page_->controls()->height();
         EXPECT_FALSE(page_->columnScrollBar()->isVisible() && page_->isWide()) << size.width();
     }
+}
+
+// With a collection open the navigator bar, under the timeline, is in view too.
+TEST_F(PageTest, TheNavigatorFitsUnderTheTimeline) {
+    h_.c()
+        .get(cells::multiGame)
+        .loadCollection(
+            PgnService::parseMultiple("[White \"A\"]\n\n1. e4 *\n\n[White \"B\"]\n\n1. d4 *\n"), 0);
+    page_->resize(1200, 768);
+    settle(h_);
+    const QWidget* bar = page_->navigatorBar();
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_LE(bar->mapTo(page_.get(), QPoint(0, bar->height())).y(), page_->height());
+    EXPECT_FALSE(page_->columnScrollBar()->isVisible());
 }
 
 TEST(PageLayout, BoardSizes) {
