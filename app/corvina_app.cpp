@@ -16,6 +16,7 @@
 #include "presentation/pages/game_page.h"
 #include "presentation/theme/app_theme.h"
 #include "presentation/theme/program_icon.h"
+#include "presentation/views/accessibility.h"
 #include "presentation/views/welcome_screen.h"
 
 namespace corvina {
@@ -51,6 +52,7 @@ class FadingPicture final : public QWidget {
 CorvinaApp::CorvinaApp(std::unique_ptr<StateContainer> container, WindowControl& window,
                        QWidget* parent)
     : QWidget(parent), container_(std::move(container)), window_(window) {
+    accessibility::install();
     setWindowTitle(QStringLiteral("Corvina Chess"));
     setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     setPalette(AppTheme::darkTheme().palette());
@@ -142,10 +144,51 @@ void CorvinaApp::afterFirstFrame() {
 }
 
 QString CorvinaApp::fileArgument(int argc, const char* const* argv) {
+    // Qt's options that take a value: the value is no file.
+    static const QStringList kWithValue = {
+        QStringLiteral("-platform"),
+        QStringLiteral("-platformpluginpath"),
+        QStringLiteral("-platformtheme"),
+        QStringLiteral("-plugin"),
+        QStringLiteral("-style"),
+        QStringLiteral("-stylesheet"),
+        QStringLiteral("-session"),
+        QStringLiteral("-display"),
+        QStringLiteral("-geometry"),
+        QStringLiteral("-name"),
+        QStringLiteral("-title"),
+        QStringLiteral("-qwindowgeometry"),
+        QStringLiteral("-qwindowicon"),
+        QStringLiteral("-qwindowtitle"),
+        QStringLiteral("-qmljsdebugger"),
+        QStringLiteral("-fontengine"),
+        QStringLiteral("-visual"),
+        QStringLiteral("-bgcolor"),
+        QStringLiteral("-fgcolor"),
+        QStringLiteral("-btn"),
+        QStringLiteral("-button"),
+        QStringLiteral("-font"),
+        QStringLiteral("-fn"),
+        QStringLiteral("-im"),
+        QStringLiteral("-inputstyle"),
+        QStringLiteral("-cmap"),
+    };
+    bool options = true;
     for (int i = 0; i < argc; ++i) {
         if (argv[i] == nullptr || argv[i][0] == '\0') continue;
-        const QString path = QString::fromUtf8(argv[i]);
-        if (QFileInfo(path).isFile()) return path;
+        const QString argument = QString::fromUtf8(argv[i]);
+        if (options && argument == QLatin1String("--")) {
+            options = false;
+            continue;
+        }
+        if (options && argument.startsWith(QLatin1Char('-'))) {
+            // "--style" as well as "-style", and "-style=fusion" carries its own value.
+            QString name = argument.startsWith(QLatin1String("--")) ? argument.mid(1) : argument;
+            if (!name.contains(QLatin1Char('=')) && kWithValue.contains(name)) ++i;
+            continue;
+        }
+        // Whatever it names: one that cannot be read is reported in the window.
+        return argument;
     }
     return {};
 }

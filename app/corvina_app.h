@@ -36,7 +36,9 @@ class CorvinaApp final : public QWidget {
     // A file named on the command line: the game page opens it as the PGN dialog's "Open PGN
     // File" does, once the first frame has been drawn. Call before the first frame.
     void openFileOnStart(const QString& path) { startFile_ = path; }
-    // The first argument that names an existing file, or empty.
+    // The first argument that is not an option of Qt's (nor its value), or empty; after "--"
+    // every argument is one. Not checked here: a file that cannot be read is reported by the
+    // import dialog, which leaves the game alone.
     static QString fileArgument(int argc, const char* const* argv);
     // Runs once after the first frame has been drawn (and at once if it already was).
     void setOnFirstFrame(std::function<void()> callback) { onFirstFrame_ = std::move(callback); }

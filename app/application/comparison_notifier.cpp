@@ -30,6 +30,32 @@ void ComparisonNotifier::addBoard() {
     publish(state().copyWith({.boards = std::move(boards), .activeBoard = added}));
 }
 
+void ComparisonNotifier::showLine(const std::vector<std::string>& uci, std::size_t plies) {
+    GameState board = branchOfMainGame();
+    for (std::size_t i = 0; i < uci.size() && i < plies; ++i) {
+        const auto move = parseUciMove(uci[i]);
+        auto next = move ? board.makeMove(move->from, move->to, move->promotion) : std::nullopt;
+        if (!next) break;
+        board = std::move(*next);
+    }
+    if (!state().isComparing) {
+        ComparisonState next;
+        next.boards.push_back(std::move(board));
+        next.isComparing = true;
+        publish(std::move(next));
+        return;
+    }
+    auto boards = state().boards;
+    int shown = state().activeBoard;
+    if (state().boardCount() < kMaxBoards) {
+        boards.push_back(std::move(board));
+        shown = static_cast<int>(boards.size()) - 1;
+    } else {
+        boards[static_cast<std::size_t>(shown)] = std::move(board);
+    }
+    publish(state().copyWith({.boards = std::move(boards), .activeBoard = shown}));
+}
+
 void ComparisonNotifier::removeBoard(int index) {
     if (!state().isComparing || !isBoard(index)) return;
     if (state().boardCount() == 1) {

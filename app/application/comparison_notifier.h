@@ -1,7 +1,9 @@
 // Side boards for trying out variations, each an independent branch of the main game.
 #pragma once
 
+#include <cstddef>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "application/cell.h"
@@ -37,6 +39,11 @@ class ComparisonNotifier : public Notifier<ComparisonState> {
     void enterCompareMode();
     void exitCompareMode();
     void addBoard();
+    // A board branched from the main game with the first `plies` moves of the UCI line played
+    // on it (as far as they are legal): added, or in place of the active board when all are
+    // in use; comparing starts if it has not.
+    void showLine(const std::vector<std::string>& uci, std::size_t plies);
+    static constexpr int kMaxBoards = 4;
     // Removing the last board leaves compare mode.
     void removeBoard(int index);
     void resetBoard(int index);

@@ -38,12 +38,16 @@ CurrentEvaluationCell::CurrentEvaluationCell(StateContainer& container)
     recompute(compute());
     follow(container.watch(cells::enginePlay, [this](const auto&) { recompute(compute()); }));
     follow(container.watch(cells::engineAnalysis, [this](const auto&) { recompute(compute()); }));
+    follow(container.watch(cells::gameState, [this](const auto&) { recompute(compute()); }));
 }
 
 EngineResultPtr CurrentEvaluationCell::compute() const {
     const EnginePlayState play = container_.read(cells::enginePlay);
     if (play.isPlaying() && play.lastResult) return play.lastResult;
-    return container_.read(cells::engineAnalysis).result;
+    // Only ever a result for the position on the board.
+    const EngineAnalysisState analysis = container_.read(cells::engineAnalysis);
+    if (analysis.fen != container_.read(cells::gameState).fen()) return nullptr;
+    return analysis.result;
 }
 
 }  // namespace corvina

@@ -62,8 +62,7 @@ bool GameStateNotifier::makeMove(Square from, Square to, std::optional<PieceType
 
     container_.read(cells::clock)->post(liveness_.guard([this] {
         container_.get(cells::enginePlay).triggerEngineIfNeeded();
-        if (!container_.read(cells::enginePlay).isPlaying())
-            container_.get(cells::engineAnalysis).analyze();
+        container_.get(cells::engineAnalysis).analyze();
     }));
     return true;
 }
@@ -89,10 +88,12 @@ bool GameStateNotifier::makeMoveNoNotify(Square from, Square to,
 
 void GameStateNotifier::newGame() {
     publishAndSave(GameState::initial());
+    wakeAnalysis();
 }
 
 void GameStateNotifier::loadFen(std::string_view fen) {
     publishAndSave(GameState::fromFen(std::string(fen)));
+    wakeAnalysis();
 }
 
 bool GameStateNotifier::loadPgn(std::string_view text) {
@@ -101,7 +102,10 @@ bool GameStateNotifier::loadPgn(std::string_view text) {
 
 PgnLoadResult GameStateNotifier::loadPgnWithReport(std::string_view text) {
     PgnLoadResult report = PgnService::loadWithReport(text);
-    if (report.game) publishAndSave(*report.game);
+    if (report.game) {
+        publishAndSave(*report.game);
+        wakeAnalysis();
+    }
     return report;
 }
 
@@ -111,7 +115,10 @@ void GameStateNotifier::restoreGame(std::function<void()> done) {
             if (!text) return;
             if (text->find_first_not_of(" \t\r\n") == std::string::npos) return;
             // Shown as saved; saving it again would change nothing.
-            if (auto game = PgnService::loadFromPgn(*text)) publish(std::move(*game));
+            if (auto game = PgnService::loadFromPgn(*text)) {
+                publish(std::move(*game));
+                wakeAnalysis();
+            }
         }),
                     done = std::move(done)](std::optional<std::string> text) mutable {
             guard(std::move(text));
@@ -146,6 +153,15 @@ void GameStateNotifier::navigate(const std::function<GameState(const GameState&)
     publish(std::move(next));
     // Back at the end of the record with the engine to move: it is asked again.
     if (moved && atEnd) play.triggerEngineIfNeeded();
+    if (moved) wakeAnalysis();
+}
+
+// Once the current event has been handled: a load followed by a step to its end is analysed
+// once, at the position it ends on.
+void GameStateNotifier::wakeAnalysis() {
+    container_.read(cells::clock)->post(liveness_.guard([this] {
+        container_.get(cells::engineAnalysis).analyze();
+    }));
 }
 
 void GameStateNotifier::publishAndSave(GameState next) {

@@ -47,6 +47,7 @@ class GameStateNotifier : public Notifier<GameState> {
     void publishAndSave(GameState next);
     void playMoveSound(const GameState& game);
     void autoSave();
+    void wakeAnalysis();
     void navigate(const std::function<GameState(const GameState&)>& step);
 
     StateContainer& container_;

@@ -22,6 +22,15 @@ QString qt(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+// A file is taken for a game only when it holds a tag or a move: any other text would load as
+// an empty game, in place of the user's one.
+bool holdsPgn(std::string_view text) {
+    const PgnParseResult parsed = PgnService::parse(text);
+    return !parsed.headers.empty() || !parsed.moves.empty();
+}
+
+const QString kTooLargeToShow = QStringLiteral(" (too large to show as text)");
+
 // Listed at once, on the UI thread: only texts up to kListAtOnceLimit come here.
 PgnListing listAtOnce(const QString& text) {
     PgnListing listing;
@@ -194,12 +203,15 @@ void ImportNotifier::onPastedListed(const QString& text, PgnListing listing) {
         next.games.reset();
         setStatus(next, QStringLiteral("Pasted from clipboard"), true);
     } else {
-        // A text too large for the field empties it: the old text no longer goes with the list.
-        next.pgnField = {static_cast<std::size_t>(text.size()) <= kEditorLimit ? text : QString(),
-                         ++fieldRevision_};
+        // A text too large for the field leaves the field as it was, and says so.
+        const bool shown = static_cast<std::size_t>(text.size()) <= kEditorLimit;
+        if (shown) next.pgnField = {text, ++fieldRevision_};
         const auto count = listing.games.size();
         next.games = std::move(listing.games);
-        setStatus(next, QStringLiteral("Found %1 games").arg(count), true);
+        setStatus(
+            next,
+            QStringLiteral("Found %1 games").arg(count) + (shown ? QString() : kTooLargeToShow),
+            true);
     }
     publish(std::move(next));
 }
@@ -227,26 +239,37 @@ void ImportNotifier::onFileListed(PgnListing listing) {
         // A listed text too large for the field has been dropped: it is not empty.
         setStatus(next, QStringLiteral("File is empty"), false);
     } else if (listing.games.size() < 2) {
-        switch (loadGameText(listing.text, next)) {
+        switch (holdsPgn(listing.text) ? loadGameText(listing.text, next) : Loaded::no) {
             case Loaded::whole:
                 setStatus(next, QStringLiteral("Loaded from file"), true);
                 finish(next);
                 break;
             case Loaded::no:
-                // Into the field to be mended, unless it is too large for it.
-                next.pgnField = {listing.text.size() <= kEditorLimit ? qt(listing.text) : QString(),
-                                 ++fieldRevision_};
-                setStatus(next, QStringLiteral("Could not parse PGN \u2014 check the content"),
-                          false);
+                // Into the field to be mended; one too large for it leaves the field as it was.
+                if (listing.text.size() <= kEditorLimit) {
+                    next.pgnField = {qt(listing.text), ++fieldRevision_};
+                    setStatus(next, QStringLiteral("Could not parse PGN \u2014 check the content"),
+                              false);
+                } else {
+                    setStatus(next,
+                              QStringLiteral("Could not parse PGN \u2014 the file is too large "
+                                             "to show as text"),
+                              false);
+                }
                 break;
             case Loaded::cut:
                 break;
         }
     } else {
-        next.pgnField = {qt(listing.text), ++fieldRevision_};  // empty when too large for it
+        // The worker drops a text too large for the field; the field then keeps what it had.
+        const bool shown = !listing.text.empty();
+        if (shown) next.pgnField = {qt(listing.text), ++fieldRevision_};
         const auto count = listing.games.size();
         next.games = std::move(listing.games);
-        setStatus(next, QStringLiteral("Found %1 games in file").arg(count), true);
+        setStatus(next,
+                  QStringLiteral("Found %1 games in file").arg(count) +
+                      (shown ? QString() : kTooLargeToShow),
+                  true);
     }
     publish(std::move(next));
 }

@@ -74,9 +74,10 @@ class ImportNotifier : public Notifier<ImportState> {
   public:
     static constexpr std::int64_t kStatusLifetimeMs = 3000;
     static constexpr std::int64_t kProgressPeriodMs = 50;
-    // A text of several games above this size is not put into the PGN field: the field takes
-    // a text in at some 200 ms a megabyte, on the UI thread. Every game listed keeps its own
-    // text, so nothing is lost.
+    // A file's text or a text of several games above this size is not put into the PGN field:
+    // the field takes a text in at some 200 ms a megabyte, on the UI thread. The field then
+    // keeps what it had and the status says the text is too large to show; every game listed
+    // keeps its own text, so nothing is lost.
     static constexpr std::size_t kEditorLimit = 32u << 10;
     // Texts up to this size are listed (well under a millisecond) and shown at once; larger ones
     // are listed on a worker, as a file is.

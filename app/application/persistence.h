@@ -25,6 +25,9 @@ class Persistence {
     virtual void loadBoardTheme(TextCallback done) = 0;
     virtual void savePieceSet(std::string id) = 0;
     virtual void loadPieceSet(TextCallback done) = 0;
+    // Other view settings, by name ("analysisMode"): short texts in the same settings file.
+    virtual void saveViewSetting(std::string key, std::string value) = 0;
+    virtual void loadViewSetting(std::string key, TextCallback done) = 0;
     virtual void saveGuessStats(int total, int correct) = 0;
     virtual void loadGuessStats(StatsCallback done) = 0;
 };

@@ -37,6 +37,14 @@ void PersistenceServiceAdapter::loadPieceSet(TextCallback done) {
     service_.loadPieceSet().then(context_.get(), std::move(done));
 }
 
+void PersistenceServiceAdapter::saveViewSetting(std::string key, std::string value) {
+    service_.saveViewSetting(std::move(key), std::move(value));
+}
+
+void PersistenceServiceAdapter::loadViewSetting(std::string key, TextCallback done) {
+    service_.loadViewSetting(std::move(key)).then(context_.get(), std::move(done));
+}
+
 void PersistenceServiceAdapter::saveGuessStats(int total, int correct) {
     service_.saveGuessStats(total, correct);
 }

@@ -24,6 +24,8 @@ class PersistenceServiceAdapter final : public Persistence {
     void saveBoardTheme(std::string id) override;
     void loadBoardTheme(TextCallback done) override;
     void savePieceSet(std::string id) override;
+    void saveViewSetting(std::string key, std::string value) override;
+    void loadViewSetting(std::string key, TextCallback done) override;
     void loadPieceSet(TextCallback done) override;
     void saveGuessStats(int total, int correct) override;
     void loadGuessStats(StatsCallback done) override;

@@ -21,7 +21,7 @@ PgnListing PgnListingJob::run(const Source& source, Progress& progress, std::siz
     PgnListing out;
     if (const auto* file = std::get_if<File>(&source)) {
         progress.total.store(QFileInfo(file->path).size());
-        TextFileRead read = TextFile::read(file->path, &progress.read);
+        TextFileRead read = TextFile::read(file->path, &progress.read, &progress.cancelled);
         if (!read.ok()) {
             out.error = read.error;
             return out;

@@ -80,7 +80,9 @@ struct Search::Impl {
     std::int64_t lastReadMs = 0;  // the clock as last read
     std::uint64_t nextClockCheck = 0;
     bool aborted = false;
-    bool limitsActive = false;  // depth 1 always completes unless told to stop
+    // Until each line of depth 1 has been searched once only stop ends the search, so that there
+    // is always a complete answer; every search after that is held to the limits.
+    bool limitsActive = false;
     std::uint64_t nodes = 0;
     std::optional<std::uint64_t> nodeLimit;
     std::optional<std::int64_t> hardMs;
@@ -92,6 +94,14 @@ struct Search::Impl {
     int rootDepth = 0;
 
     Frame& frame(int ply) { return stack[static_cast<std::size_t>(ply + kStackOffset)]; }
+
+    // The limits read directly, for the iteration loop between searches of the root.
+    bool limitReached() {
+        if (stop->load(std::memory_order_relaxed)) return true;
+        if (!limitsActive) return false;
+        if (nodeLimit && nodes >= *nodeLimit) return true;
+        return hardMs && elapsedMs() >= *hardMs;
+    }
 
     bool checkAbort() {
         if (aborted) return true;
@@ -206,9 +216,14 @@ Score Search::Impl::quiescence(Score alpha, Score beta, int ply) {
         return hit->score;
 
     Score best = -kInfinite;
+    Score staticEval = kNoEval;
     Score standPat = kNoEval;
     if (!inCheck) {
-        standPat = hit ? hit->eval : evaluator.evaluate(pos);
+        staticEval = hit ? hit->eval : evaluator.evaluate(pos);
+        standPat = staticEval;
+        // The table's bound sharpens the stand-pat here, but only the evaluation is stored: a
+        // mate score kept as an evaluation would be read at other plies without its distance
+        // corrected, and each reading moves it further out of range.
         if (hit && ((hit->bound == Bound::Lower && hit->score > standPat) ||
                     (hit->bound == Bound::Upper && hit->score < standPat)))
             standPat = hit->score;
@@ -247,7 +262,7 @@ Score Search::Impl::quiescence(Score alpha, Score beta, int ply) {
     const Bound bound = best >= beta           ? Bound::Lower
                         : best > originalAlpha ? Bound::Exact
                                                : Bound::Upper;
-    tt.store(pos.key(), ply, bestMove, best, standPat == kNoEval ? 0 : standPat, 0, bound);
+    tt.store(pos.key(), ply, bestMove, best, staticEval == kNoEval ? 0 : staticEval, 0, bound);
     return best;
 }
 
@@ -569,11 +584,21 @@ SearchResult Search::Impl::run(const SearchRequest& request, const std::atomic<b
                 beta = std::min(prev + delta, kInfinite);
             }
             for (;;) {
+                // Whatever the windows do, no search of the root starts past a limit.
+                if (limitReached()) {
+                    aborted = true;
+                    break;
+                }
                 const Score v = searchRoot(alpha, beta, depth, pvIndex);
                 std::stable_sort(
                     rootMoves.begin() + static_cast<std::ptrdiff_t>(pvIndex), rootMoves.end(),
                     [](const RootMove& a, const RootMove& b) { return a.score > b.score; });
                 if (aborted) break;
+                // A bound of the full window is no failure: there is no wider window to search
+                // with, and searching again would only repeat the same search.
+                if ((v <= alpha && alpha == -kInfinite) || (v >= beta && beta == kInfinite)) break;
+                // A second search of the same line is held to the limits, at depth 1 too.
+                limitsActive = true;
                 if (v <= alpha) {
                     beta = (alpha + beta) / 2;
                     alpha = std::max(v - delta, -kInfinite);
@@ -596,10 +621,8 @@ SearchResult Search::Impl::run(const SearchRequest& request, const std::atomic<b
         completedDepth = depth;
         limitsActive = true;
         completed.clear();
-        for (std::size_t i = 0; i < multiPv; ++i) {
-            completed.push_back(lineOf(i, depth));
-            emit(completed.back());
-        }
+        for (std::size_t i = 0; i < multiPv; ++i) completed.push_back(lineOf(i, depth));
+        result.linesReported = false;
 
         const RootMove& best = rootMoves[0];
         sharp.iterationScores.push_back(best.score);
@@ -611,23 +634,36 @@ SearchResult Search::Impl::run(const SearchRequest& request, const std::atomic<b
             if (aborted) break;
             sharp.holdingMoves = holding;
         }
-        if (nodeLimit && nodes >= *nodeLimit) break;
-        if (hardMs && elapsedMs() >= *hardMs) break;
-        // A mate stops the search early only once the depth makes the distance sure: a shallower
-        // search can hold a longer mate for the nearest, since reductions hide the quicker one.
-        if (!limits.infinite && isMateScore(best.score) &&
-            depth >= 3 * (kMate - std::abs(best.score)))
-            break;
-        if (budget.adaptive && budget.softMs && depth >= 4) {
-            // The next iteration takes about as long as all before it, so stopping past about
-            // half the target spends the target on average.
-            double factor = stableIterations == 0 ? 1.4 : stableIterations >= 3 ? 0.75 : 1.0;
-            const auto& scores = sharp.iterationScores;
-            if (scores.size() >= 2 && scores[scores.size() - 2] - scores.back() > 30) factor *= 1.3;
-            if (static_cast<double>(elapsedMs()) >=
-                0.6 * factor * static_cast<double>(*budget.softMs))
-                break;
+        const bool last = [&] {
+            if (depth == maxDepth) return true;
+            if (nodeLimit && nodes >= *nodeLimit) return true;
+            if (hardMs && elapsedMs() >= *hardMs) return true;
+            // A mate stops the search early only once the depth makes the distance sure: a
+            // shallower search can hold a longer mate for the nearest, since reductions hide the
+            // quicker one.
+            if (!limits.infinite && isMateScore(best.score) &&
+                depth >= 3 * (kMate - std::abs(best.score)))
+                return true;
+            if (budget.adaptive && budget.softMs && depth >= 4) {
+                // The next iteration takes about as long as all before it, so stopping past about
+                // half the target spends the target on average.
+                double factor = stableIterations == 0 ? 1.4 : stableIterations >= 3 ? 0.75 : 1.0;
+                const auto& scores = sharp.iterationScores;
+                if (scores.size() >= 2 && scores[scores.size() - 2] - scores.back() > 30)
+                    factor *= 1.3;
+                if (static_cast<double>(elapsedMs()) >=
+                    0.6 * factor * static_cast<double>(*budget.softMs))
+                    return true;
+            }
+            return false;
+        }();
+        // The last iteration's lines are the result's, reported once with the search's final
+        // figures; only an infinite search, which then waits for stop, shows them at once.
+        if (!last || limits.infinite) {
+            for (const SearchInfo& line : completed) emit(line);
+            result.linesReported = true;
         }
+        if (last) break;
     }
 
     // The answer is the last completed iteration's: an unfinished one has compared only some

@@ -309,10 +309,13 @@ void UciEngine::runSearch(SearchRequest request, int shownLines, bool limited) {
     }
     if (infinite) waitForStop();
 
-    // The last lines before "bestmove" are the completed iteration's, with the whole search's
-    // nodes and time; with the strength limited, the played move's line stands for the first.
+    // The completed iteration's lines come once, before "bestmove": here with the whole search's
+    // nodes and time when the search ended with that iteration, or already sent as it completed
+    // when the search went on, and then one closing line carries the final figures. With the
+    // strength limited, the played move's line stands for the first.
     const std::int64_t total = clock.elapsedMs();
     std::vector<SearchInfo> lines = std::move(r.lines);
+    bool reported = r.linesReported;
     chess::Move best = r.best;
     if (limited && !lines.empty()) {
         // The choice is among the completed lines; a bound from a deeper, unfinished iteration
@@ -320,24 +323,32 @@ void UciEngine::runSearch(SearchRequest request, int shownLines, bool limited) {
         const std::size_t chosen = chooseLine(lines, strengthPlan(elo_), rng_);
         best = lines[chosen].pv.front();
         if (shownLines == 1) {
+            // Only the first line was shown; another played in its place is news.
+            reported = reported && chosen == 0;
             lines = {lines[chosen]};
             lines.front().multiPv = 1;
         }
     }
-    for (SearchInfo& line : lines) {
-        if (line.multiPv > shownLines) continue;
-        line.timeMs = total;
-        send(formatInfo(line, multi));
+    if (!reported) {
+        for (SearchInfo& line : lines) {
+            if (line.multiPv > shownLines) continue;
+            line.timeMs = total;
+            send(formatInfo(line, multi));
+        }
     }
     if (r.bound && !limited) {
         r.bound->timeMs = total;
         send(formatInfo(*r.bound, multi));
-    }
-    if (lines.empty()) {
+    } else if (reported || lines.empty()) {
         SearchInfo line;
         line.kind = SearchInfo::Kind::Progress;
         line.nodes = r.nodes;
         line.timeMs = total;
+        for (const SearchInfo& l : lines) {
+            line.depth = l.depth;
+            line.seldepth = std::max(line.seldepth, l.seldepth);
+            line.hashfull = l.hashfull;
+        }
         send(formatInfo(line, multi));
     }
     send("info string sharpness " + formatSharpness(r.sharpness));

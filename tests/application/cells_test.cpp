@@ -127,10 +127,20 @@ TEST(ReleaseTest, ReleasingTheContainerDisposesTheEngineAndSilencesLateAnswers) 
     h.c().get(cells::enginePlay).playAsWhite(DifficultyLevel::apprentice, TimeControl{1, 0});
     ASSERT_TRUE(h.userMove("e2e4"));
     ASSERT_TRUE(h.engine->hasPending());
+    const testing::FakeEngine::ResultCallback late = h.engine->takePending();
+    const int saves = h.persistence->gameSaves;
+    const std::size_t sounds = h.sound->played.size();
     h.container.reset();
     EXPECT_TRUE(h.engine->disposed);
-    h.clock->advance(1000);  // the engine's "no result" for the pending search reaches no one
-    SUCCEED();
+    // The reply to the search, then a "no result", arrive after the end: neither plays a move,
+    // saves, sounds or starts a timer.
+    late(testing::FakeEngine::result("e7e5", 0, 100));
+    late(nullptr);
+    h.clock->advance(1000);
+    EXPECT_EQ(h.persistence->gameSaves, saves);
+    EXPECT_EQ(h.sound->played.size(), sounds);
+    EXPECT_EQ(h.clock->activeTimers(), 0u);
+    EXPECT_EQ(h.engine->requests.size(), 1u);  // nothing asked the engine again
 }
 
 }  // namespace

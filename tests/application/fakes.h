@@ -29,6 +29,7 @@ class FakeEngine final : public EngineClient {
         std::string fen;
         int depth;
         SearchOptions options;
+        bool continuous = false;  // analyze: until stopped, reporting lines
     };
 
     explicit FakeEngine(ManualClock& clock) : clock_(clock) {}
@@ -49,6 +50,36 @@ class FakeEngine final : public EngineClient {
         }
         pending_ = std::move(done);
     }
+    void analyze(const std::string& fen, int lines, ProgressCallback progress,
+                 ResultCallback done) override {
+        SearchOptions options;
+        options.lines = lines;
+        requests.push_back({fen, 0, options, true});
+        cancelPending();
+        askedAtMs_ = clock_.nowMs();
+        if (autoAnswer) {
+            // As an analysis that ends by itself with this answer.
+            if (auto result = autoAnswer(requests.back())) {
+                later([done, result = *result] { done(result); });
+                return;
+            }
+        }
+        pending_ = std::move(done);
+        progress_ = std::move(progress);
+    }
+    // The running analysis reports these lines (score from White's side, UCI moves).
+    void report(std::vector<AnalysisLine> lines, std::int64_t nodes = 1000,
+                std::int64_t timeMs = 100) {
+        if (!progress_) return;
+        auto snapshot = std::make_shared<AnalysisSnapshot>();
+        snapshot->lines = std::move(lines);
+        snapshot->nodes = nodes;
+        snapshot->timeMs = timeMs;
+        snapshot->nps = timeMs > 0 ? nodes * 1000 / timeMs : 0;
+        progress_(std::move(snapshot));
+        clock_.runPending();
+    }
+    bool isAnalyzing() const { return static_cast<bool>(progress_); }
     void stop() override {
         ++stops;
         if (stopCancels) cancelPending();
@@ -69,6 +100,8 @@ class FakeEngine final : public EngineClient {
     bool isDisposed() const override { return disposed; }
 
     bool hasPending() const { return static_cast<bool>(pending_); }
+    // The waiting search's callback, as an engine answering after its end would still call it.
+    ResultCallback takePending() { return std::exchange(pending_, {}); }
     const Request& last() const { return requests.back(); }
 
     // Answers the search that is waiting, as the engine's "bestmove" would, then lets the
@@ -115,6 +148,7 @@ class FakeEngine final : public EngineClient {
   private:
     void later(std::function<void()> f) { clock_.post(std::move(f)); }
     void cancelPending() {
+        progress_ = {};
         if (auto done = std::exchange(pending_, {})) later([done] { done(nullptr); });
     }
     void deliver(EngineResultPtr result) {
@@ -124,6 +158,7 @@ class FakeEngine final : public EngineClient {
             measured->elapsedMs = clock_.nowMs() - askedAtMs_ - goDelayMs;
             result = std::move(measured);
         }
+        progress_ = {};
         auto done = std::exchange(pending_, {});
         if (done) done(std::move(result));
         clock_.runPending();
@@ -131,6 +166,7 @@ class FakeEngine final : public EngineClient {
 
     ManualClock& clock_;
     ResultCallback pending_;
+    ProgressCallback progress_;
     std::int64_t askedAtMs_ = 0;
 };
 
@@ -153,6 +189,15 @@ class FakePersistence final : public Persistence {
     void loadPieceSet(TextCallback done) override {
         clock_.post([done, p = pieceSet] { done(p); });
     }
+    void saveViewSetting(std::string key, std::string value) override {
+        viewSettings[std::move(key)] = std::move(value);
+    }
+    void loadViewSetting(std::string key, TextCallback done) override {
+        const auto found = viewSettings.find(key);
+        std::optional<std::string> value;
+        if (found != viewSettings.end()) value = found->second;
+        clock_.post([done, value] { done(value); });
+    }
     void saveGuessStats(int total, int correct) override { stats = GuessStats{total, correct}; }
     void loadGuessStats(StatsCallback done) override {
         clock_.post([done, s = stats] { done(s); });
@@ -163,6 +208,7 @@ class FakePersistence final : public Persistence {
     std::optional<std::string> boardTheme;
     std::optional<std::string> pieceSet;
     std::optional<GuessStats> stats;
+    std::map<std::string, std::string> viewSettings;
 
   private:
     ManualClock& clock_;

@@ -37,7 +37,7 @@ TEST_F(GameStateNotifierTest, UserMovePublishesSoundsSavesThenDefersAnalysis) {
     h.clock->runPending();
     ASSERT_EQ(h.engine->requests.size(), searchesBefore + 1);
     EXPECT_EQ(h.engine->last().fen, h.board().fen());
-    EXPECT_EQ(h.engine->last().depth, 8);
+    EXPECT_TRUE(h.engine->last().continuous);
 }
 
 TEST_F(GameStateNotifierTest, IllegalMoveChangesNothing) {
@@ -73,7 +73,7 @@ TEST_F(GameStateNotifierTest, NoAnalysisDuringAGameAgainstTheEngine) {
     EXPECT_FALSE(h.c().read(cells::engineAnalysis).isComputing);
 }
 
-TEST_F(GameStateNotifierTest, NavigationPublishesWithoutSoundSaveOrAnalysis) {
+TEST_F(GameStateNotifierTest, NavigationPublishesWithoutSoundOrSaveAndAnalysesOnce) {
     h.c().get(cells::engineAnalysis).toggleAnalysis();
     h.engine->answer("e2e4");
     h.playMoves({"e2e4", "e7e5"});
@@ -92,7 +92,9 @@ TEST_F(GameStateNotifierTest, NavigationPublishesWithoutSoundSaveOrAnalysis) {
     EXPECT_EQ(h.board().currentIndex(), 1);
     EXPECT_EQ(h.persistence->gameSaves, saves);
     EXPECT_EQ(h.sound->played.size(), sounds);
-    EXPECT_EQ(h.engine->requests.size(), searches);
+    // Steps within one event are analysed once, at the position they end on.
+    ASSERT_EQ(h.engine->requests.size(), searches + 1);
+    EXPECT_EQ(h.engine->last().fen, h.board().fen());
 }
 
 TEST_F(GameStateNotifierTest, AutosaveHoldsEveryMoveWhateverIsShown) {

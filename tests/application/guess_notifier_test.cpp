@@ -258,7 +258,7 @@ TEST_F(GuessTest, CandidateChainYieldsTheEngineToAnotherControllerAndKeepsWhatIt
     EXPECT_EQ(st().topMoves->front(), "h2h4");
     EXPECT_LE(st().topMoves->size(), 3u);  // the best and at most the two others ranked
     EXPECT_EQ(childSearches, 3);
-    EXPECT_EQ(h.engine->last().depth, 8);  // the analysis search is left alone
+    EXPECT_TRUE(h.engine->last().continuous);  // the analysis search is left alone
     EXPECT_TRUE(h.engine->hasPending());
 }
 

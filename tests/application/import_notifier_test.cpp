@@ -162,7 +162,8 @@ TEST(ImportNotifier, TheSizeOfATextDecidesWhereItIsListed) {
     EXPECT_FALSE(s.state().listing.has_value());  // the progress has stopped with it
 }
 
-// A paste fills the PGN field, unless a text of several games is too large for it.
+// A paste fills the PGN field, unless a text of several games is too large for it: then the
+// field is left as it was.
 TEST(ImportNotifier, PasteFillsTheFieldAndListsSeveralGames) {
     ImportSession s;
     s.importer().pastePgnFromClipboard();  // nothing on the clipboard
@@ -189,14 +190,17 @@ TEST(ImportNotifier, PasteFillsTheFieldAndListsSeveralGames) {
     s.clipboard->content = gamesLargerThan(ImportNotifier::kListAtOnceLimit, &count);
     s.importer().pastePgnFromClipboard();
     s.deliver();
-    EXPECT_EQ(s.status(), QStringLiteral("Found %1 games").arg(count));
-    EXPECT_GT(s.state().pgnField.revision, revision);
-    EXPECT_TRUE(s.state().pgnField.text.isEmpty());
+    // Several games too large for the field: listed, and the field keeps what it had.
+    EXPECT_EQ(s.status(), QStringLiteral("Found %1 games (too large to show as text)").arg(count));
+    EXPECT_EQ(s.state().pgnField.revision, revision);
+    EXPECT_EQ(s.state().pgnField.text, oneLarge);
     EXPECT_EQ(s.plies(), 0u);
 }
 
 TEST(ImportNotifier, WhatAFileLeadsTo) {
     const QString unreadable = QStringLiteral("[Event \"x\"]\n\n1. e5 e4 *\n");
+    // Text, but no tag and no move: not taken for an empty game.
+    const QString notPgn = QStringLiteral("root:x:0:0:root:/root:/bin/bash\nnobody:x:65534\n");
     const struct {
         QByteArray bytes;
         QString status;
@@ -212,6 +216,8 @@ TEST(ImportNotifier, WhatAFileLeadsTo) {
          {}},
         {unreadable.toUtf8(), QString::fromUtf8("Could not parse PGN \u2014 check the content"),
          false, 0, unreadable},
+        {notPgn.toUtf8(), QString::fromUtf8("Could not parse PGN \u2014 check the content"), false,
+         0, notPgn},
         {" \n\t\r\n", "File is empty", false, 0, {}},
         {kThreeGames, "Found 3 games in file", false, 0, QString::fromUtf8(kThreeGames)},
         {QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),
@@ -232,6 +238,8 @@ TEST(ImportNotifier, WhatAFileLeadsTo) {
         EXPECT_EQ(s.state().finished, c.finished) << c.status.toStdString();
         EXPECT_EQ(s.plies(), c.plies) << c.status.toStdString();
         EXPECT_EQ(s.state().pgnField.text, c.field) << c.status.toStdString();
+        // Only a game loaded is saved over the user's one.
+        EXPECT_EQ(s.h.persistence->gameSaves, c.plies > 0 ? 1 : 0) << c.status.toStdString();
     }
 }
 

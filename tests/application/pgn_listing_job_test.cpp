@@ -5,6 +5,15 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QThreadPool>
+#include <chrono>
+#include <future>
+#include <thread>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "application/pgn_listing_job.h"
 #include "event_loop.h"
@@ -141,6 +150,51 @@ TEST(PgnListingJob, CancelledOrDestroyedDeliversNothing) {
     QCoreApplication::processEvents();
     EXPECT_EQ(delivered, 0);
 }
+
+#ifndef _WIN32
+// A named pipe: read when a writer comes; without one the worker waits, but Cancel ends it and
+// nothing is delivered. A worker held in open() could neither be cancelled nor let the program
+// end.
+TEST(PgnListingJob, ANamedPipeIsReadWhenWrittenAndCancelEndsTheWait) {
+    ensureApplication();
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("pipe.pgn");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // The worker is a thread of the test's own, so that its end can be waited for.
+    std::future<void> worker;
+    const auto onThread = [&worker](std::function<void()> task) {
+        worker = std::async(std::launch::async, std::move(task));
+    };
+
+    int delivered = 0;
+    {
+        PgnListingJob job(
+            PgnListingJob::File{fifo}, [&](PgnListing) { ++delivered; }, onThread);
+        EXPECT_EQ(worker.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout)
+            << "no writer: the read waits";
+        job.cancel();
+        EXPECT_EQ(worker.wait_for(std::chrono::seconds(10)), std::future_status::ready)
+            << "the worker still waits after Cancel";
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(delivered, 0);
+
+    std::optional<PgnListing> got;
+    PgnListingJob job(
+        PgnListingJob::File{fifo}, [&](PgnListing l) { got = std::move(l); }, onThread);
+    {
+        // Blocks until the worker has the pipe open for reading.
+        const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY);
+        ASSERT_GE(writer, 0);
+        const std::string text = games(2);
+        ASSERT_EQ(::write(writer, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        ::close(writer);
+    }
+    ASSERT_TRUE(runUntil([&] { return got.has_value(); }));
+    EXPECT_TRUE(got->error.isEmpty()) << got->error.toStdString();
+    EXPECT_EQ(got->games.size(), 2u);
+}
+#endif
 
 }  // namespace
 }  // namespace corvina::testing

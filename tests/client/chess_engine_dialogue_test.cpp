@@ -527,6 +527,87 @@ TEST_F(Dialogue, UnansweredIsreadyBeforeASearchIsRetriedOnceOnAFreshEngine) {
     EXPECT_TRUE(script.allExpectationsMet());
 }
 
+// --- Analysis: until stopped, its lines as they deepen --------------------------------------
+
+struct Reports {
+    std::vector<AnalysisSnapshotPtr> values;
+    EngineClient::ProgressCallback callback() {
+        return [this](AnalysisSnapshotPtr s) { values.push_back(std::move(s)); };
+    }
+};
+
+TEST_F(Dialogue, AnalysisReportsItsLinesCoalescedUntilStopped) {
+    handshake({"option name MultiPV type spin default 1 min 1 max 4"});
+    script.expect("setoption name MultiPV value 3")
+        .expect("isready", {"readyok"})
+        .expect(kPositionAfterE4)
+        .expect("go infinite",
+                {"info depth 5 multipv 1 score cp -20 nodes 900 time 30 pv e7e5 g1f3",
+                 "info depth 5 multipv 2 score cp -35 pv c7c5",
+                 "info depth 5 multipv 3 score mate 2 pv e7e5 e4e5",  // illegal from its 2nd
+                 "info depth 5 currmove d7d5"});
+    Reports reports;
+    Answers<EngineResultPtr> done;
+    client->analyze(kAfterE4, 3, reports.callback(), done.callback());
+    run();
+    EXPECT_TRUE(reports.values.empty());  // coalesced: one report per interval
+    clock->advance(EngineClient::kProgressIntervalMs);
+    ASSERT_EQ(reports.values.size(), 1u);
+    const AnalysisSnapshot& first = *reports.values[0];
+    ASSERT_EQ(first.lines.size(), 3u);
+    EXPECT_EQ(first.lines[0].score, 20);  // White's point of view
+    EXPECT_EQ(first.lines[0].pv, (Lines{"e7e5", "g1f3"}));
+    EXPECT_EQ(first.lines[1].index, 2);
+    EXPECT_EQ(first.lines[1].score, 35);
+    EXPECT_EQ(first.lines[2].score, -9996);
+    EXPECT_EQ(first.lines[2].pv, (Lines{"e7e5"}));
+    EXPECT_EQ(first.nodes, 900);
+    EXPECT_EQ(first.nps, 30000);
+
+    // Deeper: the lines are replaced index by index.
+    script.print({"info depth 9 multipv 2 score cp -10 pv d7d5"});
+    clock->advance(EngineClient::kProgressIntervalMs);
+    ASSERT_EQ(reports.values.size(), 2u);
+    EXPECT_EQ(reports.values[1]->lines[1].depth, 9);
+    EXPECT_EQ(reports.values[1]->lines[0].depth, 5);
+
+    // A search for the game replaces it: no report after that, and MultiPV back to one.
+    script.expect("stop", {"info depth 12 multipv 1 score cp 5 pv d7d5", "bestmove d7d5"})
+        .expect("isready", {"readyok"})
+        .expect("setoption name MultiPV value 1")
+        .expect("isready", {"readyok"})
+        .expect(kPositionAfterE4)
+        .expect(kGo, {"bestmove e7e5"});
+    auto& game = search(kAfterE4);
+    clock->advance(1000);
+    EXPECT_FALSE(done.only());
+    EXPECT_EQ(reports.values.size(), 2u);
+    EXPECT_TRUE(game.only());
+    EXPECT_TRUE(script.allExpectationsMet());
+}
+
+TEST_F(Dialogue, AnalysisOfAnEngineWithoutMultiPvHasOneLine) {
+    handshake();
+    script.expect(kPositionStart)
+        .expect("go infinite", {"info depth 3 score cp 30 pv e2e4", "info depth 3 nodes 50"});
+    Reports reports;
+    Answers<EngineResultPtr> done;
+    client->analyze(kStart, 3, reports.callback(), done.callback());
+    clock->advance(EngineClient::kProgressIntervalMs);
+    ASSERT_EQ(reports.values.size(), 1u);
+    ASSERT_EQ(reports.values[0]->lines.size(), 1u);
+    EXPECT_EQ(reports.values[0]->lines[0].pv, Lines{"e2e4"});
+    // Stopped by the user: answered at once, the engine's last lines go nowhere.
+    script.expect("stop", {"info depth 4 score cp 31 pv d2d4", "bestmove d2d4"})
+        .expect("isready", {"readyok"});
+    client->stop();
+    clock->advance(1000);
+    EXPECT_FALSE(done.only());
+    EXPECT_EQ(reports.values.size(), 1u);
+    EXPECT_EQ(client->phase(), Phase::idle);
+    EXPECT_TRUE(script.allExpectationsMet());
+}
+
 // --- The trace --------------------------------------------------------------------------------
 
 TEST_F(Dialogue, TraceHoldsEveryLineInAndOutWithItsTime) {

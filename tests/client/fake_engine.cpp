@@ -9,7 +9,8 @@
 // a rule, "uci" answers "uciok", "isready" answers "readyok" and "quit" exits. Actions are lines
 // to print, or: @silent (nothing), @exit N, @abort (crash), @raw HEX (bytes as given),
 // @flood N TEXT (TEXT printed N times), @bytes N C (the character C N times, no line break),
-// @hang (stop reading and wait forever).
+// @hang (stop reading and wait forever), @deaf (from now on log what comes, answer nothing, and
+// exit at the end of input: hung to its client, yet its log shows what it was sent).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -25,6 +26,8 @@
 #include "chess/text.h"
 
 namespace {
+
+bool deaf = false;
 
 std::string trim(const std::string& s) {
     return std::string(chess::trim(s));
@@ -51,6 +54,11 @@ void act(const std::string& action) {
     if (action == "@abort") {
         std::cout.flush();
         std::abort();
+    }
+    if (action == "@deaf") {
+        std::cout.flush();
+        deaf = true;
+        return;
     }
     if (action == "@hang") {
         std::cout.flush();
@@ -125,6 +133,7 @@ int main(int argc, char** argv) {
     std::map<std::string, int> seen;
     for (std::string line; std::getline(std::cin, line);) {
         log << line << std::endl;
+        if (deaf) continue;
         const std::string text = trim(line);
         const std::string word = text.substr(0, text.find(' '));
         const int n = ++seen[word];

@@ -293,5 +293,45 @@ TEST(GameState, LegalMovesFrom) {
     EXPECT_TRUE(start.legalMovesFrom(sq("e7")).empty());  // not Black's turn
 }
 
+// A loaded game's result belongs to its moves. Once the line differs from the one loaded, the
+// result is that of the new last position: "*" unless it is decided.
+TEST(GameState, TheResultFollowsTheMovesOnceTheyDiffer) {
+    const GameState played = play(GameState::initial(), {"f2f3", "e7e5", "g2g4"});
+    const auto loaded = [&](const char* result) {
+        HeaderMap headers;
+        headers.set("White", "A");
+        headers.set("Result", result);
+        return GameState::fromPgnParsed(kStart, std::move(headers), played.moves(), played.fen());
+    };
+    const auto resultOf = [](const GameState& game) {
+        const std::string* result = game.headers().find("Result");
+        return result != nullptr ? *result : std::string("(none)");
+    };
+    const struct {
+        const char* loadedResult;
+        int from;  // the move index to play on from
+        std::initializer_list<const char*> moves;
+        const char* result;
+    } cases[] = {
+        {"1-0", 2, {"d8h4"}, "0-1"},     // played on to a mate
+        {"1-0", 2, {"a7a6"}, "*"},       // played on, undecided
+        {"1-0", 1, {"g2g4"}, "1-0"},     // the loaded move again: the same line
+        {"1-0", 1, {"g2g3"}, "*"},       // another move at an earlier position
+        {"1/2-1/2", -1, {"e2e4"}, "*"},  // from the start
+        {"*", 2, {"d8h4"}, "0-1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.loadedResult) + " then from " + std::to_string(c.from));
+        const GameState game = play(loaded(c.loadedResult).goToMove(c.from), c.moves);
+        EXPECT_EQ(resultOf(game), c.result);
+        EXPECT_EQ(resultOf(loaded(c.loadedResult)), c.loadedResult);  // the loaded value is kept
+        EXPECT_EQ(*game.headers().find("White"), "A");                // the other tags stay
+    }
+    // Navigation alone changes nothing; a game without the tag gets none.
+    EXPECT_EQ(resultOf(loaded("1-0").goToStart()), "1-0");
+    const GameState untagged = GameState::fromPgnParsed(kStart, {}, played.moves(), played.fen());
+    EXPECT_EQ(resultOf(play(untagged, {"d8h4"})), "(none)");
+}
+
 }  // namespace
 }  // namespace corvina

@@ -18,6 +18,7 @@
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "presentation/pages/game_page.h"
 
@@ -83,6 +84,19 @@ inline QRgb blend(QRgb top, QRgb bottom, double alpha) {
                 mix(qBlue(top), qBlue(bottom)));
 }
 
+// The toolbar above the side column: buttons of 40 pixels, 4 apart, in rows.
+constexpr int kToolbarButton = 40;
+constexpr int kToolbarGap = 4;
+
+inline bool isIconPixel(QRgb c) {
+    return (qRed(c) > 200 && qGreen(c) > 200 && qBlue(c) > 200) || near(c, kAccent, 40);
+}
+
+struct ToolbarButton {
+    QPoint centre;  // in the window
+    bool active;    // drawn in the accent colour
+};
+
 class EndToEnd : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -119,14 +133,16 @@ class EndToEnd : public ::testing::Test {
         });
     }
 
-    // Starts the real program with a home of its own; true once its window is up (window_).
-    bool launch(const QStringList& arguments = {}, const QProcessEnvironment& extra = {}) {
+    // Starts the real program with a home of its own, and `environment` on top of the test's;
+    // true once its window is up (window_).
+    bool launch(const QStringList& arguments = {},
+                const std::vector<std::pair<QString, QString>>& environment = {}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(extra);
         env.insert(QStringLiteral("HOME"), home_.path());
         env.insert(QStringLiteral("XDG_DATA_HOME"), home_.path() + QStringLiteral("/data"));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_.path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        for (const auto& [name, value] : environment) env.insert(name, value);
         program_.setProcessEnvironment(env);
         program_.setProcessChannelMode(QProcess::ForwardedChannels);
         program_.setProgram(QStringLiteral(CORVINA_BIN_DIR "/corvina"));
@@ -213,6 +229,72 @@ class EndToEnd : public ::testing::Test {
             xdo({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
         }
         xdo({QStringLiteral("mouseup"), QStringLiteral("1")});
+    }
+
+    // The wide layout's side column, where the toolbar and the engine panel stand.
+    QPoint sideColumn() const {
+        const int board = corvina::wideBoardSize(window_.width(), window_.height() - 36);
+        const int total = 40 + 16 + board + 16 + 280;
+        return {(window_.width() - total) / 2 + 56 + board + 16, 36 + 16};
+    }
+    // The toolbar's buttons in their order, found from the icons drawn in each row.
+    std::vector<ToolbarButton> toolbar() const {
+        const QImage image = screen().copy(window_);
+        const QPoint side = sideColumn();
+        std::vector<ToolbarButton> buttons;
+        for (int row = 0; row < 4; ++row) {
+            const int top = side.y() + row * (kToolbarButton + kToolbarGap);
+            // Below the toolbar stands the engine panel's card.
+            if (near(image.pixel(side.x() + 3, top + 20), 0xFF2A2A2A, 3)) break;
+            std::optional<int> start;
+            int last = -100;
+            bool accent = false;
+            const auto close = [&] {
+                if (start) buttons.push_back({QPoint((*start + last) / 2, top + 20), accent});
+                start.reset();
+                accent = false;
+            };
+            for (int x = side.x(); x < side.x() + 280; ++x) {
+                bool ink = false;
+                bool accentInk = false;
+                for (int y = top + 8; y < top + 32; ++y) {
+                    const QRgb c = image.pixel(x, y);
+                    if (!isIconPixel(c)) continue;
+                    ink = true;
+                    accentInk = accentInk || near(c, kAccent, 40);
+                }
+                if (!ink) continue;
+                // Icons of neighbouring buttons stand at least 18 pixels apart.
+                if (start && x - last > 16) close();
+                if (!start) start = x;
+                last = x;
+                accent = accent || accentInk;
+            }
+            close();
+        }
+        return buttons;
+    }
+    // The toolbar once three polls in a row find the same buttons: the page's fade-in and a
+    // button's hover fade have ended.
+    std::optional<std::vector<ToolbarButton>> steadyToolbar() {
+        std::vector<ToolbarButton> last;
+        int alike = 0;
+        return waitFor(10000, [&]() -> std::optional<std::vector<ToolbarButton>> {
+            auto now = toolbar();
+            const auto same = [](const ToolbarButton& a, const ToolbarButton& b) {
+                return a.centre == b.centre && a.active == b.active;
+            };
+            const bool again = now.size() >= 8 && now.size() == last.size() &&
+                               std::equal(now.begin(), now.end(), last.begin(), same);
+            alike = again ? alike + 1 : 0;
+            last = std::move(now);
+            return alike >= 2 ? std::optional(last) : std::nullopt;
+        });
+    }
+    std::optional<std::size_t> nthActive(const std::vector<ToolbarButton>& buttons, int n) {
+        for (std::size_t i = 0; i < buttons.size(); ++i)
+            if (buttons[i].active && n-- == 0) return i;
+        return std::nullopt;
     }
 
     std::unique_ptr<QGuiApplication> app_;

@@ -73,9 +73,7 @@ TEST_F(SmallScreen, TheFirstWindowFitsWithEveryViewOfThePage) {
 }
 
 TEST_F(SmallScreen, AScreenScaledByTwoHoldsTheWholeWindow) {
-    QProcessEnvironment scaled;
-    scaled.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
-    ASSERT_TRUE(launch({}, scaled));
+    ASSERT_TRUE(launch({}, {{QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2")}}));
     settle(screen().rect());
     save(QStringLiteral("small_screen_scaled.png"));
     EXPECT_TRUE(onScreen()) << "window " << window_.width() << "x" << window_.height() << " at "

@@ -48,6 +48,48 @@ std::optional<QPoint> findIcon(const QImage& image, corvina::Icon icon, int size
     return found;
 }
 
+// The chess boards shown in `area`, of squares at least `minSquare` pixels wide: a row of eight
+// equal runs alternating light and dark (an empty rank) marks a board, and such rows that stand
+// over one another, close together, are the same board.
+int countBoards(const QImage& image, QRect area, int minSquare) {
+    struct Board {
+        int x;
+        int lastY;
+    };
+    std::vector<Board> boards;
+    const auto kind = [](QRgb c) { return qGray(c) > 170 ? 1 : qGray(c) > 80 ? 2 : 0; };
+    for (int y = area.top(); y <= area.bottom(); y += 3) {
+        std::vector<std::array<int, 3>> runs;  // kind, start, length
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const int k = kind(image.pixel(x, y));
+            if (!runs.empty() && runs.back()[0] == k) {
+                ++runs.back()[2];
+            } else {
+                runs.push_back({k, x, 1});
+            }
+        }
+        for (std::size_t i = 0; i + 8 <= runs.size(); ++i) {
+            bool rank = true;
+            for (std::size_t j = i; j < i + 8 && rank; ++j) {
+                rank = runs[j][0] != 0 && std::abs(runs[j][2] - runs[i][2]) <= 3 &&
+                       runs[j][2] >= minSquare && (j == i || runs[j][0] != runs[j - 1][0]);
+            }
+            if (!rank) continue;
+            const int x = runs[i][1];
+            auto same = std::find_if(boards.begin(), boards.end(), [&](const Board& b) {
+                return std::abs(b.x - x) < 10 && y - b.lastY <= 60;
+            });
+            if (same == boards.end()) {
+                boards.push_back({x, y});
+            } else {
+                same->lastY = y;
+            }
+            i += 7;
+        }
+    }
+    return static_cast<int>(boards.size());
+}
+
 class GlassAndTrainer : public EndToEnd {
   protected:
     QString property(const char* name) {
@@ -176,6 +218,9 @@ TEST_F(GlassAndTrainer, GradeAGuessThenGlassModeThenThreeSideBoards) {
     if (const auto moved = findWindow()) window_ = *moved;
     clickAt(toolbarIcon(corvina::Icon::compare));
     const QRect header(window_.width() / 2, 36, window_.width() / 2, 60);
+    const QRect boardsArea(0, 100, window_.width(), window_.height() - 100);
+    EXPECT_TRUE(waitFor(5000, [&] { return countBoards(shot(), boardsArea, 20) == 1; }))
+        << countBoards(shot(), boardsArea, 20) << " side boards at the start";
     for (int i = 0; i < 2; ++i) {
         const auto add =
             waitFor(5000, [&] { return findIcon(shot(), corvina::Icon::add, 18, header); });
@@ -184,6 +229,7 @@ TEST_F(GlassAndTrainer, GradeAGuessThenGlassModeThenThreeSideBoards) {
         settle(screen().rect(), 3000);
     }
     save(QStringLiteral("compare_three_boards.png"));
+    EXPECT_EQ(countBoards(shot(), boardsArea, 20), 3);
     // The third board, the active one, is framed in the accent: its top and its bottom edge
     // are both on screen, rows of accent far apart in the lower half.
     const QImage boards = shot();

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <chrono>
+#include <future>
 #include <sstream>
 
 #include "chess/notation.h"
@@ -298,6 +300,54 @@ TEST(Search, StopsAtTheNodeLimitAndReportsEachIteration) {
     EXPECT_LE(r.nodes, 20000u + 64);
     EXPECT_GE(lastDepth, 3);
     EXPECT_FALSE(r.best.isNone());
+}
+
+// Runs a search on a thread of its own; should it not return within half a minute (a hang, not
+// a slow machine), it is stopped and the test fails.
+SearchResult runWatched(Search& search, const SearchRequest& request) {
+    std::atomic<bool> stop{false};
+    auto result = std::async(std::launch::async, [&] { return search.run(request, stop, {}); });
+    if (result.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        ADD_FAILURE() << "the search did not end at its limit";
+        stop = true;
+    }
+    return result.get();
+}
+
+TEST(Search, EndsAtItsLimitsWhateverTheTableSays) {
+    // The position after each root move that gives no check (the ones searched) holds an
+    // evaluation beyond any score, so that at depth 1 every root move scores outside the widest
+    // window and no window can ever hold the result: the search must still end at its node or
+    // time limit, with a legal move.
+    const Position root = fromFen("1K6/7k/5Q2/8/8/8/4B3/8 w - - 29 162");
+    chess::MoveList legal;
+    root.legalMoves(legal);
+    for (const bool byTime : {false, true}) {
+        SCOPED_TRACE(byTime ? "movetime 100" : "nodes 5400");
+        TranspositionTable tt(4);
+        SearchRequest request{root, {}, {}, 4};
+        for (chess::Move m : legal) {
+            Position child = root;
+            chess::Undo undo;
+            child.makeMove(m, undo);
+            if (child.inCheck()) continue;
+            tt.store(child.key(), 1, chess::Move::none(), -100, 32700, 0, Bound::Lower);
+            request.limits.searchMoves.push_back(m);
+        }
+        Search search(tt);
+        std::int64_t ms = 0;
+        search.setClock([&ms] { return ms += 2; });  // every reading of the clock takes 2 ms
+        if (byTime)
+            request.limits.moveTimeMs = 100;
+        else
+            request.limits.nodes = 5400;
+        const SearchResult r = runWatched(search, request);
+        EXPECT_TRUE(root.isLegal(r.best));
+        if (byTime)
+            EXPECT_LE(r.timeMs, 100 + 20);
+        else
+            EXPECT_LE(r.nodes, 5400u + 64);
+    }
 }
 
 }  // namespace

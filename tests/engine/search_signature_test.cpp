@@ -13,7 +13,7 @@
 namespace engine {
 namespace {
 
-constexpr std::uint64_t kSignature = 165337;
+constexpr std::uint64_t kSignature = 165243;
 
 constexpr int kDepth = 10;
 

@@ -136,8 +136,8 @@ TEST(UciDialogue, MultiPvReportsDistinctLines) {
     uci.waitFor("bestmove");
     std::vector<std::string> firstMoves;
     for (const auto& l : uci.lines()) {
-        // The iteration's three lines; the same three come again before "bestmove".
-        if (!l.starts_with("info depth 4 ") || firstMoves.size() == 3) continue;
+        // The iteration's three lines, reported once.
+        if (!l.starts_with("info depth 4 ")) continue;
         const auto t = chess::splitWhitespace(l);
         const auto mpv = std::find(t.begin(), t.end(), "multipv");
         const auto pv = std::find(t.begin(), t.end(), "pv");

@@ -21,6 +21,7 @@ struct Info {
     std::string score;  // "cp 31", "mate -3"; empty when the line has none
     std::string pv;     // the moves, space separated
     long long timeMs = -1;
+    long long nodes = -1;
     bool bound = false;
 };
 
@@ -34,6 +35,7 @@ std::optional<Info> readInfo(const std::string& line) {
         if (word == "depth" && hasNext) info.depth = std::stoi(std::string(t[++i]));
         if (word == "multipv" && hasNext) info.multiPv = std::stoi(std::string(t[++i]));
         if (word == "time" && hasNext) info.timeMs = std::stoll(std::string(t[++i]));
+        if (word == "nodes" && hasNext) info.nodes = std::stoll(std::string(t[++i]));
         if (word == "score" && i + 2 < t.size()) {
             info.score = std::string(t[i + 1]) + " " + std::string(t[i + 2]);
             i += 2;
@@ -82,55 +84,108 @@ TEST(UciReport, MateDistancesForBothSides) {
     }
 }
 
-TEST(UciReport, FinalLinesAreTheLastCompletedIteration) {
-    // Under a move time the last iteration is cut short; what it had found so far is not the
-    // answer. The lines before "bestmove" repeat the completed depth, one per variation, and may
-    // be followed by a lower bound from the unfinished depth when a move beat the first line
-    // there; that move is then played.
-    for (int multiPv : {1, 3}) {
-        SCOPED_TRACE(multiPv);
-        UciHarness uci;
-        uci.send("setoption name MultiPV value " + std::to_string(multiPv));
-        uci.send("position fen r1bq1rk1/pp2nppp/2n1p3/3pP3/2pP4/P1P2N2/2P2PPP/R1BQKB1R w KQ - 0 9");
-        uci.send("go movetime 300");
-        const std::string best = bestMoveOf(uci.waitFor("bestmove"));
-        const auto lines = uci.lines();
-        ASSERT_GE(lines.size(), 3u);
-        EXPECT_TRUE(lines[lines.size() - 2].starts_with("info string sharpness"));
+TEST(UciReport, FinalLinesAreTheLastCompletedIterationOnce) {
+    // A search ends with a completed iteration (a depth limit) or inside the next one (nodes,
+    // time). Either way each line of each depth is reported once; the last lines with a score are
+    // the completed depth's, one per variation, possibly followed by a lower bound from the
+    // unfinished depth when a move beat the first line there, and that move is played. The line
+    // just before the sharpness carries the whole search's nodes and time.
+    for (const char* go : {"go depth 6", "go nodes 30000", "go movetime 300"}) {
+        for (int multiPv : {1, 3}) {
+            SCOPED_TRACE(std::string(go) + ", MultiPV " + std::to_string(multiPv));
+            UciHarness uci;
+            uci.send("setoption name MultiPV value " + std::to_string(multiPv));
+            uci.send(
+                "position fen r1bq1rk1/pp2nppp/2n1p3/3pP3/2pP4/P1P2N2/2P2PPP/R1BQKB1R w KQ - 0 9");
+            uci.send(go);
+            const std::string best = bestMoveOf(uci.waitFor("bestmove"));
+            const auto lines = uci.lines();
+            ASSERT_GE(lines.size(), 3u);
+            EXPECT_TRUE(lines[lines.size() - 2].starts_with("info string sharpness"));
 
-        auto scored = scoredLines(lines);
-        std::optional<Info> bound;
-        if (!scored.empty() && scored.back().bound) {
-            bound = scored.back();
-            scored.pop_back();
+            auto scored = scoredLines(lines);
+            std::optional<Info> bound;
+            if (!scored.empty() && scored.back().bound) {
+                bound = scored.back();
+                scored.pop_back();
+            }
+            std::set<std::pair<int, int>> seen;
+            int deepest = 0;
+            for (const Info& line : scored) {
+                EXPECT_TRUE(seen.emplace(line.depth, line.multiPv).second)
+                    << "depth " << line.depth << " multipv " << line.multiPv << " again";
+                deepest = std::max(deepest, line.depth);
+            }
+            ASSERT_GE(scored.size(), static_cast<std::size_t>(multiPv));
+            const std::vector<Info> last(scored.end() - multiPv, scored.end());
+            std::set<std::string> firstMoves;
+            for (int k = 0; k < multiPv; ++k) {
+                const Info& line = last[static_cast<std::size_t>(k)];
+                EXPECT_EQ(line.multiPv, k + 1);
+                EXPECT_EQ(line.depth, deepest);
+                firstMoves.insert(line.pv.substr(0, line.pv.find(' ')));
+            }
+            EXPECT_EQ(firstMoves.size(), static_cast<std::size_t>(multiPv));
+            if (std::string_view(go) == "go depth 6") {
+                EXPECT_EQ(deepest, 6);
+            }
+
+            const auto closing = readInfo(lines[lines.size() - 3]);
+            ASSERT_TRUE(closing) << lines[lines.size() - 3];
+            for (const auto& l : lines) {
+                if (const auto info = readInfo(l)) {
+                    EXPECT_LE(info->nodes, closing->nodes) << l;
+                    EXPECT_LE(info->timeMs, closing->timeMs) << l;
+                }
+            }
+            const Info& played = bound ? *bound : last.front();
+            EXPECT_EQ(best, played.pv.substr(0, played.pv.find(' ')));
+            if (bound) {
+                EXPECT_EQ(multiPv, 1);
+                EXPECT_EQ(bound->depth, deepest + 1);
+                EXPECT_NE(bound->pv, last.front().pv);
+            }
         }
-        ASSERT_GE(scored.size(), static_cast<std::size_t>(2 * multiPv));
-        const std::vector<Info> last(scored.end() - multiPv, scored.end());
-        const int depth = last.front().depth;
-        std::map<int, Info> iteration;  // the same depth as it was first reported
-        for (auto it = scored.begin(); it != scored.end() - multiPv; ++it) {
-            EXPECT_LE(it->depth, depth);
-            if (it->depth == depth) iteration.emplace(it->multiPv, *it);
+    }
+}
+
+TEST(UciReport, AMatingGameSearchedMoveByMoveWithFourLinesAnswersEveryPosition) {
+    // A king, queen and bishop against a bare king, each position searched in order by one engine
+    // with four lines and a node budget. Scores left in the table by the earlier searches once
+    // drove one root move beyond the widest window at the last position, and depth 1 never ended.
+    const std::string start = "fen 1K1Q4/6k1/8/8/8/3B4/8/8 w - - 15 155 moves";
+    const std::vector<std::string> game = {"d8g5", "g7f8", "g5h6", "f8g8", "h6h3", "g8f8", "h3c8",
+                                           "f8f7", "c8c3", "f7f8", "d3e2", "f8g8", "c3f6", "g8h7"};
+    UciHarness uci;
+    uci.send("setoption name MultiPV value 4");
+    std::string moves;
+    std::vector<Info> last;
+    for (std::size_t ply = 0; ply <= game.size(); ++ply) {
+        SCOPED_TRACE(start + moves);
+        const std::size_t before = uci.lines().size();
+        uci.send("position " + start + moves);
+        uci.send("go nodes 5400");
+        const std::string best = bestMoveOf(uci.waitFor("bestmove"));
+        EXPECT_TRUE(parsePosition(start + moves + " " + best)) << best;
+        const auto all = uci.lines();
+        const std::vector<std::string> search(all.begin() + static_cast<std::ptrdiff_t>(before),
+                                              all.end());
+        for (const auto& l : search) {
+            if (const auto info = readInfo(l)) {
+                EXPECT_LE(info->nodes, 5400 + 64) << l;
+            }
         }
-        std::set<std::string> firstMoves;
-        for (int k = 0; k < multiPv; ++k) {
-            const Info& line = last[static_cast<std::size_t>(k)];
-            EXPECT_EQ(line.multiPv, k + 1);
-            EXPECT_EQ(line.depth, depth);
-            EXPECT_FALSE(line.bound);
-            ASSERT_TRUE(iteration.count(k + 1)) << "depth " << depth << " multipv " << k + 1;
-            EXPECT_EQ(line.score, iteration[k + 1].score);
-            EXPECT_EQ(line.pv, iteration[k + 1].pv);
-            EXPECT_GE(line.timeMs, iteration[k + 1].timeMs);
-            firstMoves.insert(line.pv.substr(0, line.pv.find(' ')));
-        }
-        EXPECT_EQ(firstMoves.size(), static_cast<std::size_t>(multiPv));
-        const Info& played = bound ? *bound : last.front();
-        EXPECT_EQ(best, played.pv.substr(0, played.pv.find(' ')));
-        if (bound) {
-            EXPECT_EQ(multiPv, 1);
-            EXPECT_EQ(bound->depth, depth + 1);
-            EXPECT_NE(bound->pv, last.front().pv);
+        last = scoredLines(search);
+        if (ply < game.size()) moves += " " + game[ply];
+    }
+    // 1K6/7k/5Q2/8/8/8/4B3/8 w: white mates in three at the soonest, so a nearer mate, or one
+    // for black, is a corrupted score.
+    ASSERT_GE(last.size(), 4u);
+    EXPECT_GE(last.back().depth, 2);
+    EXPECT_TRUE(last[last.size() - 4].score.starts_with("mate ")) << last[last.size() - 4].score;
+    for (const Info& line : last) {
+        if (line.score.starts_with("mate ")) {
+            EXPECT_GE(std::stoi(line.score.substr(5)), 3) << line.score;
         }
     }
 }

@@ -15,6 +15,7 @@
 #include "application/view_settings.h"
 #include "corvina_app.h"
 #include "presentation/support.h"
+#include "presentation/views/pgn_dialog.h"
 
 namespace corvina::testing {
 namespace {
@@ -206,6 +207,22 @@ TEST(CorvinaAppTest, AFileFromTheCommandLineOpensOnTheGamePage) {
     const char* args[] = {"-platform", "offscreen", name.constData()};
     ASSERT_EQ(CorvinaApp::fileArgument(3, args), path);
     ASSERT_TRUE(CorvinaApp::fileArgument(2, args).isEmpty());
+    // Any other argument is the file, also one that cannot be read: the dialog says why.
+    const struct {
+        std::vector<const char*> args;
+        const char* file;
+    } cases[] = {
+        {{"/nonexistent.pgn"}, "/nonexistent.pgn"},
+        {{"-style", "fusion", "--platform", "xcb", "-reverse", "a folder"}, "a folder"},
+        {{"-style=fusion", "game.pgn"}, "game.pgn"},
+        {{"--", "-named-so.pgn"}, "-named-so.pgn"},
+        {{"-reverse"}, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CorvinaApp::fileArgument(static_cast<int>(c.args.size()), c.args.data()),
+                  QString::fromUtf8(c.file))
+            << c.file;
+    }
 
     Harness h;
     StateContainer& c = *h.container;
@@ -221,6 +238,53 @@ TEST(CorvinaAppTest, AFileFromTheCommandLineOpensOnTheGamePage) {
         settle(h);
     }
     EXPECT_EQ(c.read(cells::gameState).moves().size(), 3u);
+}
+
+// A file named on the command line that cannot be read as a game: the window says so, in the
+// open dialog, and neither the game on the board nor the saved one is touched.
+TEST(CorvinaAppTest, AFileFromTheCommandLineThatIsNoGameIsReportedAndTheSavedGameKept) {
+    ensureApplication();
+    QTemporaryDir dir;
+    const QString notPgn = dir.filePath(QStringLiteral("passwd"));
+    {
+        QFile file(notPgn);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("root:x:0:0:root:/root:/bin/bash\ndaemon:x:1:1::/usr/sbin:/bin/false\n");
+    }
+    const struct {
+        QString path;
+        QString status;
+    } cases[] = {
+        {notPgn, QString::fromUtf8("Could not parse PGN \u2014 check the content")},
+        {dir.filePath(QStringLiteral("missing.pgn")),
+         QStringLiteral("Error reading file: the file no longer exists")},
+        {dir.path(), QStringLiteral("Error reading file: it is a folder, not a file")},
+    };
+    for (const auto& c : cases) {
+        Harness h;
+        StateContainer& c0 = *h.container;
+        h.persistence->game = "[Event \"Saved\"]\n\n1. e4 *";
+        c0.replace(cells::showWelcome, false);
+        RecordingWindow window;
+        CorvinaApp app(std::move(h.container), window);
+        ASSERT_NE(app.gamePage(), nullptr);
+        ImportServices services;
+        services.runner = [](std::function<void()> task) { task(); };  // read in place
+        app.gamePage()->setPgnDialogServices(services);
+        app.openFileOnStart(c.path);
+        app.resize(1200, 800);
+        app.show();
+        settle(h);
+        PgnDialog* dialog = nullptr;
+        for (QWidget* w : app.findChildren<QWidget*>()) {
+            if (auto* d = dynamic_cast<PgnDialog*>(w)) dialog = d;
+        }
+        ASSERT_NE(dialog, nullptr) << c.path.toStdString();
+        EXPECT_EQ(dialog->statusMessage(), c.status);
+        EXPECT_FALSE(dialog->statusIsSuccess());
+        EXPECT_EQ(h.persistence->gameSaves, 0);
+        EXPECT_EQ(h.persistence->game, "[Event \"Saved\"]\n\n1. e4 *");
+    }
 }
 
 }  // namespace

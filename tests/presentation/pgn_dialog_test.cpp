@@ -133,17 +133,28 @@ TEST_F(PgnDialogTest, OpenFileOfSeveralGamesListsThem) {
     EXPECT_EQ(plies(), 0u);
 }
 
-// Too large for the text field: the games are listed, the field stays as it was.
+// Too large for the text field: the games are listed, the status says why the file's text is
+// not shown, and the field keeps what the user had typed, also back on the import page.
 TEST_F(PgnDialogTest, AFileTooLargeForTheFieldStillLists) {
     const QByteArray comment(static_cast<qsizetype>(ImportNotifier::kEditorLimit), 'x');
     open();
     dialog_->setPgnText("typed before");
     openThroughDialog(writeFile("large.pgn", "[Event \"A\"]\n\n1. e4 {" + comment +
                                                  "} e5 *\n\n[Event \"B\"]\n\n1. d4 *\n"));
-    EXPECT_EQ(dialog_->statusMessage(), "Found 2 games in file");
+    EXPECT_EQ(dialog_->statusMessage(), "Found 2 games in file (too large to show as text)");
     EXPECT_TRUE(dialog_->isShowingGameList());
-    EXPECT_TRUE(dialog_->pgnText().isEmpty());
     EXPECT_EQ(dialog_->multiGameList()->all()[0].moveCount, 2);
+    dialog_->backToImport();
+    EXPECT_EQ(dialog_->pgnText(), "typed before");
+
+    // One game that cannot be read, too large to show for mending: said so, the field kept.
+    openThroughDialog(writeFile("large bad.pgn", "[Event \"A\"]\n\n1. e5 {" + comment + "} *\n"));
+    EXPECT_EQ(
+        dialog_->statusMessage(),
+        QString::fromUtf8("Could not parse PGN \u2014 the file is too large to show as text"));
+    EXPECT_FALSE(dialog_->statusIsSuccess());
+    EXPECT_EQ(dialog_->pgnText(), "typed before");
+    EXPECT_EQ(plies(), 0u);
 }
 
 TEST_F(PgnDialogTest, CancelledOpenChangesNothing) {
@@ -270,9 +281,11 @@ TEST_F(PgnDialogTest, LargeTextsListOnTheWorker) {
     held();
     settle(h_);
     EXPECT_FALSE(progress->isVisibleTo(dialog_));
-    EXPECT_EQ(dialog_->statusMessage(), QStringLiteral("Found %1 games").arg(count));
+    EXPECT_EQ(dialog_->statusMessage(),
+              QStringLiteral("Found %1 games (too large to show as text)").arg(count));
     EXPECT_EQ(dialog_->gameList()->count(), count);
-    EXPECT_TRUE(dialog_->pgnText().isEmpty());  // too large for the field; each game has its text
+    // Too large for the field, which keeps what it had; each game has its own text.
+    EXPECT_EQ(dialog_->pgnText(), QString::fromUtf8(kThreeGames));
 
     dialog_->backToImport();
     dialog_->setPgnText(large);

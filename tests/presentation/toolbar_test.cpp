@@ -14,6 +14,7 @@
 #include "presentation/views/message_bar.h"
 #include "presentation/views/modal_overlay.h"
 #include "presentation/views/navigation_button.h"
+#include "presentation/views/setup_widgets.h"
 #include "presentation/views/toolbar_menus.h"
 
 namespace corvina::testing {
@@ -193,7 +194,7 @@ TEST_F(ToolbarTest, ActiveStatesAndToggles) {
     click(Item::analysis);
     EXPECT_TRUE(h_.c().read(cells::engineAnalysis).isEnabled);
     EXPECT_TRUE(controls_->isActive(Item::analysis));
-    EXPECT_EQ(h_.engine->last().depth, 8);
+    EXPECT_EQ(h_.engine->last().fen, h_.board().fen());  // the position shown, analysed
 
     auto* sound = controls_->item(Item::sound);
     EXPECT_EQ(sound->toolTip(), QStringLiteral("Sound: On (click to mute)"));
@@ -269,6 +270,59 @@ TEST_F(ToolbarTest, SetupRemembersTheLastGameAndNamesTheColour) {
     EXPECT_EQ(state.timeControl, TimeControl(3, 2));
 }
 
+// The strength item during a game opens the setup dialog on the game's choices; confirming
+// applies only the strength: the game, its moves and its time control go on.
+TEST_F(ToolbarTest, ChoosingAStrengthDuringAGameChangesOnlyTheStrength) {
+    playAsWhite();
+    ASSERT_TRUE(h_.userMove("e2e4"));
+    h_.clock->advance(EnginePlayNotifier::kFirstMoveDelayMs);
+    h_.engine->answer("e7e5");
+    settle(h_);
+    ASSERT_EQ(h_.board().moves().size(), 2u);
+    // Opens the dialog from the menu; `choose` picks in it before "Play".
+    const auto confirm = [this](const std::function<void(SetupBody&)>& choose) {
+        menuItem(*controls_->playButton()->menu(), "settings")->trigger();
+        settle(h_);
+        // The one open now: a closed one may wait for its deletion.
+        QWidget* dialog = nullptr;
+        for (QWidget* w : controls_->findChildren<QWidget*>(QStringLiteral("GameSetupDialog")))
+            if (!w->isHidden()) dialog = w;
+        ASSERT_NE(dialog, nullptr);
+        // The widgets declare no meta-objects of their own: found by their C++ type.
+        SetupBody* body = nullptr;
+        HoverButton* play = nullptr;
+        for (QWidget* w : dialog->findChildren<QWidget*>()) {
+            if (auto* b = dynamic_cast<SetupBody*>(w)) body = b;
+            auto* button = dynamic_cast<HoverButton*>(w);
+            if (button != nullptr && w->objectName() == QLatin1String("Play")) play = button;
+        }
+        ASSERT_NE(body, nullptr);
+        ASSERT_NE(play, nullptr);
+        // The game's time control is the one chosen when the dialog opens.
+        EXPECT_TRUE(body->presetChip(TimeControl(5, 0))->isSelected());
+        choose(*body);
+        play->click();
+        settle(h_);
+    };
+    const auto expectGameGoesOnWith = [this](DifficultyLevel level, const char* tooltip) {
+        const EnginePlayState play = h_.c().read(cells::enginePlay);
+        EXPECT_EQ(play.difficulty, level);
+        EXPECT_EQ(play.timeControl, TimeControl(5, 0));
+        EXPECT_EQ(play.mode, EnginePlayMode::playAsWhite);
+        EXPECT_EQ(h_.board().moves().size(), 2u);
+        EXPECT_EQ(controls_->playButton()->toolTip(), QString::fromLatin1(tooltip));
+    };
+
+    // Another time control alone: the game's strength was preselected and stays.
+    confirm([](SetupBody& body) { body.presetChip(TimeControl(3, 2))->click(); });
+    expectGameGoesOnWith(DifficultyLevel::clubPlayer, "Club Player | 5+0");
+    confirm([](SetupBody& body) {
+        body.tile(DifficultyLevel::strategist)->click();
+        body.presetChip(TimeControl(3, 2))->click();
+    });
+    expectGameGoesOnWith(DifficultyLevel::strategist, "Strategist | 5+0");
+}
+
 TEST_F(ToolbarTest, ResignAsksFirst) {
     playAsWhite();
     click(Item::resign);
@@ -333,7 +387,7 @@ TEST_F(ToolbarTest, PieceSetAndThemeMenusFallBackToTheFirstEntry) {
     EXPECT_EQ(themes->toolTip(), QStringLiteral("Board: Tournament Slate"));
     EXPECT_TRUE(menuItem(*sets->menu(), "staunton")->isChecked());
     ASSERT_EQ(sets->menu()->actions().size(), 8);
-    ASSERT_EQ(themes->menu()->actions().size(), 5);
+    ASSERT_EQ(themes->menu()->actions().size(), 6);  // the five of the table and high contrast
 
     menuItem(*sets->menu(), "marble")->trigger();
     menuItem(*themes->menu(), "sage-green")->trigger();

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -53,6 +54,36 @@ TEST(PrivateTempDir, RefusesLinksFilesAndOtherUsersFolders) {
         ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), 65534, 65534), 0);
         EXPECT_FALSE(privateDirAt(theirs));
     }
+}
+
+// Each running program has a folder of its own, gone when it ends; the folders of programs
+// that ended without clearing theirs go at the next start, those of running ones stay.
+TEST(ProcessTempDir, OwnFolderClearedOnExitAndEndedProgramsFoldersAtStart) {
+    QTemporaryDir temp;
+    const QString base = temp.path() + "/corvina-user";
+    const QString ended = base + "/999999999";  // above any process number Linux hands out
+    const QString running = base + "/" + QString::number(getppid());
+    const QString other = base + "/notes";
+    for (const QString& folder : {ended + "/corvina_sounds", running, other})
+        ASSERT_TRUE(QDir().mkpath(folder));
+    const QString own = base + "/" + QString::number(QCoreApplication::applicationPid());
+    {
+        const ProcessTempDir folder(base);
+        ASSERT_EQ(folder.path(), own);
+        EXPECT_EQ(modeOf(own), 0700u);
+        EXPECT_FALSE(QFile::exists(ended));
+        EXPECT_TRUE(QFile::exists(running));
+        EXPECT_TRUE(QFile::exists(other));
+        QFile copy(own + "/corvina_book.bin");
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    }
+    EXPECT_FALSE(QFile::exists(own));
+    EXPECT_TRUE(QFile::exists(running));
+
+    const auto program = processTempDir();
+    ASSERT_TRUE(program);
+    EXPECT_EQ(*program,
+              *privateTempDir() + "/" + QString::number(QCoreApplication::applicationPid()));
 }
 
 }  // namespace

@@ -4,6 +4,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#ifndef _WIN32
+#include <sys/resource.h>
+
+#include <csignal>
+#endif
+
 #include "infrastructure/services/text_file.h"
 
 namespace corvina {
@@ -50,6 +56,38 @@ TEST(TextFile, WriteReplacesWholeOrNotAtAll) {
     EXPECT_NE(TextFile::write(dir.filePath("missing/game.pgn"), "x"), std::nullopt);
     EXPECT_NE(TextFile::write(dir.path(), "x"), std::nullopt);
 }
+
+#ifndef _WIN32
+// A write the file system refuses part way (here a file-size limit the kernel enforces, as a
+// full disk would): the old file stays whole and the error says why. Small texts are the case
+// that matters: they sit in a write buffer until the commit, where a failure went unnoticed.
+TEST(TextFile, AFailedWriteKeepsTheOldFileAndSaysWhy) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("game.pgn");
+    ASSERT_EQ(TextFile::write(path, "[Event \"old\"]\n\n1. e4 *"), std::nullopt);
+
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);  // a write beyond it then fails
+    std::optional<QString> error;
+    for (const std::size_t size : {std::size_t{4000}, std::size_t{100000}}) {
+        rlimit tight = saved;
+        tight.rlim_cur = 1024;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+        error = TextFile::write(path, std::string(size, 'x'));
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        EXPECT_TRUE(error.has_value()) << size << " bytes written past the limit";
+        if (error) {
+            EXPECT_FALSE(error->isEmpty());
+        }
+        const TextFileRead read = TextFile::read(path);
+        ASSERT_TRUE(read.ok());
+        EXPECT_EQ(read.text, "[Event \"old\"]\n\n1. e4 *") << size;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"game.pgn"}) << size;
+    }
+    std::signal(SIGXFSZ, oldSignal);
+}
+#endif
 
 }  // namespace
 }  // namespace corvina

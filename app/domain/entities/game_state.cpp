@@ -104,12 +104,28 @@ std::optional<GameState> GameState::makeMove(Square from, Square to,
     move.isCheck = next.kingAttacked(next.turn());
     move.san = entry->san.empty() ? move.uci() : entry->san;
 
+    // The move the record already has next, at its end, leaves the line as it was.
+    const bool sameLine = currentIndex_ + 2 == moveCount() &&
+                          (*moves_)[static_cast<std::size_t>(currentIndex_ + 1)] == move;
     auto moves =
         std::make_shared<std::vector<Move>>(moves_->begin(), moves_->begin() + (currentIndex_ + 1));
     moves->push_back(std::move(move));
     GameNode current{next.fen()};
-    return GameState(std::move(next), std::move(moves), rootNode_, std::move(current),
-                     currentIndex_ + 1, headers_);
+    GameState made(std::move(next), std::move(moves), rootNode_, std::move(current),
+                   currentIndex_ + 1, headers_);
+    // A result read with the game belongs to its moves: a changed line is decided by its own
+    // last position, so a won game played on from an earlier move is not written as won.
+    const std::string* result = headers_->find("Result");
+    if (!sameLine && result != nullptr) {
+        const std::string now = made.isCheckmate() ? (made.isWhiteTurn() ? "0-1" : "1-0")
+                                                   : (made.isDraw() ? "1/2-1/2" : "*");
+        if (*result != now) {
+            auto headers = std::make_shared<HeaderMap>(*headers_);
+            headers->set("Result", now);
+            made.headers_ = std::move(headers);
+        }
+    }
+    return made;
 }
 
 std::string GameState::fenAtMove(int index) const {

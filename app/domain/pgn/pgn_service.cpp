@@ -6,7 +6,9 @@
 #include <ctime>
 #include <utility>
 
-#include "domain/pgn/pgn_scanners.h"
+#include "domain/pgn/pgn_main_line.h"
+#include "domain/pgn/pgn_move_scan.h"
+#include "domain/pgn/pgn_reader.h"
 
 namespace corvina {
 
@@ -57,16 +59,6 @@ void appendLaidOut(std::string& out, string_view moveText) {
     }
     out += line;
 }
-
-struct ResultSink {
-    PgnParseResult& result;
-    void tag(string_view name, string_view value) {
-        result.headers.set(std::string(name), std::string(value));
-    }
-    void token(string_view t) { result.moves.push_back(castlingWithOhs(t)); }
-    // A move token and its blank take at least three bytes; most take four or more.
-    void reserve(std::size_t moveTextBytes) { result.moves.reserve(moveTextBytes / 4 + 1); }
-};
 
 // The name, whose length is already known to be that of the word: compared without a call.
 template <std::size_t N>
@@ -134,47 +126,29 @@ std::string PgnGameInfo::displaySubtitle() const {
     return event + " (" + date + ") - " + result;
 }
 
-std::string PgnService::removeComments(std::string text) {
-    if (isPlainMoveText(text)) {
-        // Nothing for the other steps to do but the end that the marker leaves.
-        removeFinalResult(text);
-        while (!text.empty() && text.back() == ' ') text.pop_back();
-        return text;
-    }
-    removeBraceComments(text);
-    removeVariations(text);
-    removeNags(text);
-    removeFinalResult(text);
-    collapseSpaces(text);
-    return text;
-}
-
-template <class Sink>
-void PgnService::finishGame(std::string& moveText, Sink& sink) {
-    moveText = removeComments(std::move(moveText));
-    const std::size_t n = moveText.size();
-    sink.reserve(n);
-    moveText.append(kPadding, '\0');
-    forEachMoveToken(moveText.data(), n, [&](string_view token) { sink.token(token); });
-    moveText.clear();
-}
-
 PgnParseResult PgnService::parse(string_view text) {
+    // The first game only: a tag section after its move text belongs to the next.
+    class FirstGame final : public MainLineReader<MoveTokens> {
+      public:
+        explicit FirstGame(PgnParseResult& result) : result_(result) {}
+        void reserve(std::size_t moves) { line.moves.reserve(moves); }
+        void header(string_view name, string_view value) override {
+            result_.headers.set(std::string(name), std::string(value));
+        }
+        bool endGame(string_view) override {
+            result_.moves = std::move(line.moves);
+            return false;
+        }
+
+      private:
+        PgnParseResult& result_;
+    };
     PgnParseResult result;
     result.headers.reserve(16);  // the seven roster tags and the usual others
-    ResultSink sink{result};
-    MoveTextBuilder moveText;
-    // The first game only: a tag section after its move text belongs to the next.
-    struct Reader {
-        ResultSink& sink;
-        MoveTextBuilder& moveText;
-        void tag(string_view name, string_view value) { sink.tag(name, value); }
-        void moveLine(string_view line) { moveText.add(line); }
-        bool gameEnd(string_view) { return false; }
-    } reader{sink, moveText};
-    readGames(text, reader);
-    moveText.finish();
-    finishGame(moveText.text(), sink);
+    FirstGame reader(result);
+    // Room for a short game's moves: small enough for the allocator's quickest path.
+    reader.reserve(std::min<std::size_t>(text.size() / 8, 32));
+    readPgn(text, reader);
     return result;
 }
 
@@ -241,57 +215,53 @@ std::optional<GameState> PgnService::loadFromPgn(string_view text) {
 }
 
 PgnLoadResult PgnService::loadWithReport(string_view text) {
+    // Nothing here throws but the allocator, whose failure is the caller's to see.
     PgnLoadResult out;
-    try {
-        PgnParseResult parsed = parse(text);
-        out.tokens = static_cast<int>(parsed.moves.size());
-        const std::string* fen = parsed.headers.find("FEN");
-        std::string startingFen = fen ? *fen : std::string(kStandardStart);
-        // A rejected FEN leaves the empty position, on which no move can be played. Most games
-        // start from the usual position, which is read once.
-        static const chess::Position kStart = chess::Position::startpos();
-        const auto start = fen ? chess::Position::fromFen(startingFen) : kStart;
-        chess::Position position = start.value_or(chess::Position());
-        std::vector<Move> moves;
-        moves.reserve(parsed.moves.size());
-        chess::MoveList movesToTarget;
-        chess::Undo undo;
-        for (std::string& token : parsed.moves) {
-            const auto stopHere = [&](PgnLoadStop::Reason reason) {
-                out.stop = PgnLoadStop{reason, token, position.fullmoveNumber(),
-                                       position.sideToMove() == chess::Black};
-            };
-            if (!start) {
-                stopHere(PgnLoadStop::Reason::RejectedFen);
-                break;
-            }
-            if (isNullMove(token)) {
-                stopHere(PgnLoadStop::Reason::NullMove);
-                break;
-            }
-            // Only the moves to the token's target are generated, and the move is made once:
-            // the check sign comes from the position after it.
-            const chess::SanReading reading = chess::readSan(position, token, movesToTarget);
-            if (reading.matches != 1) {
-                stopHere(reading.matches == 0 ? PgnLoadStop::Reason::NoLegalMove
-                                              : PgnLoadStop::Reason::AmbiguousMove);
-                break;
-            }
-            std::string san = chess::sanWithoutCheckSign(position, reading.move, movesToTarget);
-            const chess::Piece onTarget = position.pieceOn(reading.move.to());
-            position.makeMove(reading.move, undo);
-            const char sign = chess::checkSign(position);
-            if (sign) san += sign;
-            moves.push_back(createMoveFromSan(onTarget, reading.move, std::move(san), sign != 0));
+    PgnParseResult parsed = parse(text);
+    out.tokens = static_cast<int>(parsed.moves.size());
+    const std::string* fen = parsed.headers.find("FEN");
+    std::string startingFen = fen ? *fen : std::string(kStandardStart);
+    // A rejected FEN leaves the empty position, on which no move can be played. Most games
+    // start from the usual position, which is read once.
+    static const chess::Position kStart = chess::Position::startpos();
+    const auto start = fen ? chess::Position::fromFen(startingFen) : kStart;
+    chess::Position position = start.value_or(chess::Position());
+    std::vector<Move> moves;
+    moves.reserve(parsed.moves.size());
+    chess::MoveList movesToTarget;
+    chess::Undo undo;
+    for (std::string& token : parsed.moves) {
+        const auto stopHere = [&](PgnLoadStop::Reason reason) {
+            out.stop = PgnLoadStop{reason, token, position.fullmoveNumber(),
+                                   position.sideToMove() == chess::Black};
+        };
+        if (!start) {
+            stopHere(PgnLoadStop::Reason::RejectedFen);
+            break;
         }
-        out.halfMoves = static_cast<int>(moves.size());
-        if (!parsed.moves.empty() && moves.empty()) return out;
-        out.game = GameState::fromPgnParsed(std::move(startingFen), std::move(parsed.headers),
-                                            std::move(moves), position);
-    } catch (...) {
-        // Whatever went wrong, the caller reports "no game".
-        out.game.reset();
+        if (isNullMove(token)) {
+            stopHere(PgnLoadStop::Reason::NullMove);
+            break;
+        }
+        // Only the moves to the token's target are generated, and the move is made once:
+        // the check sign comes from the position after it.
+        const chess::SanReading reading = chess::readSan(position, token, movesToTarget);
+        if (reading.matches != 1) {
+            stopHere(reading.matches == 0 ? PgnLoadStop::Reason::NoLegalMove
+                                          : PgnLoadStop::Reason::AmbiguousMove);
+            break;
+        }
+        std::string san = chess::sanWithoutCheckSign(position, reading.move, movesToTarget);
+        const chess::Piece onTarget = position.pieceOn(reading.move.to());
+        position.makeMove(reading.move, undo);
+        const char sign = chess::checkSign(position);
+        if (sign) san += sign;
+        moves.push_back(createMoveFromSan(onTarget, reading.move, std::move(san), sign != 0));
     }
+    out.halfMoves = static_cast<int>(moves.size());
+    if (!parsed.moves.empty() && moves.empty()) return out;
+    out.game = GameState::fromPgnParsed(std::move(startingFen), std::move(parsed.headers),
+                                        std::move(moves), position);
     return out;
 }
 
@@ -348,70 +318,71 @@ std::string PgnService::generate(const GameState& game, std::chrono::year_month_
 }
 
 std::vector<std::string> PgnService::splitMultipleGames(string_view text) {
-    struct Reader {
+    class Split final : public PgnVisitor {
+      public:
         std::vector<std::string> games;
-        void tag(string_view, string_view) {}
-        void moveLine(string_view) {}
-        bool gameEnd(string_view game) {
+        bool endHeaders() override { return false; }
+        bool endGame(string_view game) override {
             if (!game.empty()) games.emplace_back(game);
             return true;
         }
-    } reader;
-    readGames(text, reader);
-    return std::move(reader.games);
+    } split;
+    readPgn(text, split);
+    return std::move(split.games);
 }
 
 std::vector<PgnGameInfo> PgnService::parseMultiple(string_view text) {
     return *parseMultiple(text, nullptr);
 }
 
-// One pass: each game's lines are read as the split passes them.
 std::optional<std::vector<PgnGameInfo>> PgnService::parseMultiple(string_view text,
                                                                   const ListProgress& progress) {
-    struct Reader {
-        string_view text;
-        const ListProgress& progress;
+    class Listing final : public MainLineReader<MoveCount> {
+      public:
+        Listing(string_view text, const ListProgress& progress)
+            : text_(text), progress_(progress) {}
         std::vector<PgnGameInfo> infos;
-        MoveTextBuilder moveText;
-        InfoSink sink;
-        std::size_t reported = 0;
         bool stopped = false;
 
-        void tag(string_view name, string_view value) { sink.tag(name, value); }
-        void moveLine(string_view line) { moveText.add(line); }
-        bool gameEnd(string_view game) {
+        void header(string_view name, string_view value) override { tags_.tag(name, value); }
+        bool endGame(string_view game) override {
             if (!game.empty()) {
-                moveText.finish();
                 PgnGameInfo& info = infos.emplace_back();
                 info.index = static_cast<int>(infos.size()) - 1;
                 info.pgn.assign(game);
-                info.event.assign(sink.event.value_or("Unknown Event"));
-                info.white.assign(sink.white.value_or("Unknown"));
-                info.black.assign(sink.black.value_or("Unknown"));
-                info.date.assign(sink.date.value_or("?"));
-                info.result.assign(sink.result.value_or("*"));
-                info.eco.assign(sink.eco.value_or(""));
-                info.opening.assign(sink.opening.value_or(""));
-                info.variation.assign(sink.variation.value_or(""));
-                info.moveCount = countMoveTokens(moveText.text());
+                info.event.assign(tags_.event.value_or("Unknown Event"));
+                info.white.assign(tags_.white.value_or("Unknown"));
+                info.black.assign(tags_.black.value_or("Unknown"));
+                info.date.assign(tags_.date.value_or("?"));
+                info.result.assign(tags_.result.value_or("*"));
+                info.eco.assign(tags_.eco.value_or(""));
+                info.opening.assign(tags_.opening.value_or(""));
+                info.variation.assign(tags_.variation.value_or(""));
+                info.moveCount = static_cast<int>(line.size());
             }
-            sink = InfoSink{};
-            moveText.clear();
-            if (!progress) return true;
-            const auto done = static_cast<std::size_t>(game.data() + game.size() - text.data());
-            return done - reported < kProgressStep || report(done);
+            tags_ = InfoSink{};
+            clearLine();
+            if (!progress_) return true;
+            const auto done = static_cast<std::size_t>(game.data() + game.size() - text_.data());
+            return done - reported_ < kProgressStep || report(done);
         }
         bool report(std::size_t done) {
-            reported = done;
-            stopped = !progress(done, text.size());
+            reported_ = done;
+            stopped = !progress_(done, text_.size());
             return !stopped;
         }
-    } reader{text, progress, {}, {}, {}};
-    reader.infos.reserve(gamesExpected(text));
-    readGames(text, reader);
-    if (progress && !reader.stopped) reader.report(text.size());
-    if (reader.stopped) return std::nullopt;
-    return std::move(reader.infos);
+
+      private:
+        string_view text_;
+        const ListProgress& progress_;
+        InfoSink tags_;
+        std::size_t reported_ = 0;
+    } listing(text, progress);
+    listing.infos.reserve(gamesExpected(text));
+    readPgn(text, listing);
+    if (progress && !listing.stopped) listing.report(text.size());
+    if (listing.stopped) return std::nullopt;
+    return std::move(listing.infos);
 }
 
 }  // namespace corvina

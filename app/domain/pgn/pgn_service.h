@@ -110,15 +110,11 @@ class PgnService {
                                                                  const ListProgress& progress);
 
   private:
-    static std::string removeComments(std::string text);
     static Move createMoveFromSan(chess::Piece onTarget, chess::Move made, std::string san,
                                   bool isCheck);
     static Piece pieceFromChessData(chess::Game::PieceInfo piece);
     static PieceType pieceTypeFromChessType(char type);
     static std::optional<PieceType> pieceTypeFromChar(char letter);
-
-    template <class Sink>
-    static void finishGame(std::string& moveText, Sink& sink);
 };
 
 }  // namespace corvina

@@ -25,7 +25,7 @@ BookCopy writeBookCopy(std::span<const char> bytes, std::optional<QString> folde
 }
 
 BookCopy writeBookCopy(std::span<const char> bytes) {
-    return writeBookCopy(bytes, privateTempDir());
+    return writeBookCopy(bytes, processTempDir());
 }
 
 }  // namespace corvina

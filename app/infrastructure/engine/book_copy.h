@@ -27,7 +27,7 @@ struct BookCopy {
 inline constexpr const char* kBookFileName = "corvina_book.bin";
 
 // Writes the bytes to kBookFileName in the folder, replacing any file or link of that name.
-// No folder given: the user's private temporary folder.
+// No folder given: the program's own folder in the user's private temporary one.
 BookCopy writeBookCopy(std::span<const char> bytes, std::optional<QString> folder);
 BookCopy writeBookCopy(std::span<const char> bytes);
 

@@ -168,6 +168,22 @@ void ChessEngine::calculateBestMove(const std::string& fen, int depth, const Sea
     pump();
 }
 
+void ChessEngine::analyze(const std::string& fen, int lines, ProgressCallback progress,
+                          ResultCallback done) {
+    const ResultCallback reply = answerOnce<EngineResultPtr>(clock_, std::move(done), nullptr);
+    if (std::holds_alternative<Disposed>(state_)) {
+        reply(nullptr);
+        return;
+    }
+    cancelWaitingSearches();
+    SearchOptions options;
+    options.lines = std::clamp(lines, 1, 256);
+    queue_.push_back(SearchRequest{fen, 0, options, reply, std::move(progress)});
+    if (auto* s = std::get_if<Searching>(&state_)) requestStop(*s);
+    if (std::holds_alternative<Stopped>(state_)) start();
+    pump();
+}
+
 void ChessEngine::cancelWaitingSearches() {
     std::erase_if(queue_, [](Request& r) {
         auto* search = std::get_if<SearchRequest>(&r);
@@ -349,10 +365,16 @@ void ChessEngine::beginSearch(SearchRequest& request, chess::Position position) 
     s.position = position;
     s.isBlackToMove = uci::isBlackToMove(request.fen);
     s.goSentAtMs = clock_->nowMs();
+    s.onProgress = std::move(request.onProgress);
     send("position fen " + request.fen);
-    send("go depth " + std::to_string(request.depth) + " movetime " + std::to_string(moveTime));
-    s.limit =
-        arm(std::chrono::milliseconds(moveTime) + config_.searchSlack, &ChessEngine::onSearchLimit);
+    if (s.onProgress) {
+        // Until stopped: no time limit, but the watchdog still looks after it.
+        send("go infinite");
+    } else {
+        send("go depth " + std::to_string(request.depth) + " movetime " + std::to_string(moveTime));
+        s.limit = arm(std::chrono::milliseconds(moveTime) + config_.searchSlack,
+                      &ChessEngine::onSearchLimit);
+    }
     s.watchdog = arm(config_.pingAfter, &ChessEngine::onWatchdog, true);
 }
 
@@ -360,6 +382,14 @@ void ChessEngine::beginSearch(SearchRequest& request, chess::Position position) 
 bool ChessEngine::syncOptions(const SearchOptions& options) {
     bool sent = false;
     const auto& offered = process_.offered;
+    if (const auto multipv = offered.find("multipv");
+        multipv != offered.end() && process_.sentLines != options.lines) {
+        std::int64_t value = options.lines;
+        if (multipv->second) value = std::clamp(value, multipv->second->min, multipv->second->max);
+        send("setoption name MultiPV value " + std::to_string(value));
+        process_.sentLines = options.lines;
+        sent = true;
+    }
     if (offered.contains(std::string(kOwnBook)) && process_.sentOwnBook != options.fromBook) {
         send(std::string("setoption name OwnBook value ") + (options.fromBook ? "true" : "false"));
         process_.sentOwnBook = options.fromBook;
@@ -393,6 +423,8 @@ bool ChessEngine::syncOptions(const SearchOptions& options) {
 // The search's caller, if any, is answered now; its "bestmove" is still owed, under a deadline.
 void ChessEngine::requestStop(Searching& s) {
     if (s.done) std::exchange(s.done, {})(nullptr);
+    s.onProgress = {};
+    s.flush = {};
     if (s.stopRequested) return;
     s.stopRequested = true;
     s.limit = arm(config_.stopTimeout, &ChessEngine::onStopDeadline);
@@ -459,6 +491,7 @@ void ChessEngine::onWatchdog(std::uint64_t token) {
 void ChessEngine::onBestmove(std::string_view line) {
     Searching s = std::move(std::get<Searching>(state_));
     state_ = Idle{};
+    if (s.onProgress && s.flush.timer.isActive()) reportProgress(s);
     if (!s.done) {
         // Stopped or replaced: the engine settles before the next request.
         settle({});
@@ -492,6 +525,31 @@ void ChessEngine::onBestmove(std::string_view line) {
     carriedOver_ = false;
     s.done(std::move(result));
     pump();
+}
+
+void ChessEngine::onFlush(std::uint64_t token) {
+    auto* s = std::get_if<Searching>(&state_);
+    if (s == nullptr || s->flush.token != token || !s->onProgress) return;
+    s->flush = {};
+    reportProgress(*s);
+}
+
+void ChessEngine::reportProgress(Searching& s) {
+    auto snapshot = std::make_shared<AnalysisSnapshot>();
+    for (const auto& [index, line] : s.lines) {
+        std::vector<std::string> pv = legalPrefix(s.position, line.pv);
+        if (pv.empty()) continue;  // nothing playable yet, or the engine's variation is wrong
+        snapshot->lines.push_back({.index = index,
+                                   .score = s.isBlackToMove ? negated(line.score) : line.score,
+                                   .depth = line.depth,
+                                   .pv = std::move(pv)});
+    }
+    const uci::SearchProgress& first = s.progress;
+    snapshot->nodes = first.nodes;
+    snapshot->timeMs = first.timeMs;
+    snapshot->nps = first.timeMs > 0 ? first.nodes * 1000 / first.timeMs : 0;
+    snapshot->sharpness = first.sharpness;
+    s.onProgress(std::move(snapshot));
 }
 
 // --- Settling -------------------------------------------------------------------------------
@@ -554,7 +612,13 @@ void ChessEngine::onLine(std::string_view line) {
     if (bestmove) {
         onBestmove(text);
     } else if (s->done && text.starts_with("info ")) {
-        uci::parseInfoLine(text, s->progress);
+        const int index = uci::multipvIndex(text);
+        if (index == 1) uci::parseInfoLine(text, s->progress);
+        if (s->onProgress) {
+            uci::parseInfoLine(text, s->lines[index]);
+            if (!s->flush.timer.isActive())
+                s->flush = arm(config_.progressInterval, &ChessEngine::onFlush);
+        }
     }
 }
 

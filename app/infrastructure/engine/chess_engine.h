@@ -52,6 +52,8 @@ struct ChessEngineConfig {
     // A search silent for this long is asked "isready"; no line at all within readyTimeout
     // after that means the engine hangs.
     std::chrono::milliseconds pingAfter{3000};
+    // An analysis's reports are coalesced to at most one per interval (a display's frame).
+    std::chrono::milliseconds progressInterval{EngineClient::kProgressIntervalMs};
 };
 
 class ChessEngine final : public EngineClient {
@@ -78,6 +80,9 @@ class ChessEngine final : public EngineClient {
     // The newest request wins: a search running or still waiting to begin answers null.
     void calculateBestMove(const std::string& fen, int depth, const SearchOptions& options,
                            ResultCallback done) override;
+    // Like a search, the newest request wins; the engine's lines reach `progress` coalesced.
+    void analyze(const std::string& fen, int lines, ProgressCallback progress,
+                 ResultCallback done) override;
     // Ends the running search and any search not yet begun (both answer null); sends "stop"
     // whenever an engine is running.
     void stop() override;
@@ -111,6 +116,7 @@ class ChessEngine final : public EngineClient {
         int depth = 0;
         SearchOptions options;
         ResultCallback done;
+        ProgressCallback onProgress = {};  // set: "go infinite", reporting its lines
     };
     struct NewGameRequest {
         DoneCallback done;
@@ -142,6 +148,10 @@ class ChessEngine final : public EngineClient {
         Deadline watchdog;           // silence is answered by "isready", then by an ending
         bool heardSinceCheck = false;
         std::optional<std::int64_t> pingSentAtMs;
+        // An analysis: its lines by MultiPV index, reported at most once per interval.
+        ProgressCallback onProgress;
+        std::map<int, uci::SearchProgress> lines;
+        Deadline flush;
     };
     struct Settling {
         std::function<void(bool ok)> then;  // on "readyok"
@@ -166,6 +176,7 @@ class ChessEngine final : public EngineClient {
         std::optional<std::int64_t> sentElo;
         std::optional<bool> sentOwnBook;
         std::optional<std::string> sentBook;
+        int sentLines = 1;  // its MultiPV; engines start with one line
     };
 
     // Transitions.
@@ -183,6 +194,8 @@ class ChessEngine final : public EngineClient {
     void onStopDeadline(std::uint64_t token);
     void onWatchdog(std::uint64_t token);
     void onSettleTimeout(std::uint64_t token);
+    void onFlush(std::uint64_t token);
+    void reportProgress(Searching& search);
     void onBestmove(std::string_view line);
     void settle(std::function<void(bool ok)> then);
     void onReadyok();

@@ -34,6 +34,25 @@ struct EngineResult {
 
 using EngineResultPtr = std::shared_ptr<const EngineResult>;
 
+// One line of a running analysis: the engine's latest report under that MultiPV index.
+struct AnalysisLine {
+    int index = 1;           // 1: the engine's best
+    std::int64_t score = 0;  // as EngineResult's: White's point of view
+    std::int64_t depth = 0;
+    std::vector<std::string> pv;  // UCI, the legal prefix of what the engine sent; never empty
+};
+
+// What a running analysis has found so far: its lines by index, and the search's figures.
+struct AnalysisSnapshot {
+    std::vector<AnalysisLine> lines;
+    std::int64_t nodes = 0;
+    std::int64_t timeMs = 0;
+    std::int64_t nps = 0;
+    double sharpness = 0.0;
+};
+
+using AnalysisSnapshotPtr = std::shared_ptr<const AnalysisSnapshot>;
+
 struct SearchOptions {
     DifficultyLevel difficulty = DifficultyLevel::maestro;
     std::int64_t incrementMs = 0;
@@ -45,6 +64,8 @@ struct SearchOptions {
     // Let the engine answer from its opening book (when it offers OwnBook): for its game moves,
     // not for analysis or grading, which want its own judgement rather than a book move.
     bool fromBook = false;
+    // How many lines the engine reports (its MultiPV option, when it offers one).
+    int lines = 1;
 };
 
 class EngineClient {
@@ -59,6 +80,13 @@ class EngineClient {
     virtual void init(DoneCallback done) = 0;
     virtual void calculateBestMove(const std::string& fen, int depth, const SearchOptions& options,
                                    ResultCallback done) = 0;
+    // Searches the position until stopped or replaced ("go infinite"), reporting its lines as
+    // they deepen, at most one report per kProgressIntervalMs. `done` answers once: with the
+    // engine's last result if it ended by itself, null when stopped, replaced or failed.
+    using ProgressCallback = std::function<void(AnalysisSnapshotPtr)>;
+    static constexpr int kProgressIntervalMs = 16;
+    virtual void analyze(const std::string& fen, int lines, ProgressCallback progress,
+                         ResultCallback done) = 0;
     virtual void stop() = 0;
     virtual void newGame(DoneCallback done) = 0;
     // The opening book file (its copy: see book_copy.h) the engine reads through its BookFile

@@ -45,6 +45,17 @@ std::int64_t mateScore(std::int64_t n) {
     return n >= 1 ? value : -value;
 }
 
+int multipvIndex(std::string_view line) {
+    const std::vector<std::string_view> tokens = splitWhitespace(line);
+    for (std::size_t i = 1; i + 1 < tokens.size(); ++i) {
+        if (tokens[i] == "pv") break;
+        if (tokens[i] != "multipv") continue;
+        const auto value = parseInteger(tokens[i + 1]);
+        return value && *value >= 1 && *value <= 256 ? static_cast<int>(*value) : 1;
+    }
+    return 1;
+}
+
 void parseInfoLine(std::string_view line, SearchProgress& progress) {
     if (line.starts_with(kSharpnessPrefix)) {
         if (const auto value = parseDecimal(trim(line.substr(kSharpnessPrefix.size())))) {

@@ -36,6 +36,9 @@ std::optional<std::int64_t> parseInteger(std::string_view token);
 // Folds one line beginning "info " into the progress.
 void parseInfoLine(std::string_view line, SearchProgress& progress);
 
+// The MultiPV index an "info" line reports its variation under: 1 when it names none.
+int multipvIndex(std::string_view line);
+
 // The move of a line beginning "bestmove ": the second token, or "0000" when there is none.
 std::string parseBestMove(std::string_view line);
 

@@ -3,9 +3,12 @@
 #include <QDir>
 #include <QFile>
 
+#include <QCoreApplication>
+
 #ifdef _WIN32
 #include <QtGlobal>
 #else
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,5 +50,45 @@ std::optional<QString> privateDirAt(const QString& path) {
 }
 
 #endif
+
+namespace {
+
+// Whether a process of that number still runs (or may: one of another user's counts as alive).
+bool processRuns(qint64 pid) {
+#ifdef _WIN32
+    Q_UNUSED(pid);
+    return true;  // left alone: Windows empties its temporary folder itself
+#else
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+#endif
+}
+
+}  // namespace
+
+ProcessTempDir::ProcessTempDir(const QString& base) {
+    if (!privateDirAt(base)) return;
+    const qint64 own = QCoreApplication::applicationPid();
+    QDir folder(base);
+    for (const QString& name :
+         folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+        bool number = false;
+        const qint64 pid = name.toLongLong(&number);
+        if (number && pid > 0 && pid != own && !processRuns(pid))
+            QDir(folder.filePath(name)).removeRecursively();
+    }
+    path_ = privateDirAt(folder.filePath(QString::number(own)));
+}
+
+ProcessTempDir::~ProcessTempDir() {
+    if (path_) QDir(*path_).removeRecursively();
+}
+
+std::optional<QString> processTempDir() {
+    const std::optional<QString> base = privateTempDir();
+    if (!base) return std::nullopt;
+    // Ends with the program, after the engine that read the book from it.
+    static const ProcessTempDir folder(*base);
+    return folder.path();
+}
 
 }  // namespace corvina

@@ -16,4 +16,27 @@ std::optional<QString> privateTempDir();
 // The same check on a folder given, which is created when missing (for tests).
 std::optional<QString> privateDirAt(const QString& path);
 
+// This process's own folder inside a private one, "<base>/<pid>", for the copies it hands out
+// (the opening book, the sounds): two programs running at once never write or delete each
+// other's. Made with owner-only rights, after removing the folders of processes that have
+// ended (a program killed leaves its folder behind); removed with everything in it when this
+// object goes.
+class ProcessTempDir {
+  public:
+    explicit ProcessTempDir(const QString& base);
+    ~ProcessTempDir();
+    ProcessTempDir(const ProcessTempDir&) = delete;
+    ProcessTempDir& operator=(const ProcessTempDir&) = delete;
+
+    // None when it could not be made.
+    const std::optional<QString>& path() const { return path_; }
+
+  private:
+    std::optional<QString> path_;
+};
+
+// The program's own folder in privateTempDir(): made on first use, removed when the program
+// ends. None when it cannot be made.
+std::optional<QString> processTempDir();
+
 }  // namespace corvina

@@ -176,6 +176,13 @@ QFuture<void> PersistenceService::saveSetting(std::string key, std::string value
         });
 }
 
+QFuture<std::optional<std::string>> PersistenceService::loadViewSetting(std::string key) {
+    return loadSetting(std::move(key));
+}
+QFuture<void> PersistenceService::saveViewSetting(std::string key, std::string value) {
+    return saveSetting(std::move(key), std::move(value));
+}
+
 QFuture<std::optional<std::string>> PersistenceService::loadBoardTheme() {
     return loadSetting("boardTheme");
 }

@@ -44,6 +44,9 @@ class PersistenceService {
     QFuture<void> saveBoardTheme(std::string id);
     QFuture<std::optional<std::string>> loadPieceSet();
     QFuture<void> savePieceSet(std::string id);
+    // Any other view setting, by its key in settings.json.
+    QFuture<std::optional<std::string>> loadViewSetting(std::string key);
+    QFuture<void> saveViewSetting(std::string key, std::string value);
 
     QFuture<void> saveGuessStats(int total, int correct);
     QFuture<std::optional<GuessStats>> loadGuessStats();

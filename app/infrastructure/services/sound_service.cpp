@@ -48,7 +48,7 @@ SoundService::SoundService(AssetLoader assets, QString soundsDir,
 SoundService::~SoundService() = default;
 
 std::unique_ptr<SoundService> SoundService::createDefault() {
-    const auto base = privateTempDir();
+    const auto base = processTempDir();
     return std::make_unique<SoundService>(
         AssetLoader::besideExecutable(),
         base ? *base + QStringLiteral("/corvina_sounds") : QString(), createPlatformSoundPlayer());

@@ -35,9 +35,9 @@ class SoundService {
     SoundService(const SoundService&) = delete;
     SoundService& operator=(const SoundService&) = delete;
 
-    // The program's service: the assets beside the executable, "corvina_sounds" in the user's
-    // private temporary folder, the platform's player. Create it on the user-interface thread,
-    // after the application object, and let it go before that object.
+    // The program's service: the assets beside the executable, "corvina_sounds" in the
+    // program's own temporary folder (processTempDir), the platform's player. Create it on the
+    // user-interface thread, after the application object, and let it go before that object.
     static std::unique_ptr<SoundService> createDefault();
 
     // Copies the sounds that the folder lacks (an existing file is left as it is); does nothing

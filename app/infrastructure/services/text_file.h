@@ -22,8 +22,11 @@ class TextFile {
     // Larger files are refused rather than read into memory.
     static constexpr qint64 kMaxBytes = qint64{1} << 30;
 
-    // `bytesRead`, when given, counts the bytes read so far for a progress display.
-    static TextFileRead read(const QString& path, std::atomic<qint64>* bytesRead = nullptr);
+    // `bytesRead`, when given, counts the bytes read so far for a progress display. Never blocks
+    // for long: a pipe or a device is waited on in short polls, and `cancelled`, when given and
+    // set, ends the read within one of them.
+    static TextFileRead read(const QString& path, std::atomic<qint64>* bytesRead = nullptr,
+                             const std::atomic<bool>* cancelled = nullptr);
     // None on success, else why it failed; the old file, if any, is then unchanged.
     static std::optional<QString> write(const QString& path, std::string_view utf8);
 

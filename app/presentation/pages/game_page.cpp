@@ -1,6 +1,7 @@
 #include "presentation/pages/game_page.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QWheelEvent>
@@ -13,6 +14,7 @@
 #include "application/game_state_notifier.h"
 #include "application/qt_watch.h"
 #include "presentation/theme/app_theme.h"
+#include "presentation/views/accessible_play.h"
 #include "presentation/views/chess_board.h"
 #include "presentation/views/compare_view.h"
 #include "presentation/views/confirm_dialog.h"
@@ -135,6 +137,15 @@ GamePage::GamePage(StateContainer& container, WindowControl& window, QWidget* pa
     setOnOpenShortcuts([this] { openShortcuts(); });
     setUpKeys();
     setUpTrainerAndModes();
+    access_ = new AccessiblePlay(container_, *this, *board_);
+    // What a screen reader calls the panels.
+    titleBar_->setAccessibleName(QStringLiteral("Title bar"));
+    controls_->setAccessibleName(QStringLiteral("Game controls"));
+    evalBar_->setAccessibleName(QStringLiteral("Evaluation bar"));
+    timeline_->setAccessibleName(QStringLiteral("Analysis timeline"));
+    enginePanel_->setAccessibleName(QStringLiteral("Engine"));
+    navigator_->setAccessibleName(QStringLiteral("Collection navigator"));
+    progress_->setAccessibleName(QStringLiteral("Engine thinking"));
     const auto changed = [this](const auto&) { refresh(); };
     watchWhileAlive(*this, container_, cells::gameState, changed);
     watchWhileAlive(*this, container_, cells::enginePlay, changed);
@@ -151,6 +162,7 @@ GamePage::GamePage(StateContainer& container, WindowControl& window, QWidget* pa
     window_.setCloseListener([this] { onCloseRequested(); });
     controls_->setOpenOpeningBrowser([this] { EcoBrowserDialog::show(this, container_); });
     refresh();
+    setUpFocusOrder();
 }
 
 GamePage::~GamePage() {
@@ -240,6 +252,7 @@ void GamePage::relayout() {
     if (relayingOut_) return;  // setting the scroll range may call back
     relayingOut_ = true;
     layOutBody();
+    if (access_ != nullptr) access_->placeOverBoard();
     relayingOut_ = false;
 }
 
@@ -247,6 +260,29 @@ void GamePage::wheelEvent(QWheelEvent* event) {
     if (!columnScroll_->isVisible()) return;
     columnScroll_->setValue(columnScroll_->value() - event->angleDelta().y() / 120 * 48);
     event->accept();
+}
+
+void GamePage::keyPressEvent(QKeyEvent* event) {
+    // Typing a move anywhere on the page opens the move field with what was typed.
+    if (access_ != nullptr && access_->takeTypedKey(*event)) return;
+    QWidget::keyPressEvent(event);
+}
+
+void GamePage::setUpFocusOrder() {
+    QList<QWidget*> order{board_};
+    const auto focusable = [](QWidget* root) {
+        QList<QWidget*> found;
+        for (QWidget* w : root->findChildren<QWidget*>()) {
+            if (w->focusPolicy() & Qt::TabFocus) found.push_back(w);
+        }
+        return found;
+    };
+    for (QWidget* panel : {static_cast<QWidget*>(controls_), static_cast<QWidget*>(navigator_),
+                           static_cast<QWidget*>(titleBar_)}) {
+        order += focusable(panel);
+    }
+    setTabOrder(this, board_);
+    for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
 void GamePage::layOutBody() {

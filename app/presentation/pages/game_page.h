@@ -20,6 +20,7 @@ class QAction;
 
 namespace corvina {
 
+class AccessiblePlay;
 class ChessBoard;
 class EngineInfoPanel;
 class GameControls;
@@ -83,6 +84,8 @@ class GamePage final : public QWidget {
     MultiBoardCompareView* compareView() const { return compare_; }
     GlassModeController* glassMode() const { return glass_; }
     GuessTheMoveOverlay* trainerPanel() const { return trainer_; }
+    // The move field, the spoken moves and the keys that read the game aloud.
+    AccessiblePlay* accessiblePlay() const { return access_; }
     ModalOverlay* quitDialog() const { return quitDialog_; }
     ModalOverlay* gameOverDialog() const { return gameOverDialog_; }
     bool gameOverShown() const { return gameOver_.isShown(); }
@@ -93,6 +96,7 @@ class GamePage final : public QWidget {
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void refresh();
@@ -107,6 +111,8 @@ class GamePage final : public QWidget {
     void setUpTrainerAndModes();
     // The keyboard shortcuts, one action each on the page (see addKey).
     void setUpKeys();
+    // Tab goes from the board to the toolbar, the panels and the title bar, in that order.
+    void setUpFocusOrder();
     QAction* addKey(const QList<QKeySequence>& keys, std::function<void()> run);
     void checkGameOver();
     void showQuitConfirmation();
@@ -128,6 +134,7 @@ class GamePage final : public QWidget {
     GuessTheMoveOverlay* trainer_ = nullptr;
     GlassModeController* glass_ = nullptr;
     QScrollBar* columnScroll_ = nullptr;
+    AccessiblePlay* access_ = nullptr;
     bool relayingOut_ = false;
     bool wide_ = true;
     bool listeningToWindow_ = false;

@@ -62,7 +62,7 @@ StatusLine::StatusLine(QWidget* parent) : QWidget(parent) {
     setFixedHeight(kHeight);
     // Loaded now rather than on the frame of the first message.
     textFont_ = font();
-    textFont_.setPixelSize(13);
+    textFont_.setPixelSize(text_size::px(13));
     QFontMetrics(textFont_).height();
 }
 
@@ -129,6 +129,7 @@ void StatusLine::paintEvent(QPaintEvent*) {
 DialogHeader::DialogHeader(Icon icon, const QString& title, QWidget* parent)
     : QWidget(parent), icon_(icon), title_(title) {
     setFixedHeight(40);
+    setAccessibleName(title_);
 }
 
 void DialogHeader::setOnClose(std::function<void()> onClose) {
@@ -151,7 +152,7 @@ void DialogHeader::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     drawIcon(p, icon_, QRectF(0, (height() - 26) / 2.0, 26, 26), QColor::fromRgba(colors::kAccent));
     QFont f = font();
-    f.setPixelSize(20);
+    f.setPixelSize(text_size::px(20));
     f.setBold(true);
     p.setFont(f);
     p.setPen(Qt::white);
@@ -161,12 +162,12 @@ void DialogHeader::paintEvent(QPaintEvent*) {
 QFont monospaceFont(int pixelSize) {
     QFont f(QStringLiteral("monospace"));
     f.setStyleHint(QFont::Monospace);
-    f.setPixelSize(pixelSize);
+    f.setPixelSize(text_size::px(pixelSize));
     return f;
 }
 
 QFont sizedFont(QFont font, int pixelSize, bool bold) {
-    font.setPixelSize(pixelSize);
+    font.setPixelSize(text_size::px(pixelSize));
     font.setBold(bold);
     return font;
 }
@@ -175,7 +176,7 @@ QLabel* dialogLabel(const QString& text, int px, bool bold, const QString& colou
                     QWidget* parent) {
     auto* label = new QLabel(text, parent);
     QFont f = label->font();
-    f.setPixelSize(px);
+    f.setPixelSize(text_size::px(px));
     f.setBold(bold);
     label->setFont(f);
     label->setStyleSheet(QStringLiteral("color: %1;").arg(colour));

@@ -1,12 +1,16 @@
 #include "presentation/views/engine_info_panel.h"
 
 #include <QFontDatabase>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
 #include "application/cells.h"
+#include "application/comparison_notifier.h"
 #include "application/engine_analysis_notifier.h"
 #include "application/qt_watch.h"
+#include "domain/entities/san_line.h"
 #include "presentation/theme/app_theme.h"
 #include "presentation/views/dialog_widgets.h"
 #include "presentation/views/engine_format.h"
@@ -29,6 +33,45 @@ QFont monoFont(int px, bool bold = false) {
 }
 
 constexpr int kLogButton = 24;
+constexpr int kControls = 30;  // the row of choices under the header
+
+QRgb evalColourOf(std::int64_t score) {
+    return score >= 1 ? kGreen : score < 0 ? kRed : kGrey;
+}
+
+// "+0.35 d12" before a line's moves.
+QString lineHead(const AnalysisLine& line) {
+    return formatEval(line.score) + QStringLiteral(" d") + QString::number(line.depth);
+}
+
+// The numbered SAN moves of a line, each with the number of plies up to it.
+struct LineMoves {
+    QStringList tokens;      // "1.", "e4", "e5", "2.", "Nf3" ...
+    std::vector<int> plies;  // 0 for a move number
+};
+
+LineMoves lineMoves(const std::string& fen, const AnalysisLine& line) {
+    LineMoves out;
+    const auto position = chess::Position::fromFen(fen);
+    if (!position) return out;
+    const std::vector<std::string> san = sanMoves(*position, line.pv, 24);
+    int number = position->fullmoveNumber();
+    bool white = position->sideToMove() == chess::White;
+    for (std::size_t i = 0; i < san.size(); ++i) {
+        if (white) {
+            out.tokens << QString::number(number) + QStringLiteral(".");
+            out.plies.push_back(0);
+        } else if (i == 0) {
+            out.tokens << QString::number(number) + QStringLiteral("...");
+            out.plies.push_back(0);
+        }
+        out.tokens << QString::fromStdString(san[i]);
+        out.plies.push_back(static_cast<int>(i) + 1);
+        if (!white) ++number;
+        white = !white;
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -44,6 +87,7 @@ EngineInfoPanel::EngineInfoPanel(StateContainer& container, QWidget* parent)
         const std::shared_ptr<EngineClient> engine = container_.read(cells::engine);
         EngineLogDialog::show(this, engine ? engine->trace() : nullptr, clipboard_);
     });
+    setCursor(Qt::ArrowCursor);
     watchWhileAlive(*this, container, cells::engineAnalysis,
                     [this](const EngineAnalysisState& s) { refresh(s); });
     refresh(container.read(cells::engineAnalysis));
@@ -59,26 +103,92 @@ void EngineInfoPanel::refresh(const EngineAnalysisState& state) {
 QString EngineInfoPanel::idleText() const {
     if (state_.result) return {};
     if (!state_.isEnabled) return QStringLiteral("Click analyze to start");
+    if (state_.engineFailed) return QStringLiteral("The engine stopped responding");
     return state_.isComputing ? QStringLiteral("Analyzing...") : QStringLiteral("Waiting for move");
+}
+
+int EngineInfoPanel::bodyTop() const {
+    return kHeader + kControls;
+}
+
+int EngineInfoPanel::heightForWidth(int) const {
+    if (!state_.result) return bodyTop() + kLine + kPad;
+    const int lines = static_cast<int>(std::max<std::size_t>(state_.lines.size(), 1));
+    return bodyTop() + 2 * kLine + 18 + lines * kLine + 4 + kLine + kPad;
+}
+
+QStringList EngineInfoPanel::lineTexts() const {
+    QStringList texts;
+    for (const AnalysisLine& line : state_.lines)
+        texts << lineHead(line) + QStringLiteral("  ") +
+                     lineMoves(state_.fen, line).tokens.join(QLatin1Char(' '));
+    return texts;
+}
+
+QRect EngineInfoPanel::moveBox(int line, int move) const {
+    for (const MoveHit& hit : hits_)
+        if (hit.line == line && hit.plies == move) return hit.box;
+    return {};
+}
+
+std::optional<EngineInfoPanel::ResultLines> EngineInfoPanel::resultLines() const {
+    if (!state_.result) return std::nullopt;
+    const EngineResult& r = *state_.result;
+    ResultLines lines;
+    // The best move as the player writes it; the engine's own text if it will not read.
+    const std::string best = sanLine(state_.fen, {r.bestMove}, 1);
+    const std::size_t space = best.find(' ');
+    lines.best =
+        QString::fromStdString(space == std::string::npos ? r.bestMove : best.substr(space + 1));
+    lines.depth = QString::number(r.depth);
+    lines.eval = formatEval(r.score);
+    lines.evalColour = evalColourOf(r.score);
+    if (!state_.lines.empty())
+        lines.line = lineMoves(state_.fen, state_.lines.front()).tokens.join(QLatin1Char(' '));
+    lines.stats = formatNodes(state_.nodes) + QStringLiteral(" nodes");
+    if (state_.nps > 0)
+        lines.stats += QStringLiteral(" \u00B7 ") + formatNodes(state_.nps) + QStringLiteral("/s");
+    lines.stats += QStringLiteral(" \u00B7 ") + formatTime(state_.timeMs);
+    return lines;
 }
 
 void EngineInfoPanel::resizeEvent(QResizeEvent*) {
     log_->move(width() - kPad - kLogButton + 4, (kHeader - kLogButton) / 2);
 }
 
-int EngineInfoPanel::heightForWidth(int width) const {
-    if (!state_.result) return kHeader + kLine + kPad;
-    int h = kHeader + 2 * kLine;
-    if (!state_.result->pv.empty()) {
-        const QFontMetrics metrics(monoFont(12));
-        h += 18 +
-             metrics
-                 .boundingRect(QRect(0, 0, width - 2 * kPad, 1000), Qt::TextWordWrap,
-                               formatPv(state_.result->pv))
-                 .height() +
-             4;
+void EngineInfoPanel::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    const QPoint at = event->position().toPoint();
+    auto& analysis = container_.get(cells::engineAnalysis);
+    if (modeChip_.contains(at)) {
+        analysis.setMode(state_.mode == AnalysisMode::continuous ? AnalysisMode::quick
+                                                                 : AnalysisMode::continuous);
+    } else if (linesChip_.contains(at)) {
+        chooseLines();
+    } else if (arrowsChip_.contains(at)) {
+        analysis.setShowArrows(!state_.showArrows);
+    } else {
+        for (const MoveHit& hit : hits_) {
+            if (!hit.box.contains(at)) continue;
+            const std::size_t line = static_cast<std::size_t>(hit.line);
+            if (line < state_.lines.size())
+                container_.get(cells::comparison)
+                    .showLine(state_.lines[line].pv, static_cast<std::size_t>(hit.plies));
+            return;
+        }
     }
-    return h + kLine + kPad;
+}
+
+void EngineInfoPanel::chooseLines() {
+    QMenu menu(this);
+    for (int n = 1; n <= EngineAnalysisState::kMaxLines; ++n) {
+        QAction* action = menu.addAction(QString::number(n));
+        action->setCheckable(true);
+        action->setChecked(n == state_.lineCount);
+        connect(action, &QAction::triggered, this,
+                [this, n] { container_.get(cells::engineAnalysis).setLineCount(n); });
+    }
+    menu.exec(mapToGlobal(linesChip_.bottomLeft()));
 }
 
 void EngineInfoPanel::paintEvent(QPaintEvent*) {
@@ -100,16 +210,38 @@ void EngineInfoPanel::paintEvent(QPaintEvent*) {
         ring_.paint(p, QPointF(width() - kPad - kLogButton - 16, kHeader / 2.0), 16, accent);
     p.fillRect(QRect(0, kHeader - 1, width(), 1), QColor(255, 255, 255, 16));
 
+    // The choices: small chips, the active ones lit.
+    const QFont chipFont = sizedFont(font(), 11, false);
+    const QFontMetrics chipMetrics(chipFont);
+    int chipX = kPad;
+    const auto chip = [&](const QString& text, bool lit) {
+        const QRect box(chipX, kHeader + 5, chipMetrics.horizontalAdvance(text) + 16, 20);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(box), 10, 10);
+        p.fillPath(shape, lit ? QColor(accent.red(), accent.green(), accent.blue(), 60)
+                              : QColor(255, 255, 255, 14));
+        p.setFont(chipFont);
+        p.setPen(lit ? Qt::white : QColor::fromRgba(kGrey));
+        p.drawText(box, Qt::AlignCenter, text);
+        chipX = box.right() + 7;
+        return box;
+    };
+    modeChip_ = chip(state_.mode == AnalysisMode::continuous ? kContinuous : kQuick, true);
+    linesChip_ = chip(kLines + QStringLiteral(" ") + QString::number(state_.lineCount),
+                      state_.mode == AnalysisMode::continuous);
+    arrowsChip_ = chip(kShowArrows, state_.showArrows);
+
+    hits_.clear();
     const int inner = width() - 2 * kPad;
     if (!state_.result) {
         p.setFont(sizedFont(font(), 13, false));
         p.setPen(QColor::fromRgba(kGrey));
-        p.drawText(QRect(kPad, kHeader, inner, kLine + 4), Qt::AlignVCenter | Qt::AlignLeft,
+        p.drawText(QRect(kPad, bodyTop(), inner, kLine + 4), Qt::AlignVCenter | Qt::AlignLeft,
                    idleText());
         return;
     }
-    const EngineResult& r = *state_.result;
-    int y = kHeader + 2;
+    const ResultLines summary = *resultLines();
+    int y = bodyTop() + 2;
     const auto labelThen = [&](const QString& label, const QString& value, const QFont& valueFont,
                                const QColor& valueColor, Qt::Alignment side) {
         const QFont labelFont = sizedFont(font(), 13, false);
@@ -123,33 +255,55 @@ void EngineInfoPanel::paintEvent(QPaintEvent*) {
         p.setPen(valueColor);
         p.drawText(QRect(left + labelWidth, y, valueWidth + 1, kLine), Qt::AlignVCenter, value);
     };
-    labelThen(QStringLiteral("Best: "), QString::fromStdString(r.bestMove), monoFont(14, true),
-              accent, Qt::AlignLeft);
+    labelThen(QStringLiteral("Best: "), summary.best, monoFont(14, true), accent, Qt::AlignLeft);
     y += kLine;
-    labelThen(QStringLiteral("Depth: "), QString::number(r.depth), sizedFont(font(), 13, false),
-              Qt::white, Qt::AlignLeft);
-    const QColor evalColor = r.score >= 1  ? QColor::fromRgba(kGreen)
-                             : r.score < 0 ? QColor::fromRgba(kRed)
-                                           : QColor::fromRgba(kGrey);
-    labelThen(QStringLiteral("Eval: "), formatEval(r.score), monoFont(13, true), evalColor,
-              Qt::AlignRight);
+    labelThen(QStringLiteral("Depth: "), summary.depth, sizedFont(font(), 13, false), Qt::white,
+              Qt::AlignLeft);
+    labelThen(QStringLiteral("Eval: "), summary.eval, monoFont(13, true),
+              QColor::fromRgba(summary.evalColour), Qt::AlignRight);
     y += kLine;
-    if (!r.pv.empty()) {
-        p.setFont(sizedFont(font(), 12, false));
-        p.setPen(QColor::fromRgba(kGrey));
-        p.drawText(QRect(kPad, y, inner, 18), Qt::AlignVCenter, QStringLiteral("Line:"));
-        y += 18;
-        p.setFont(monoFont(12));
-        p.setPen(Qt::white);
-        const QRect pvBox = p.fontMetrics().boundingRect(QRect(kPad, y, inner, 1000),
-                                                         Qt::TextWordWrap, formatPv(r.pv));
-        p.drawText(QRect(kPad, y, inner, pvBox.height()), Qt::TextWordWrap, formatPv(r.pv));
-        y += pvBox.height() + 4;
+    const auto evalColor = [](std::int64_t score) { return QColor::fromRgba(evalColourOf(score)); };
+
+    p.setFont(sizedFont(font(), 12, false));
+    p.setPen(QColor::fromRgba(kGrey));
+    p.drawText(QRect(kPad, y, inner, 18), Qt::AlignVCenter,
+               state_.lines.size() > 1 ? QStringLiteral("Lines:") : QStringLiteral("Line:"));
+    y += 18;
+    const QFont lineFont = monoFont(12);
+    const QFontMetrics lineMetrics(lineFont);
+    p.setFont(lineFont);
+    for (std::size_t i = 0; i < state_.lines.size(); ++i) {
+        const AnalysisLine& line = state_.lines[i];
+        int x = kPad;
+        const QString head = lineHead(line);
+        p.setPen(evalColor(line.score));
+        p.drawText(QRect(x, y, inner, kLine), Qt::AlignVCenter, head);
+        x += lineMetrics.horizontalAdvance(head + QStringLiteral("  "));
+        const LineMoves moves = lineMoves(state_.fen, line);
+        const int end = width() - kPad;
+        const int ellipsis = lineMetrics.horizontalAdvance(QStringLiteral(" …"));
+        for (qsizetype t = 0; t < moves.tokens.size(); ++t) {
+            const int w = lineMetrics.horizontalAdvance(moves.tokens[t]);
+            // Cut to the panel's width.
+            if (x + w > end - (t + 1 < moves.tokens.size() ? ellipsis : 0)) {
+                p.setPen(QColor::fromRgba(kDim));
+                p.drawText(QRect(x, y, end - x, kLine), Qt::AlignVCenter, QStringLiteral("…"));
+                break;
+            }
+            const int plies = moves.plies[static_cast<std::size_t>(t)];
+            p.setPen(plies > 0 ? (i == 0 ? QColor(Qt::white) : QColor(220, 220, 220))
+                               : QColor::fromRgba(kDim));
+            const QRect box(x, y, w, kLine);
+            p.drawText(box, Qt::AlignVCenter, moves.tokens[t]);
+            if (plies > 0) hits_.push_back({box, static_cast<int>(i), plies});
+            x += w + lineMetrics.horizontalAdvance(QLatin1Char(' '));
+        }
+        y += kLine;
     }
+    y += 4;
     p.setFont(sizedFont(font(), 12, false));
     p.setPen(QColor::fromRgba(kDim));
-    p.drawText(QRect(kPad, y, inner, kLine), Qt::AlignVCenter,
-               formatNodes(r.nodes) + QStringLiteral(" nodes · ") + formatTime(r.timeMs));
+    p.drawText(QRect(kPad, y, inner, kLine), Qt::AlignVCenter, summary.stats);
 }
 
 }  // namespace corvina

@@ -100,6 +100,7 @@ class TitleRow final : public QWidget {
     TitleRow(Icon icon, const QString& title, QWidget* parent)
         : QWidget(parent), icon_(icon), title_(title) {
         setFixedHeight(32);
+        setAccessibleName(title_);
     }
 
   protected:
@@ -202,6 +203,7 @@ ModalOverlay* DifficultySelector::show(QWidget* anchor, DifficultyLevel current,
         overlay->finish();
         deliver(GameSetupResult{choices->selectedDifficulty, choices->selectedTimeControl});
     });
+    overlay->setDefaultButton(play);
     overlay->setCard(parts.card);
     overlay->open();
     return overlay;
@@ -246,6 +248,7 @@ ModalOverlay* NewGameDialog::show(QWidget* anchor, bool playerIsWhite,
         deliver(NewGameResult{playerIsWhite, choices->selectedDifficulty,
                               choices->selectedTimeControl});
     });
+    overlay->setDefaultButton(start);
     overlay->setCard(parts.card);
     overlay->open();
     return overlay;

@@ -155,8 +155,10 @@ void ThermicEvaluationBar::refresh() {
     ThermicBarPainter next;
     next.s = evaluation ? std::clamp(evaluation->sharpness, 0.0, 1.0) : 0.0;
     next.v = barValue(score_, container_.read(cells::boardOrientation));
+    // A continuous analysis computes all along: its score is shown as it deepens, the ring
+    // only until its first line.
     next.busy = container_.read(cells::enginePlay).isThinking ||
-                container_.read(cells::engineAnalysis).isComputing;
+                (container_.read(cells::engineAnalysis).isComputing && !evaluation);
     // A clamped v can stay while the score's text changes.
     const bool changed = !(next == painter_) || formatEvaluation(score_) != shownText;
     painter_ = next;

@@ -1,6 +1,7 @@
 #include "presentation/views/welcome_screen.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QKeySequence>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "application/cells.h"
@@ -85,6 +87,7 @@ WelcomeButton::WelcomeButton(Icon icon, QString title, QString subtitle, QColor 
       colour_(colour),
       isPrimary_(isPrimary) {
     setObjectName(title_);
+    setAccessibleDescription(subtitle_);
     setFixedSize(sizeHint());
 }
 
@@ -245,6 +248,21 @@ void WelcomeScreen::rebuildButtons() {
                           QStringLiteral("Move pieces freely, analyze positions"),
                           QColor::fromRgba(kDarkBlue), false, content_),
         [this] { freePlay(); });
+    focusFirstChoice();
+}
+
+void WelcomeScreen::focusFirstChoice() {
+    QWidget* focus = QApplication::focusWidget();
+    // The window or the view around us holding the focus is no choice of the user's.
+    const bool elsewhere = focus != nullptr && !focus->isAncestorOf(this) && !isAncestorOf(focus);
+    if (buttons().isEmpty() || elsewhere || !isVisible()) return;
+    buttons().front()->setFocus(Qt::OtherFocusReason);
+}
+
+void WelcomeScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Once the window is on screen: the window system may hand the focus out on its own.
+    QTimer::singleShot(0, this, [this] { focusFirstChoice(); });
 }
 
 QList<WelcomeButton*> WelcomeScreen::buttons() const {

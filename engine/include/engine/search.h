@@ -55,6 +55,9 @@ struct SearchResult {
     // The last completed iteration, one line per principal variation, best first; the best move
     // is the first move of the first line. Empty when not even depth 1 completed.
     std::vector<SearchInfo> lines;
+    // Whether those lines already went out as their iteration completed, because the search went
+    // on (or, infinite, waits); otherwise they are the search's last word and still to be shown.
+    bool linesReported = false;
     // A move of the unfinished iteration that beat the first line; it is then the best move.
     std::optional<SearchInfo> bound;
 };
