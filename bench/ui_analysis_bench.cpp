@@ -18,6 +18,7 @@
 #include "application/engine_analysis_notifier.h"
 #include "application/fakes.h"
 #include "application/game_state_notifier.h"
+#include "bench_pieces.h"
 #include "domain/entities/san_line.h"
 #include "infrastructure/engine/chess_engine.h"
 #include "infrastructure/engine/engine_process.h"
@@ -25,7 +26,6 @@
 #include "presentation/pages/game_page.h"
 #include "presentation/support.h"
 #include "presentation/views/engine_info_panel.h"
-#include "presentation/views/piece_renderer.h"
 
 namespace {
 
@@ -54,8 +54,7 @@ struct RealAnalysis {
     explicit RealAnalysis(const QString& program) {
         auto clock = std::make_shared<corvina::QtClock>();
         h.c().overrideValue(corvina::cells::clock, std::shared_ptr<corvina::Clock>(clock));
-        h.c().overrideValue(corvina::cells::pieceRenderer,
-                            std::make_shared<corvina::PieceRenderer>(CORVINA_BIN_DIR));
+        corvina::bench::drawPiecesFromAssets(h);
         corvina::ChessEngineConfig config;
         config.clock = clock;
         config.transportFactory = [program] {
