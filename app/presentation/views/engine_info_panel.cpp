@@ -280,6 +280,9 @@ void EngineInfoPanel::paintEvent(QPaintEvent*) {
         p.drawText(QRect(x, y, inner, kLine), Qt::AlignVCenter, head);
         x += lineMetrics.horizontalAdvance(head + QStringLiteral("  "));
         const LineMoves moves = lineMoves(state_.fen, line);
+        // Drawn at the baseline of a row centred as AlignVCenter would: a laid-out rectangle a
+        // token costs several times as much, and a panel repaints at the display's rate.
+        const int baseline = y + (kLine - lineMetrics.height()) / 2 + lineMetrics.ascent();
         const int end = width() - kPad;
         const int ellipsis = lineMetrics.horizontalAdvance(QStringLiteral(" …"));
         for (qsizetype t = 0; t < moves.tokens.size(); ++t) {
@@ -294,7 +297,7 @@ void EngineInfoPanel::paintEvent(QPaintEvent*) {
             p.setPen(plies > 0 ? (i == 0 ? QColor(Qt::white) : QColor(220, 220, 220))
                                : QColor::fromRgba(kDim));
             const QRect box(x, y, w, kLine);
-            p.drawText(box, Qt::AlignVCenter, moves.tokens[t]);
+            p.drawText(QPoint(x, baseline), moves.tokens[t]);
             if (plies > 0) hits_.push_back({box, static_cast<int>(i), plies});
             x += w + lineMetrics.horizontalAdvance(QLatin1Char(' '));
         }
