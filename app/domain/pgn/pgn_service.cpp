@@ -66,14 +66,21 @@ bool sameName(string_view name, const char (&word)[N]) {
     return std::memcmp(name.data(), word, N - 1) == 0;
 }
 
-// What a list entry needs: five tags (last value wins) and the number of tokens.
+// What a list entry needs: the tags it shows and is searched by (last value wins).
 struct InfoSink {
-    std::optional<string_view> event, white, black, date, result;
+    std::optional<string_view> event, white, black, date, result, site, eco, opening;
     void tag(string_view name, string_view value) {
         // Most tags are none of these; the length rules them out first.
         switch (name.size()) {
+            case 3:
+                if (sameName(name, "ECO")) eco = value;
+                break;
             case 4:
-                if (sameName(name, "Date")) date = value;
+                if (sameName(name, "Date")) {
+                    date = value;
+                } else if (sameName(name, "Site")) {
+                    site = value;
+                }
                 break;
             case 5:
                 if (sameName(name, "Event")) {
@@ -86,6 +93,9 @@ struct InfoSink {
                 break;
             case 6:
                 if (sameName(name, "Result")) result = value;
+                break;
+            case 7:
+                if (sameName(name, "Opening")) opening = value;
                 break;
             default:
                 break;
@@ -333,6 +343,10 @@ std::optional<std::vector<PgnGameInfo>> PgnService::parseMultiple(string_view te
                 info.date.assign(tags_.date.value_or("?"));
                 info.result.assign(tags_.result.value_or("*"));
                 info.moveCount = static_cast<int>(line.size());
+                info.site.assign(tags_.site.value_or(""));
+                info.eco.assign(tags_.eco.value_or(""));
+                info.opening.assign(tags_.opening.value_or(""));
+                info.offset = static_cast<std::size_t>(game.data() - text_.data());
             }
             tags_ = InfoSink{};
             clearLine();

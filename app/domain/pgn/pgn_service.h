@@ -35,6 +35,11 @@ struct PgnGameInfo {
     std::string date;
     std::string result;
     int moveCount = 0;  // move tokens, legal or not
+    // Tags a collection is searched by; empty when absent.
+    std::string site;
+    std::string eco;
+    std::string opening;
+    std::size_t offset = 0;  // where the game's text starts in the text listed
 
     std::string displayTitle() const;     // "White vs Black"
     std::string displaySubtitle() const;  // "Event (Date) - Result"
