@@ -104,27 +104,33 @@ TEST(GameIndex, ADamagedDatabaseIsMadeAgain) {
     }
 }
 
-// Two programs with the same database: each stores and reads its files while the other does.
+// Two programs with the same database: each stores and reads its own file while the other
+// does, and both store a file they share; what is read is always one whole store.
 TEST(GameIndex, TwoConnectionsAtOnce) {
     QTemporaryDir dir;
     const QString db = dir.filePath("index.sqlite");
-    const auto work = [&](const QString& pgn, int* found) {
+    const QString shared = dir.filePath("shared.pgn");
+    const auto work = [&](const QString& own, int* found) {
         GameIndex index(db);
         for (int round = 0; round < 20; ++round) {
             const auto games = someGames(200 + round);
-            if (!index.store(pgn, stamp(100000 + round), games)) return;
-            const auto read = index.games(pgn, stamp(100000 + round));
+            if (!index.store(own, stamp(100000 + round), games)) return;
+            if (!index.store(shared, stamp(50000), games)) return;
+            const auto read = index.games(own, stamp(100000 + round));
             if (read && read->size() == games.size()) ++*found;
+            const auto other = index.games(shared, stamp(50000));
+            if (other && other->size() >= 200 && other->size() < 220) ++*found;
         }
     };
     int a = 0, b = 0;
     std::thread first(work, dir.filePath("a.pgn"), &a);
-    std::thread second(work, dir.filePath("a.pgn"), &b);  // the same file, too
+    std::thread second(work, dir.filePath("b.pgn"), &b);
     first.join();
     second.join();
-    EXPECT_EQ(a + b, 40);  // every read saw a whole store, one or the other
+    EXPECT_EQ(a, 40);
+    EXPECT_EQ(b, 40);
     GameIndex index(db);
-    EXPECT_TRUE(index.games(dir.filePath("a.pgn"), stamp(100019)).has_value());
+    EXPECT_EQ(index.games(shared, stamp(50000))->size(), 219u);
 }
 
 TEST(GameIndex, StampFollowsContent) {

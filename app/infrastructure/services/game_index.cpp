@@ -87,7 +87,14 @@ GameIndex::GameIndex(QString databasePath) : path_(std::move(databasePath)) {
     QDir().mkpath(QFileInfo(path_).absolutePath());
     // Damaged, or not a database of ours: it holds nothing that cannot be made again. Busy
     // (another program holds it too long) leaves it alone: there is no index this run.
-    if (const int code = openDatabase(); isDamage(code)) recoverFrom(code);
+    // Two programs making the database at once: the one that is second to switch it to WAL is
+    // told "locked" at once, without the busy wait; it tries again.
+    int code = openDatabase();
+    for (int attempt = 0; attempt < 200 && (code & 0xff) == SQLITE_BUSY; ++attempt) {
+        sqlite3_sleep(10);
+        code = openDatabase();
+    }
+    if (isDamage(code)) recoverFrom(code);
 }
 
 GameIndex::~GameIndex() {
