@@ -72,14 +72,14 @@ TEST_F(NavigatorTest, StepsThroughTwoGames) {
 TEST_F(NavigatorTest, JumpMenuReloadsEvenTheCurrentGame) {
     loadTwo(0);
     bar_->show();
-    h_.game().goToStart();
-    ASSERT_EQ(h_.board().currentIndex(), -1);
+    h_.game().goToEnd();
+    ASSERT_EQ(h_.board().currentIndex(), 1);
     bar_->openJumpMenu();
     ASSERT_NE(bar_->jumpMenu(), nullptr);
     EXPECT_EQ(bar_->jumpMenu()->list()->model()->rowCount(), 2);
     bar_->jumpMenu()->choose(0);
     settle(h_);
-    EXPECT_EQ(h_.board().currentIndex(), 1);  // loaded again, at its end
+    EXPECT_EQ(h_.board().currentIndex(), -1);  // loaded again, at its first move
     EXPECT_EQ(bar_->jumpMenu(), nullptr);
     bar_->openJumpMenu();
     bar_->jumpMenu()->choose(1);
