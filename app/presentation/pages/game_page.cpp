@@ -27,6 +27,7 @@
 #include "presentation/views/keyboard_shortcuts_dialog.h"
 #include "presentation/views/modal_overlay.h"
 #include "presentation/views/move_list_panel.h"
+#include "presentation/views/opening_tree_panel.h"
 #include "presentation/views/player_info_bar.h"
 #include "presentation/views/retro_analysis_timeline.h"
 #include "presentation/views/thermic_evaluation_bar.h"
@@ -113,6 +114,7 @@ GamePage::GamePage(StateContainer& container, WindowControl& window, QWidget* pa
       enginePanel_(new EngineInfoPanel(container, this)),
       progress_(new ProgressLine(this)),
       navigator_(new GameNavigatorBar(container, this)),
+      openingTree_(new OpeningTreePanel(container, this)),
       compare_(new MultiBoardCompareView(container, this)) {
     setFocusPolicy(Qt::StrongFocus);
     columnScroll_ = new QScrollBar(Qt::Vertical, this);
@@ -262,6 +264,7 @@ void GamePage::layOutBody() {
         body->setVisible(!comparing);
     }
     if (comparing || glass) navigator_->hide();
+    if (comparing || glass) openingTree_->hide();
     if (comparing) {
         compare_->setGeometry(0, TitleBar::kHeight, w, h);
         compare_->raise();
@@ -332,6 +335,11 @@ int GamePage::placeBoardColumn(int x, int y, int b, int evalX, int evalWidth) {
     y += RetroAnalysisTimeline::kHeight + kBarGap;
     placeNavigator(navigator_, x, y, b);
     if (navigator_->isVisibleTo(this)) y += GameNavigatorBar::kHeight + kBarGap;
+    openingTree_->setVisible(openingTree_->wanted());
+    if (openingTree_->wanted()) {
+        openingTree_->setGeometry(x, y, b, OpeningTreePanel::kHeight);
+        y += OpeningTreePanel::kHeight + kBarGap;
+    }
     return y;
 }
 

@@ -29,6 +29,7 @@ class RetroAnalysisTimeline;
 class ThermicEvaluationBar;
 class GameNavigatorBar;
 class MoveListPanel;
+class OpeningTreePanel;
 class PlayerInfoBar;
 class TitleBar;
 
@@ -61,6 +62,7 @@ class GamePage final : public QWidget {
     PgnDialog* pgnDialog() const { return pgnDialog_; }
     ModalOverlay* shortcutsDialog() const { return shortcutsDialog_; }
     GameNavigatorBar* navigatorBar() const { return navigator_; }
+    OpeningTreePanel* openingTreePanel() const { return openingTree_; }
 
     // The quit confirmation's entry, as a close request reaches it.
     void onCloseRequested();
@@ -118,6 +120,7 @@ class GamePage final : public QWidget {
     EngineInfoPanel* enginePanel_;
     QWidget* progress_;
     GameNavigatorBar* navigator_;
+    OpeningTreePanel* openingTree_;
     MultiBoardCompareView* compare_;
     GlassModeController* glass_ = nullptr;
     QScrollBar* columnScroll_ = nullptr;
