@@ -35,13 +35,17 @@ struct PgnGameInfo {
     std::string date;
     std::string result;
     int moveCount = 0;  // move tokens, legal or not
-    // Tags a collection is searched by; empty when absent.
-    std::string site;
+    // Tags that name the line when no player is named (empty when absent).
     std::string eco;
     std::string opening;
+    std::string variation;
+    // Searched by, with the others above; empty when absent.
+    std::string site;
     std::size_t offset = 0;  // where the game's text starts in the text listed
 
-    std::string displayTitle() const;     // "White vs Black"
+    // "White vs Black"; without player names the ECO code and the opening ("B90 Sicilian:
+    // Najdorf"), else the event.
+    std::string displayTitle() const;
     std::string displaySubtitle() const;  // "Event (Date) - Result"
 
     friend bool operator==(const PgnGameInfo&, const PgnGameInfo&) = default;
