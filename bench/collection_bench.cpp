@@ -42,8 +42,8 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     QString path = argc > 2 ? QString::fromLocal8Bit(argv[2]) : dir.filePath("games.pgn");
     if (argc <= 2) {
-        const std::string text = bench::generatePgnCorpus(
-            std::filesystem::path(CORVINA_SOURCE_DIR) / "build/asset-sources", count);
+        const std::string text =
+            bench::generatePgnCorpus(std::filesystem::path(CORVINA_SOURCE_DIR), count);
         if (text.empty()) {
             std::fprintf(stderr, "no corpus: run scripts/install-deps.sh\n");
             return 1;

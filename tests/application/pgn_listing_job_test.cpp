@@ -183,6 +183,21 @@ TEST(PgnListingJob, AFileOpenedAgainComesFromTheIndexUntilItChanges) {
     EXPECT_TRUE(sameGames(again, first));
     EXPECT_EQ(again.games[2].pgn, "[Event \"C\"]\n\n1. d4 *");
 
+    // A Latin-1 file is read as UTF-8, longer than the file: its offsets still hold.
+    const QString latin = dir.filePath("latin1.pgn");
+    {
+        QFile file(latin);
+        file.open(QIODevice::WriteOnly);
+        file.write(
+            "[Event \"A\"]\n[White \"G\xF6k\xE7" "e\"]\n\n1. e4 *\n\n"
+            "[Event \"B\"]\n[White \"\xC9mile\"]\n\n1. d4 *\n");
+    }
+    const PgnListing latinFirst = open(latin);
+    const PgnListing latinAgain = open(latin);
+    EXPECT_TRUE(latinAgain.fromIndex);
+    EXPECT_TRUE(sameGames(latinAgain, latinFirst));
+    EXPECT_EQ(latinAgain.games[1].white, "\u00c9mile");
+
     // Changed in place: the same size, other content.
     std::string changed = text;
     changed.replace(changed.find("d4"), 2, "c4");

@@ -61,12 +61,14 @@ TEST(GameIndex, KeepsAFilesGamesForItsStampOnly) {
     EXPECT_EQ(index.games(pgn, stamp(9000))->at(2).white, "X2");
 }
 
-// Entries whose offsets do not fit the file are not trusted.
-TEST(GameIndex, RefusesOffsetsBeyondTheFile) {
+// Entries whose offsets are out of order are not trusted.
+TEST(GameIndex, RefusesOffsetsOutOfOrder) {
     QTemporaryDir dir;
     GameIndex index(dir.filePath("index.sqlite"));
-    ASSERT_TRUE(index.store(dir.filePath("a.pgn"), stamp(100), someGames(5)));
-    EXPECT_FALSE(index.games(dir.filePath("a.pgn"), stamp(100)).has_value());  // offset 160
+    auto games = someGames(5);
+    std::swap(games[1].offset, games[2].offset);
+    ASSERT_TRUE(index.store(dir.filePath("a.pgn"), stamp(1000), games));
+    EXPECT_FALSE(index.games(dir.filePath("a.pgn"), stamp(1000)).has_value());
 }
 
 TEST(GameIndex, ADamagedDatabaseIsMadeAgain) {

@@ -205,8 +205,10 @@ std::optional<std::vector<PgnGameInfo>> GameIndex::games(const QString& path,
                 PgnGameInfo& g = games.emplace_back();
                 g.index = static_cast<int>(games.size()) - 1;
                 const qint64 offset = rows.integer(1);
-                // Entries out of order or out of the file are not ours: the entry is dropped.
-                sound = rows.integer(0) == g.index && offset > lastOffset && offset < stamp.size;
+                // Entries out of order are not ours: the entry is not used. (Offsets are into the
+                // text as read, which is longer than the file when it was Latin-1: the caller
+                // checks them against that text.)
+                sound = rows.integer(0) == g.index && offset > lastOffset;
                 lastOffset = offset;
                 g.offset = static_cast<std::size_t>(offset);
                 g.white = rows.text(2);

@@ -360,6 +360,10 @@ void GamePage::layOutBody() {
             trainer_->move(side, sideY);
             sideY += trainerHeight;
         }
+        if (openingTree_->wanted()) {
+            openingTree_->setGeometry(side, sideY, kSidePanel, OpeningTreePanel::kHeight);
+            sideY += OpeningTreePanel::kHeight + kBarGap;
+        }
         place(moveList_, side, sideY, kSidePanel, std::max(120, height() - sideY - kGap));
         GlassModeAware::outer(moveList_)->show();
     } else {
@@ -403,8 +407,9 @@ int GamePage::placeBoardColumn(int x, int y, int b, int evalX, int evalWidth) {
     y += RetroAnalysisTimeline::kHeight + kBarGap;
     placeNavigator(navigator_, x, y, b);
     if (navigator_->isVisibleTo(this)) y += GameNavigatorBar::kHeight + kBarGap;
+    // Wide, the opening tree stands in the side panel, over the move list.
     openingTree_->setVisible(openingTree_->wanted());
-    if (openingTree_->wanted()) {
+    if (openingTree_->wanted() && !wide_) {
         openingTree_->setGeometry(x, y, b, OpeningTreePanel::kHeight);
         y += OpeningTreePanel::kHeight + kBarGap;
     }
