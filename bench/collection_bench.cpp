@@ -17,6 +17,7 @@
 #include "application/pgn_listing_job.h"
 #include "domain/pgn/game_query.h"
 #include "domain/pgn/opening_tree.h"
+#include "infrastructure/services/text_file.h"
 #include "pgn_corpus.h"
 
 namespace {
@@ -79,6 +80,18 @@ int main(int argc, char** argv) {
     std::printf("open again from the index: %.0f ms (from index: %s)\n", msSince(t),
                 again.fromIndex ? "yes" : "no");
     again = PgnListing{};
+
+    // Where the time of the open again goes.
+    t = Clock::now();
+    const TextFileRead whole = TextFile::read(path);
+    std::printf("  of which reading the file: %.0f ms\n", msSince(t));
+    t = Clock::now();
+    {
+        GameIndex db(index);
+        const auto rows = db.games(path, *GameIndex::stampOf(path));
+        std::printf("  of which the index's rows: %.0f ms (%zu)\n", msSince(t),
+                    rows ? rows->size() : 0);
+    }
 
     for (const char* typed : {"c", "ca", "carl", "year:1990-1999", "result:1-0 e4"}) {
         t = Clock::now();
