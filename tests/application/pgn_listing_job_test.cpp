@@ -189,7 +189,8 @@ TEST(PgnListingJob, AFileOpenedAgainComesFromTheIndexUntilItChanges) {
         QFile file(latin);
         file.open(QIODevice::WriteOnly);
         file.write(
-            "[Event \"A\"]\n[White \"G\xF6k\xE7" "e\"]\n\n1. e4 *\n\n"
+            "[Event \"A\"]\n[White \"G\xF6k\xE7"
+            "e\"]\n\n1. e4 *\n\n"
             "[Event \"B\"]\n[White \"\xC9mile\"]\n\n1. d4 *\n");
     }
     const PgnListing latinFirst = open(latin);
