@@ -52,6 +52,10 @@ const EngineEntry& EngineRoster::forGames() const {
 }
 
 void EngineRoster::restore(std::function<void()> done) {
+    if (!services_.persistence) {
+        if (done) done();
+        return;
+    }
     services_.persistence->loadViewSetting(
         kSettingKey, [this, alive = std::weak_ptr<const char>(alive_),
                       done = std::move(done)](std::optional<std::string> text) {
@@ -61,7 +65,8 @@ void EngineRoster::restore(std::function<void()> done) {
                 discovered_ = true;
                 if (fromJson(*text)) {
                     for (auto& e : entries_)
-                        if (!e.path.empty()) e.missing = !services_.runnable(e.path);
+                        if (!e.path.empty() && services_.runnable)
+                            e.missing = !services_.runnable(e.path);
                     for (auto& [id, watcher] : *watchers_) watcher();
                 }
             }
@@ -109,6 +114,10 @@ std::string EngineRoster::newId() const {
 }
 
 void EngineRoster::add(const std::string& path, AddCallback done) {
+    if (!services_.probe) {
+        done("Engines cannot be checked here.", {});
+        return;
+    }
     if (path.empty() || !isClean(path)) {
         done("The file does not exist.", {});
         return;
@@ -201,8 +210,19 @@ Subscription EngineRoster::watch(std::function<void()> watcher) {
     });
 }
 
+void EngineRoster::probe(const std::string& id, std::function<void(ProbeResult)> done) {
+    const EngineEntry* e = find(id);
+    if (e == nullptr || !services_.probe) {
+        done({false, "Engines cannot be checked here.", {}});
+        return;
+    }
+    services_.probe(e->path, [alive = std::weak_ptr<const char>(alive_), done](ProbeResult r) {
+        if (alive.lock()) done(std::move(r));
+    });
+}
+
 void EngineRoster::changed() {
-    services_.persistence->saveViewSetting(kSettingKey, toJson());
+    if (services_.persistence) services_.persistence->saveViewSetting(kSettingKey, toJson());
     // A copy: a watcher may add or drop watches.
     const auto watchers = *watchers_;
     for (const auto& [id, watcher] : watchers) watcher();

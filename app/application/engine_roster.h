@@ -54,6 +54,8 @@ class EngineRoster {
     using AddCallback = std::function<void(std::string message, std::string added)>;
     void add(const std::string& path, AddCallback done);
     bool remove(const std::string& id);
+    // A handshake with a listed engine, for its options; answered on the loop.
+    void probe(const std::string& id, std::function<void(ProbeResult)> done);
     bool rename(const std::string& id, std::string label);
     void setValue(const std::string& id, const std::string& option, std::string value);
     void resetValues(const std::string& id);
