@@ -10,6 +10,8 @@
 #include "infrastructure/engine/engine_catalog.h"
 #include "infrastructure/time/qt_clock.h"
 
+using corvina::testing::Answers;
+
 namespace corvina {
 namespace {
 
@@ -105,6 +107,52 @@ TEST_F(Catalog, InstalledEnginesAreFoundOnceAndPassTheirHandshake) {
     const ProbeResult r = probe(QStringLiteral("/usr/games/stockfish"), 5000ms);
     ASSERT_TRUE(r.ok) << r.message;
     EXPECT_TRUE(r.identity.name.starts_with("Stockfish"));
+}
+
+}  // namespace
+}  // namespace corvina
+
+namespace corvina {
+namespace {
+
+// The set-up the program gives a chosen engine, with real programs: stockfish analysing with
+// two threads, toga2 answering a game move at a level's rating it cannot play (move time only).
+TEST_F(Catalog, ChosenRealEnginesGetTheirValuesAndSearch) {
+    for (const char* program : {"/usr/games/stockfish", "/usr/games/toga2"}) {
+        if (!isRunnableProgram(QString::fromUtf8(program))) GTEST_SKIP() << program;
+    }
+    ChessEngine fish(engineConfigFor(QStringLiteral("/usr/games/stockfish"),
+                                     {{"Threads", "2"}, {"Hash", "32"}}, clock));
+    Answers<EngineResultPtr> analysis;
+    std::optional<AnalysisSnapshotPtr> progress;
+    fish.analyze(
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 1,
+        [&](AnalysisSnapshotPtr s) { progress = s; }, analysis.callback());
+    ASSERT_TRUE(testing::waitFor([&] {
+        return progress && *progress && !(*progress)->lines.empty() &&
+               (*progress)->lines.front().depth >= 5;
+    }));
+    fish.stop();
+    ASSERT_TRUE(testing::waitFor([&] { return analysis.arrived(); }));
+    const std::string log = fish.trace()->text();
+    const auto threads = log.find("setoption name Threads value 2");
+    ASSERT_NE(threads, std::string::npos) << log;
+    EXPECT_LT(threads, log.find("isready"));
+    EXPECT_NE(log.find("setoption name Hash value 32"), std::string::npos);
+    EXPECT_EQ(fish.engineName(), "Stockfish 15.1");
+    fish.dispose();
+
+    ChessEngine toga(engineConfigFor(QStringLiteral("/usr/games/toga2"), {}, clock));
+    SearchOptions level;
+    level.difficulty = DifficultyLevel::apprentice;
+    level.limitElo = 1500;
+    const auto move = testing::searchAndWait(
+        toga, "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", 64, level);
+    ASSERT_TRUE(move && *move);
+    EXPECT_FALSE((*move)->bestMove.empty());
+    EXPECT_EQ(toga.trace()->text().find("UCI_Elo"), std::string::npos);
+    EXPECT_NE(toga.trace()->text().find("movetime 800"), std::string::npos);
+    toga.dispose();
 }
 
 }  // namespace
