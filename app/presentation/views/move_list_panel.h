@@ -32,6 +32,9 @@ class MoveListPanel final : public QWidget {
     // Where the cell of a move index is, in the panel's coordinates (for clicks in tests).
     QRect cellRect(int moveIndex) const;
     int lastScrolledRow() const { return lastScrolledRow_; }
+    GameState game() const;
+    // Jumps to the move, as a click on its cell does.
+    void showMove(int moveIndex);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -39,7 +42,6 @@ class MoveListPanel final : public QWidget {
 
   private:
     class Rows;
-    GameState game() const;
     void refresh();
     void scrollToCurrent();
     QRect bodyRect() const;
