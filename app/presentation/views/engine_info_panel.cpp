@@ -81,7 +81,7 @@ EngineInfoPanel::EngineInfoPanel(StateContainer& container, QWidget* parent)
       ring_(this),
       log_(new IconButton(Icon::description, QStringLiteral("Engine log"), kLogButton, this,
                           /*plain=*/true)),
-      engines_(new IconButton(Icon::robot, QStringLiteral("Engines"), kLogButton, this,
+      engines_(new IconButton(Icon::memory, QStringLiteral("Engines"), kLogButton, this,
                               /*plain=*/true)) {
     setObjectName(QStringLiteral("EngineInfoPanel"));
     engines_->setObjectName(QStringLiteral("EnginesButton"));
@@ -161,7 +161,8 @@ std::optional<EngineInfoPanel::ResultLines> EngineInfoPanel::resultLines() const
 
 void EngineInfoPanel::resizeEvent(QResizeEvent*) {
     log_->move(width() - kPad - kLogButton + 4, (kHeader - kLogButton) / 2);
-    engines_->move(log_->x() - kLogButton, log_->y());
+    // Left of the busy ring, which stands just before the log button.
+    engines_->move(log_->x() - kLogButton - 32, log_->y());
 }
 
 void EngineInfoPanel::setOpenEngines(std::function<void()> open) {

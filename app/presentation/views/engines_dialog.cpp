@@ -59,7 +59,7 @@ class Dialog final : public QObject {
         auto* column = new QVBoxLayout(card);
         column->setContentsMargins(24, 20, 24, 18);
         column->setSpacing(10);
-        column->addWidget(new DialogHeader(Icon::psychology, QStringLiteral("Engines"), card));
+        column->addWidget(new DialogHeader(Icon::memory, QStringLiteral("Engines"), card));
 
         auto* body = new QHBoxLayout;
         auto* left = new QVBoxLayout;

@@ -66,7 +66,7 @@ GameControls::GameControls(StateContainer& container, QWidget* parent)
     slots_[index(Item::boardTheme)] = new BoardThemeMenu(container_, this);
     addButton(Item::analysis, Icon::psychology, QStringLiteral("Toggle Engine Analysis"),
               [c] { c->get(cells::engineAnalysis).toggleAnalysis(); });
-    addButton(Item::engines, Icon::robot, QStringLiteral("Engines"),
+    addButton(Item::engines, Icon::memory, QStringLiteral("Engines"),
               [this] { hooks_[index(Item::engines)](); });
     addButton(Item::pgnDialog, Icon::importExport, QStringLiteral("Import / Export (PGN & FEN)"),
               [this] { hooks_[index(Item::pgnDialog)](); });
