@@ -2,9 +2,9 @@
 // program checked by a real handshake), its options as a form, a value changed and the engine
 // chosen for analysis, which puts a client for it in the engine cell.
 #include <QComboBox>
-#include <QLabel>
 #include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QLabel>
 #include <QListWidget>
 #include <QSpinBox>
 #include <QTest>
