@@ -141,6 +141,11 @@ void EngineRoster::add(const std::string& path, AddCallback done) {
         entry.label = result.identity.name.empty() ? path : result.identity.name;
         entry.author = result.identity.author;
         entry.path = path;
+        const auto offered = [&](std::string_view name) {
+            return std::any_of(result.identity.options.begin(), result.identity.options.end(),
+                               [&](const uci::EngineOption& o) { return o.name == name; });
+        };
+        entry.limitsStrength = offered("UCI_LimitStrength") && offered("UCI_Elo");
         entries_.push_back(entry);
         changed();
         done({}, entry.id);
@@ -238,6 +243,8 @@ std::string EngineRoster::toJson() const {
         item.set("label", JsonValue::string(e.label));
         item.set("author", JsonValue::string(e.author));
         item.set("path", JsonValue::string(e.path));
+        item.set("limitsStrength",
+                 JsonValue{JsonValue::Kind::Bool, e.limitsStrength ? "true" : "false"});
         JsonObject values;
         for (const auto& v : e.values) values.set(v.name, JsonValue::string(v.value));
         item.set("values", JsonValue{JsonValue::Kind::Object, values.serialize()});
@@ -261,6 +268,8 @@ bool EngineRoster::fromJson(const std::string& text) {
         e.label = item->stringAt("label").value_or("");
         e.author = item->stringAt("author").value_or("");
         e.path = item->stringAt("path").value_or("");
+        if (const JsonValue* limits = item->find("limitsStrength"))
+            e.limitsStrength = limits->text != "false";
         if (const auto values = objectAt(*item, "values")) {
             for (const std::string& name : values->keys()) {
                 const auto value = values->stringAt(name);

@@ -22,6 +22,9 @@ struct EngineEntry {
     std::string path;                   // empty for ours
     std::vector<EngineSetting> values;  // only the options the user changed
     bool missing = false;               // its program is gone from the disk
+    // It offers UCI_LimitStrength and UCI_Elo, so a level's rating can be sent to it; without
+    // them a level is its thinking time alone.
+    bool limitsStrength = true;
 };
 
 inline constexpr const char* kOwnEngineId = "own";

@@ -28,6 +28,13 @@ class Roster : public ::testing::Test {
                 result.ok = true;
                 result.identity.name = it->second;
                 result.identity.author = "Someone";
+                if (it->second.starts_with("Stockfish")) {
+                    for (const char* name : {"UCI_LimitStrength", "UCI_Elo"}) {
+                        uci::EngineOption option;
+                        option.name = name;
+                        result.identity.options.push_back(option);
+                    }
+                }
             }
             clock.post([done, result] { done(result); });
         };
@@ -94,6 +101,9 @@ TEST_F(Roster, EverythingSurvivesARestartAndAVanishedProgramIsMarkedMissing) {
     roster->setValue(kOwnEngineId, "Hash", "32");
     roster->chooseForAnalysis(fish);
     roster->chooseForGames(toga);
+    // Toga offers no rating to play at: its levels are thinking time alone.
+    EXPECT_FALSE(roster->find(toga)->limitsStrength);
+    EXPECT_TRUE(roster->find(fish)->limitsStrength);
 
     engines.erase("/usr/games/toga2");
     auto restored = make();
@@ -107,6 +117,8 @@ TEST_F(Roster, EverythingSurvivesARestartAndAVanishedProgramIsMarkedMissing) {
     EXPECT_EQ(restored->find(kOwnEngineId)->values.size(), 1u);
     EXPECT_EQ(restored->forAnalysis().id, fish);
     EXPECT_TRUE(restored->find(toga)->missing);
+    EXPECT_FALSE(restored->find(toga)->limitsStrength);
+    EXPECT_TRUE(restored->find(fish)->limitsStrength);
     EXPECT_EQ(restored->forGames().id, kOwnEngineId);  // the default takes over
     EXPECT_TRUE(restored->discovered());
 
