@@ -22,6 +22,9 @@ template <class... Ts>
 struct Overloaded : Ts... {
     using Ts::operator()...;
 };
+// Spelt out for compilers without class template argument deduction for aggregates.
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
 
 // A caller's callback wrapped so that it runs exactly once, from the event loop; dropped
 // unanswered (an abandoned request, the engine destroyed), it answers `fallback`.
