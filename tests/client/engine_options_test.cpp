@@ -55,6 +55,7 @@ EngineIdentity handshakeOf(const Lines& captured) {
 }
 
 struct RealEngine {
+    friend void PrintTo(const RealEngine& e, std::ostream* os) { *os << e.fixture; }
     const char* fixture;
     const char* name;
     const char* author;
@@ -115,6 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
 struct Malformed {
     const char* line;
     bool wellFormed;
+    // Keeps the discovered test names stable (gtest would print the raw bytes).
+    friend void PrintTo(const Malformed& m, std::ostream* os) { *os << m.line; }
 };
 
 class OptionLines : public ::testing::TestWithParam<Malformed> {};
