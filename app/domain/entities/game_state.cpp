@@ -39,13 +39,20 @@ GameState::GameState() : GameState(initial()) {}
 
 GameState::GameState(chess::Game position, std::shared_ptr<const std::vector<Move>> moves,
                      GameNode rootNode, GameNode currentNode, int currentIndex,
-                     std::shared_ptr<const HeaderMap> headers)
+                     std::shared_ptr<const HeaderMap> headers, std::shared_ptr<const MoveLine> tree)
     : position_(std::move(position)),
       moves_(std::move(moves)),
       rootNode_(std::move(rootNode)),
       currentNode_(std::move(currentNode)),
       currentIndex_(currentIndex),
-      headers_(std::move(headers)) {}
+      headers_(std::move(headers)),
+      tree_(std::move(tree)) {}
+
+GameState GameState::withAnnotations(std::shared_ptr<const MoveLine> tree) const {
+    GameState out = *this;
+    out.tree_ = std::move(tree);
+    return out;
+}
 
 GameState GameState::initial() {
     chess::Game game;
@@ -111,8 +118,21 @@ std::optional<GameState> GameState::makeMove(Square from, Square to,
         std::make_shared<std::vector<Move>>(moves_->begin(), moves_->begin() + (currentIndex_ + 1));
     moves->push_back(std::move(move));
     GameNode current{next.fen()};
+    std::shared_ptr<const MoveLine> tree;
+    if (tree_) {
+        // The record keeps what it holds up to the move; the rest goes with the moves.
+        auto line = std::make_shared<MoveLine>();
+        line->comment = tree_->comment;
+        line->marks = tree_->marks;
+        const auto kept = static_cast<std::size_t>(currentIndex_ + 1);
+        line->moves.assign(
+            tree_->moves.begin(),
+            tree_->moves.begin() + static_cast<long>(std::min(kept, tree_->moves.size())));
+        line->moves.push_back(MoveNode{moves->back().san, {}, {}, {}, {}});
+        tree = std::move(line);
+    }
     GameState made(std::move(next), std::move(moves), rootNode_, std::move(current),
-                   currentIndex_ + 1, headers_);
+                   currentIndex_ + 1, headers_, std::move(tree));
     // A result read with the game belongs to its moves: a changed line is decided by its own
     // last position, so a won game played on from an earlier move is not written as won.
     const std::string* result = headers_->find("Result");
@@ -138,13 +158,14 @@ GameState GameState::goToMove(int index) const {
     if (index < -1 || index >= moveCount()) return *this;
     GameNode current = index == -1 ? rootNode_ : GameNode{fenAtMove(index)};
     chess::Game game(current.fen);
-    return GameState(std::move(game), moves_, rootNode_, std::move(current), index, headers_);
+    return GameState(std::move(game), moves_, rootNode_, std::move(current), index, headers_,
+                     tree_);
 }
 
 GameState GameState::branch() const {
     return GameState(chess::Game(position_.fen()),
                      std::make_shared<const std::vector<Move>>(*moves_), rootNode_, currentNode_,
-                     currentIndex_, std::make_shared<const HeaderMap>(*headers_));
+                     currentIndex_, std::make_shared<const HeaderMap>(*headers_), tree_);
 }
 
 bool GameState::isWhiteTurn() const {

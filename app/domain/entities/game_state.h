@@ -1,4 +1,5 @@
-// The game record: starting position, one line of moves, which of them is shown, the PGN tag
+// The game record: starting position, the line of moves shown (with its annotations and
+// variations when it has any), which of them is shown, the PGN tag
 // pairs and the position shown. Immutable: every operation returns a new value. Values made by
 // navigation share the moves list and the headers with the value they came from.
 #pragma once
@@ -11,6 +12,7 @@
 
 #include "chess/game.h"
 #include "domain/entities/move.h"
+#include "domain/entities/move_tree.h"
 #include "domain/entities/ordered_map.h"
 #include "domain/entities/piece.h"
 #include "domain/entities/square.h"
@@ -44,6 +46,11 @@ class GameState {
     const GameNode& currentNode() const { return currentNode_; }
     int currentIndex() const { return currentIndex_; }  // -1: the starting position is shown
     const HeaderMap& headers() const { return *headers_; }
+    // The comments, glyphs, marks and variations read or added, whose line is moves(); none
+    // for a game of bare moves.
+    const MoveLine* annotations() const { return tree_.get(); }
+    // The same game with this record of its moves, whose line must be moves() (none drops it).
+    GameState withAnnotations(std::shared_ptr<const MoveLine> tree) const;
 
     // None when the move is not legal. Made at an earlier position, it drops the later moves.
     std::optional<GameState> makeMove(Square from, Square to,
@@ -80,7 +87,8 @@ class GameState {
   private:
     GameState(chess::Game position, std::shared_ptr<const std::vector<Move>> moves,
               GameNode rootNode, GameNode currentNode, int currentIndex,
-              std::shared_ptr<const HeaderMap> headers);
+              std::shared_ptr<const HeaderMap> headers,
+              std::shared_ptr<const MoveLine> tree = nullptr);
 
     int moveCount() const { return static_cast<int>(moves_->size()); }
     std::string fenAtMove(int index) const;
@@ -92,6 +100,7 @@ class GameState {
     GameNode currentNode_;
     int currentIndex_ = -1;
     std::shared_ptr<const HeaderMap> headers_;
+    std::shared_ptr<const MoveLine> tree_;
 };
 
 }  // namespace corvina

@@ -9,6 +9,7 @@
 #include "domain/pgn/pgn_main_line.h"
 #include "domain/pgn/pgn_move_scan.h"
 #include "domain/pgn/pgn_reader.h"
+#include "domain/pgn/pgn_tree_reader.h"
 
 namespace corvina {
 
@@ -46,7 +47,10 @@ void appendLaidOut(std::string& out, string_view moveText) {
     for (;;) {
         const std::size_t blank = moveText.find(' ', start);
         const string_view token = moveText.substr(start, blank == npos ? npos : blank - start);
-        if (!line.empty() && line.size() + 1 + token.size() > kWidth) {
+        // A line that began with "%" or a tag pair would read as something else: such a word
+        // (only comments hold one) stays on the line before.
+        const bool staysOn = !token.empty() && (token.front() == '%' || token.front() == '[');
+        if (!line.empty() && line.size() + 1 + token.size() > kWidth && !staysOn) {
             out += line;
             out += '\n';
             line.assign(token);
@@ -58,6 +62,36 @@ void appendLaidOut(std::string& out, string_view moveText) {
         start = blank + 1;
     }
     out += line;
+}
+
+// A line's tokens in export form: move numbers for White and, after a comment or a
+// variation, for Black; glyphs as "$n"; comments in braces; variations in parentheses.
+void writeLine(const MoveLine& line, int number, bool black, std::vector<std::string>& out) {
+    bool numberBlack = true;  // a line starts with its number
+    if (const std::string c = writtenComment(line.comment, line.marks); !c.empty()) {
+        out.push_back("{" + c + "}");
+    }
+    for (const MoveNode& node : line.moves) {
+        if (!black) {
+            out.push_back(std::to_string(number) + ".");
+        } else if (numberBlack) {
+            out.push_back(std::to_string(number) + "...");
+        }
+        out.push_back(node.san);
+        for (const int nag : node.nags) out.push_back("$" + std::to_string(nag));
+        const std::string c = writtenComment(node.comment, node.marks);
+        if (!c.empty()) out.push_back("{" + c + "}");
+        for (const auto& variation : node.variations) {
+            const std::size_t first = out.size();
+            writeLine(*variation, number, black, out);
+            if (out.size() == first) continue;
+            out[first].insert(0, "(");
+            out.back() += ')';
+        }
+        numberBlack = !c.empty() || !node.variations.empty();
+        if (black) ++number;
+        black = !black;
+    }
 }
 
 // The name, whose length is already known to be that of the word: compared without a call.
@@ -110,7 +144,9 @@ PgnParseResult PgnService::parse(string_view text) {
         explicit FirstGame(PgnParseResult& result) : result_(result) {}
         void reserve(std::size_t moves) { line.moves.reserve(moves); }
         void header(string_view name, string_view value) override {
-            result_.headers.set(std::string(name), std::string(value));
+            result_.headers.set(std::string(name), value.find('\\') == npos
+                                                       ? std::string(value)
+                                                       : unescapeTagValue(value));
         }
         bool endGame(string_view) override {
             result_.moves = std::move(line.moves);
@@ -181,22 +217,90 @@ std::string PgnLoadStop::reasonText() const {
 }
 
 std::string PgnLoadResult::statusText() const {
-    if (!stop) return "Loaded " + std::to_string(halfMoves) + " half-moves";
-    return "Loaded " + std::to_string(halfMoves) + " of " + std::to_string(tokens) +
-           " half-moves: stopped at '" + stop->token + "' (move " +
-           std::to_string(stop->moveNumber) + (stop->blackToMove ? "...)" : ")");
+    std::string text = "Loaded " + std::to_string(halfMoves);
+    if (stop) {
+        text += " of " + std::to_string(tokens) + " half-moves: stopped at '" + stop->token +
+                "' (move " + std::to_string(stop->moveNumber) + (stop->blackToMove ? "...)" : ")");
+    } else {
+        text += " half-moves";
+    }
+    for (const std::string& cut : cuts) text += "; " + cut;
+    return text;
 }
 
 std::optional<GameState> PgnService::loadFromPgn(string_view text) {
     return loadWithReport(text).game;
 }
 
+namespace {
+
+std::string positionText(const chess::Position& position) {
+    return std::to_string(position.fullmoveNumber()) +
+           (position.sideToMove() == chess::Black ? "..." : "");
+}
+
+// Plays a variation from the position before the move it replaces: its tokens become our SAN,
+// and at the first that cannot be played it is cut, with a note.
+class VariationPlayer {
+  public:
+    explicit VariationPlayer(std::vector<std::string>& notes) : notes_(notes) {}
+
+    void playVariations(const chess::Position& before, MoveNode& node) {
+        auto& variations = node.variations;
+        for (auto& variation : variations) {
+            // Made by the reader and not yet shared: changed in place.
+            play(before, *std::const_pointer_cast<MoveLine>(variation));
+        }
+        variations.erase(std::remove_if(variations.begin(), variations.end(),
+                                        [](const auto& v) { return v->moves.empty(); }),
+                         variations.end());
+    }
+
+  private:
+    void play(chess::Position position, MoveLine& line) {
+        for (std::size_t k = 0; k < line.moves.size(); ++k) {
+            MoveNode& node = line.moves[k];
+            if (!node.variations.empty()) playVariations(position, node);
+            std::string reason;
+            if (isNullMove(node.san)) {
+                reason = "a null move";
+            } else {
+                const chess::SanReading reading = chess::readSan(position, node.san, targets_);
+                if (reading.matches == 1) {
+                    std::string san = chess::sanWithoutCheckSign(position, reading.move, targets_);
+                    position.makeMove(reading.move, undo_);
+                    if (const char sign = chess::checkSign(position)) san += sign;
+                    node.san = std::move(san);
+                    continue;
+                }
+                reason = reading.matches == 0 ? "no legal move fits it"
+                                              : "more than one legal move fits it";
+            }
+            notes_.push_back("variation cut at '" + node.san + "' (move " + positionText(position) +
+                             "): " + reason);
+            line.moves.resize(k);
+            return;
+        }
+    }
+
+    std::vector<std::string>& notes_;
+    chess::MoveList targets_;
+    chess::Undo undo_;
+};
+
+}  // namespace
+
 PgnLoadResult PgnService::loadWithReport(string_view text) {
     // Nothing here throws but the allocator, whose failure is the caller's to see.
     PgnLoadResult out;
-    PgnParseResult parsed = parse(text);
-    out.tokens = static_cast<int>(parsed.moves.size());
-    const std::string* fen = parsed.headers.find("FEN");
+    TreeGame read;
+    read.headers.reserve(16);
+    TreeReader reader(read);
+    readPgn(text, reader);
+    std::vector<MoveNode>& line = read.tree.moves;
+    out.tokens = static_cast<int>(line.size());
+    out.cuts = std::move(read.notes);
+    const std::string* fen = read.headers.find("FEN");
     std::string startingFen = fen ? *fen : std::string(kStandardStart);
     // A rejected FEN leaves the empty position, on which no move can be played. Most games
     // start from the usual position, which is read once.
@@ -204,10 +308,12 @@ PgnLoadResult PgnService::loadWithReport(string_view text) {
     const auto start = fen ? chess::Position::fromFen(startingFen) : kStart;
     chess::Position position = start.value_or(chess::Position());
     std::vector<Move> moves;
-    moves.reserve(parsed.moves.size());
+    moves.reserve(line.size());
     chess::MoveList movesToTarget;
     chess::Undo undo;
-    for (std::string& token : parsed.moves) {
+    VariationPlayer variations(out.cuts);
+    for (MoveNode& node : line) {
+        const std::string& token = node.san;
         const auto stopHere = [&](PgnLoadStop::Reason reason) {
             out.stop = PgnLoadStop{reason, token, position.fullmoveNumber(),
                                    position.sideToMove() == chess::Black};
@@ -228,17 +334,23 @@ PgnLoadResult PgnService::loadWithReport(string_view text) {
                                           : PgnLoadStop::Reason::AmbiguousMove);
             break;
         }
+        if (!node.variations.empty()) variations.playVariations(position, node);
         std::string san = chess::sanWithoutCheckSign(position, reading.move, movesToTarget);
         const chess::Piece onTarget = position.pieceOn(reading.move.to());
         position.makeMove(reading.move, undo);
         const char sign = chess::checkSign(position);
         if (sign) san += sign;
+        node.san = san;
         moves.push_back(createMoveFromSan(onTarget, reading.move, std::move(san), sign != 0));
     }
     out.halfMoves = static_cast<int>(moves.size());
-    if (!parsed.moves.empty() && moves.empty()) return out;
-    out.game = GameState::fromPgnParsed(std::move(startingFen), std::move(parsed.headers),
-                                        std::move(moves), position);
+    if (!line.empty() && moves.empty()) return out;
+    line.resize(moves.size());
+    std::shared_ptr<const MoveLine> tree;
+    if (read.tree.annotated()) tree = std::make_shared<const MoveLine>(std::move(read.tree));
+    out.game = GameState::fromPgnParsed(std::move(startingFen), std::move(read.headers),
+                                        std::move(moves), position)
+                   .withAnnotations(std::move(tree));
     return out;
 }
 
@@ -264,22 +376,38 @@ std::string PgnService::generate(const GameState& game, std::chrono::year_month_
         out += "\"]\n";
     };
     for (const string_view name : kRoster) {
-        if (const std::string* value = headers.find(name)) writeTag(name, *value);
+        if (const std::string* value = headers.find(name)) writeTag(name, escapeTagValue(*value));
     }
     for (const auto& [name, value] : headers) {
-        if (std::find(kRoster.begin(), kRoster.end(), name) == kRoster.end()) writeTag(name, value);
+        if (std::find(kRoster.begin(), kRoster.end(), name) == kRoster.end()) {
+            writeTag(name, escapeTagValue(value));
+        }
     }
     out += '\n';
 
+    const MoveLine* tree = game.annotations();
     std::string moveText;
-    const auto& moves = game.moves();
-    for (std::size_t i = 0; i < moves.size(); ++i) {
-        if (i % 2 == 0) {
-            moveText += std::to_string(i / 2 + 1);
-            moveText += ". ";
+    if (tree && tree->annotated()) {
+        const std::string* fen = headers.find("FEN");
+        const auto start = chess::Position::fromFen(fen ? *fen : std::string(kStandardStart));
+        const int number = start ? start->fullmoveNumber() : 1;
+        const bool black = start && start->sideToMove() == chess::Black;
+        std::vector<std::string> tokens;
+        writeLine(*tree, number, black, tokens);
+        for (const std::string& token : tokens) {
+            moveText += token;
+            moveText += ' ';
         }
-        moveText += moves[i].san;
-        moveText += ' ';
+    } else {
+        const auto& moves = game.moves();
+        for (std::size_t i = 0; i < moves.size(); ++i) {
+            if (i % 2 == 0) {
+                moveText += std::to_string(i / 2 + 1);
+                moveText += ". ";
+            }
+            moveText += moves[i].san;
+            moveText += ' ';
+        }
     }
     // A decided game ends with its result; otherwise the position shown tells.
     const std::string* result = headers.find("Result");

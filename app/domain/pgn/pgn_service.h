@@ -65,9 +65,10 @@ struct PgnLoadResult {
     int halfMoves = 0;                // moves played
     int tokens = 0;                   // move tokens in the text
     std::optional<PgnLoadStop> stop;  // none when every token was played
+    std::vector<std::string> cuts;    // variations cut and what else was left out, and why
 
     // "Loaded 40 of 84 half-moves: stopped at '--' (move 21)" ("move 21..." for Black), or
-    // "Loaded 84 half-moves" when nothing was left out.
+    // "Loaded 84 half-moves" when nothing was left out; then each cut after "; ".
     std::string statusText() const;
 };
 
