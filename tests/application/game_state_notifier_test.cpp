@@ -142,6 +142,24 @@ TEST_F(GameStateNotifierTest, RestoreGameShowsTheSavedGameWithoutSavingIt) {
     }
 }
 
+// The autosaved text keeps the whole record, and a restore shows it again.
+TEST_F(GameStateNotifierTest, AutosaveAndRestoreKeepTheWholeTree) {
+    const std::string text =
+        "[White \"A\"]\n\n{Start} 1. e4 {[%clk 0:05:00] centre} e5 $2 (1... c5 2. Nf3) 2. Nf3 *";
+    ASSERT_TRUE(h.game().loadPgn(text));
+    const std::string saved = *h.persistence->game;
+    EXPECT_NE(saved.find("1. e4 {[%clk 0:05:00] centre} 1... e5 $2 (1... c5 2. Nf3) 2. Nf3"),
+              std::string::npos)
+        << saved;
+    Harness fresh;
+    fresh.persistence->game = saved;
+    fresh.game().restoreGame({});
+    fresh.clock->runPending();
+    ASSERT_NE(fresh.board().annotations(), nullptr);
+    EXPECT_EQ(*fresh.board().annotations(), *h.board().annotations());
+    EXPECT_EQ(fresh.board().moves().size(), 3u);
+}
+
 TEST_F(GameStateNotifierTest, TrainerGradesTheMoveAgainstTheRecordBeforeIt) {
     h.game().loadFen("4k3/P7/8/8/8/8/8/4K3 w - - 0 1");
     auto& guess = h.c().get(cells::guess);

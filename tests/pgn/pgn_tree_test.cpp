@@ -64,8 +64,9 @@ TEST(PgnTree, RoundTripKeepsTheWholeTree) {
 }
 
 TEST(PgnTree, FenStartWithVariationsNumbersFromThePosition) {
-    const std::string text = withRoster("1... Kd7 (1... Ke7 2. Kd2) 2. Kd2 *",
-                                        "[SetUp \"1\"]\n[FEN \"4k3/p7/8/8/8/8/P7/4K3 b - - 0 1\"]\n");
+    const std::string text =
+        withRoster("1... Kd7 (1... Ke7 2. Kd2) 2. Kd2 *",
+                   "[SetUp \"1\"]\n[FEN \"4k3/p7/8/8/8/8/P7/4K3 b - - 0 1\"]\n");
     const PgnLoadResult read = loadText(text);
     ASSERT_TRUE(read.game);
     const std::string written = PgnService::generate(*read.game, kToday);
@@ -192,6 +193,24 @@ TEST(PgnTree, PlayingOnKeepsTheAnnotationsBefore) {
     EXPECT_EQ(treeOf(*played).moves[0].comment, "good");
     EXPECT_THAT(PgnService::generate(*played, kToday),
                 HasSubstr("1. e4 {good} 1... e5 (1... c5) 2. Bc4 *"));
+}
+
+TEST(PgnTree, ExportWritesEveryGameAndTellsWhatWasCut) {
+    const std::string text = withRoster("1. e4 {c} e5 (1... Ke3) 2. Nf3 *") + "\n" +
+                             withRoster("1. d4 d5 2. Qe8 *") + "\n[White \"N\"]\n\n1. e5 *\n";
+    const PgnExport exported = PgnService::exportAll(text, kToday);
+    EXPECT_FALSE(exported.whole);
+    ASSERT_EQ(exported.report.size(), 3u);
+    EXPECT_EQ(exported.report[0],
+              "game 1 (W vs B): Loaded 3 half-moves; variation cut at 'Ke3' (move 1...): no "
+              "legal move fits it");
+    EXPECT_THAT(exported.report[1], HasSubstr("game 2 (W vs B): Loaded 2 of 3 half-moves"));
+    EXPECT_THAT(exported.report[2], HasSubstr("game 3 (N vs ?): left out"));
+    const auto games = PgnService::parseMultiple(exported.text);
+    ASSERT_EQ(games.size(), 2u);
+    EXPECT_EQ(games[0].moveCount, 3);
+    EXPECT_EQ(games[1].moveCount, 2);
+    EXPECT_TRUE(PgnService::exportAll(withRoster("1. e4 (1. d4) *"), kToday).whole);
 }
 
 }  // namespace

@@ -422,6 +422,40 @@ std::string PgnService::generate(const GameState& game, std::chrono::year_month_
     return out;
 }
 
+PgnExport PgnService::exportAll(string_view text) {
+    return exportAll(text, localToday());
+}
+
+PgnExport PgnService::exportAll(string_view text, std::chrono::year_month_day today) {
+    PgnExport out;
+    int number = 0;
+    for (const std::string& game : splitMultipleGames(text)) {
+        ++number;
+        const PgnLoadResult read = loadWithReport(game);
+        if (!read.game) {
+            out.whole = false;
+            const PgnParseResult tags = parse(game);
+            out.report.push_back("game " + std::to_string(number) + " (" +
+                                 tags.headers.valueOr("White", std::string("?")) + " vs " +
+                                 tags.headers.valueOr("Black", std::string("?")) + "): left out, " +
+                                 read.statusText());
+            continue;
+        }
+        if (read.stop || !read.cuts.empty()) {
+            out.whole = false;
+            const HeaderMap& headers = read.game->headers();
+            out.report.push_back("game " + std::to_string(number) + " (" +
+                                 headers.valueOr("White", std::string("?")) + " vs " +
+                                 headers.valueOr("Black", std::string("?")) +
+                                 "): " + read.statusText());
+        }
+        if (!out.text.empty()) out.text += "\n\n";
+        out.text += generate(*read.game, today);
+    }
+    if (!out.text.empty()) out.text += '\n';
+    return out;
+}
+
 std::vector<std::string> PgnService::splitMultipleGames(string_view text) {
     class Split final : public PgnVisitor {
       public:

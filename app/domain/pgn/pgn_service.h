@@ -72,6 +72,13 @@ struct PgnLoadResult {
     std::string statusText() const;
 };
 
+// A collection read and written again game by game, as the program saves a game.
+struct PgnExport {
+    std::string text;                 // the games written, a blank line between them
+    std::vector<std::string> report;  // "game 3 (A vs B): Loaded 4 of 9 half-moves: ..."
+    bool whole = true;                // every game read without a cut
+};
+
 class PgnService {
   public:
     static constexpr std::string_view kStandardStart =
@@ -90,6 +97,10 @@ class PgnService {
     // An unset "Date" is written as today's local date.
     static std::string generate(const GameState& game);
     static std::string generate(const GameState& game, std::chrono::year_month_day today);
+    // Every game of a text through the reader and the writer; a game of which nothing can be
+    // played is left out and reported.
+    static PgnExport exportAll(std::string_view text, std::chrono::year_month_day today);
+    static PgnExport exportAll(std::string_view text);
     // A new game starts at a tag pair line that follows move text.
     static std::vector<std::string> splitMultipleGames(std::string_view text);
     // Tags and token counts only: nothing is played.
