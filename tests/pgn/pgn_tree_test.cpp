@@ -213,5 +213,71 @@ TEST(PgnTree, ExportWritesEveryGameAndTellsWhatWasCut) {
     EXPECT_TRUE(PgnService::exportAll(withRoster("1. e4 (1. d4) *"), kToday).whole);
 }
 
+std::string shown(const GameState& game) {
+    std::string out;
+    for (const Move& m : game.moves()) out += (out.empty() ? "" : " ") + m.san;
+    return out;
+}
+
+// Down enters a variation, up leaves it; clicks go to any node; the line shown is moves().
+TEST(PgnTree, NavigatesIntoVariationsAndBack) {
+    const GameState game =
+        *loadText(withRoster("1. e4 e5 (1... c5 2. Nf3 (2. Nc3 Nc6) d6) 2. Nf3 Nc6 *")).game;
+    const GameState atE4 = game.goToMove(0);
+    const GameState inSicilian = atE4.enterVariation();
+    EXPECT_EQ(shown(inSicilian), "e4 c5 Nf3 d6");
+    EXPECT_EQ(inSicilian.currentIndex(), 1);
+    EXPECT_EQ(inSicilian.branches(), (std::vector<Branch>{{1, 0}}));
+    const GameState deeper = inSicilian.enterVariation();
+    EXPECT_EQ(shown(deeper), "e4 c5 Nc3 Nc6");
+    EXPECT_EQ(deeper.goForward().fen(),
+              GameState::initial()
+                  .makeMove(Square::fromAlgebraic("e2"), Square::fromAlgebraic("e4"))
+                  ->makeMove(Square::fromAlgebraic("c7"), Square::fromAlgebraic("c5"))
+                  ->makeMove(Square::fromAlgebraic("b1"), Square::fromAlgebraic("c3"))
+                  ->makeMove(Square::fromAlgebraic("b8"), Square::fromAlgebraic("c6"))
+                  ->fen());
+    const GameState back = deeper.leaveVariation();
+    EXPECT_EQ(shown(back), "e4 c5 Nf3 d6");
+    EXPECT_EQ(back.currentIndex(), 1);
+    EXPECT_EQ(shown(back.leaveVariation()), "e4 e5 Nf3 Nc6");
+    EXPECT_EQ(game.leaveVariation().currentIndex(), game.currentIndex());  // on the main line
+    EXPECT_EQ(game.goToMove(3).enterVariation().currentIndex(), 3);        // nothing to enter
+    const auto clicked = game.goToLine({{1, 0}, {2, 0}}, 3);
+    ASSERT_TRUE(clicked);
+    EXPECT_EQ(clicked->fen(), deeper.goForward().fen());
+    EXPECT_FALSE(game.goToLine({{1, 3}}, 1));
+    // Written the same whatever line is shown.
+    EXPECT_EQ(PgnService::generate(deeper, kToday), PgnService::generate(game, kToday));
+}
+
+TEST(PgnTree, AMoveAtAnEarlierPositionStartsAVariation) {
+    const GameState plain = *loadText(withRoster("1. e4 e5 2. Nf3 Nc6 *")).game;
+    ASSERT_EQ(plain.annotations(), nullptr);
+    const auto d4 =
+        plain.goToMove(1).playMove(Square::fromAlgebraic("d2"), Square::fromAlgebraic("d4"));
+    ASSERT_TRUE(d4);
+    EXPECT_EQ(shown(*d4), "e4 e5 d4");
+    EXPECT_EQ(d4->currentIndex(), 2);
+    EXPECT_THAT(PgnService::generate(*d4, kToday), HasSubstr("1. e4 e5 2. Nf3 (2. d4) 2... Nc6 *"));
+    // Played on inside the variation, then the same move as the record's: a step.
+    const auto d5 = d4->playMove(Square::fromAlgebraic("d7"), Square::fromAlgebraic("d5"));
+    ASSERT_TRUE(d5);
+    EXPECT_THAT(PgnService::generate(*d5, kToday),
+                HasSubstr("1. e4 e5 2. Nf3 (2. d4 d5) 2... Nc6 *"));
+    const auto same =
+        plain.goToMove(1).playMove(Square::fromAlgebraic("g1"), Square::fromAlgebraic("f3"));
+    ASSERT_TRUE(same);
+    EXPECT_EQ(same->currentIndex(), 2);
+    EXPECT_EQ(shown(*same), "e4 e5 Nf3 Nc6");
+    EXPECT_EQ(same->annotations(), nullptr);
+    // A variation inside the variation.
+    const auto nested =
+        d5->goToMove(2).playMove(Square::fromAlgebraic("b8"), Square::fromAlgebraic("c6"));
+    ASSERT_TRUE(nested);
+    EXPECT_THAT(PgnService::generate(*nested, kToday),
+                HasSubstr("1. e4 e5 2. Nf3 (2. d4 d5 (2... Nc6)) 2... Nc6 *"));
+}
+
 }  // namespace
 }  // namespace corvina

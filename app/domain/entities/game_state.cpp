@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <utility>
 
 namespace corvina {
@@ -51,6 +52,7 @@ GameState::GameState(chess::Game position, std::shared_ptr<const std::vector<Mov
 GameState GameState::withAnnotations(std::shared_ptr<const MoveLine> tree) const {
     GameState out = *this;
     out.tree_ = std::move(tree);
+    out.branches_ = nullptr;
     return out;
 }
 
@@ -88,8 +90,8 @@ GameState GameState::fromPgnParsed(std::string startingFen, HeaderMap headers,
                      std::make_shared<const HeaderMap>(std::move(headers)));
 }
 
-std::optional<GameState> GameState::makeMove(Square from, Square to,
-                                             std::optional<PieceType> promotion) const {
+std::optional<std::pair<Move, chess::Game>> GameState::legalMove(
+    Square from, Square to, std::optional<PieceType> promotion) const {
     chess::Game next(position_.fen());
     const std::optional<char> letter = letterFor(promotion);
     const auto listing = next.moves(toLibrary(from));
@@ -110,6 +112,50 @@ std::optional<GameState> GameState::makeMove(Square from, Square to,
     move.isQueensideCastle = entry->flags.find('q') != std::string::npos;
     move.isCheck = next.kingAttacked(next.turn());
     move.san = entry->san.empty() ? move.uci() : entry->san;
+    return std::pair<Move, chess::Game>(std::move(move), std::move(next));
+}
+
+namespace {
+
+MoveNode nodeFor(const Move& move) {
+    MoveNode node;
+    node.san = move.san;
+    node.move = move;
+    return node;
+}
+
+// The root with the last line the branches reach changed by `change` (given the index there
+// of the ply); the lines on the way are copied, every other line shared.
+std::shared_ptr<const MoveLine> edited(const MoveLine& line, const std::vector<Branch>& branches,
+                                       std::size_t b, int offset, int ply,
+                                       const std::function<void(MoveLine&, std::size_t)>& change) {
+    auto copy = std::make_shared<MoveLine>(line);
+    if (b == branches.size()) {
+        change(*copy, static_cast<std::size_t>(ply - offset));
+        return copy;
+    }
+    MoveNode& node = copy->moves[static_cast<std::size_t>(branches[b].ply - offset)];
+    auto& slot = node.variations[static_cast<std::size_t>(branches[b].variation)];
+    slot = edited(*slot, branches, b + 1, branches[b].ply, ply, change);
+    return copy;
+}
+
+}  // namespace
+
+std::vector<Branch> GameState::branchesUpTo(int ply) const {
+    std::vector<Branch> kept;
+    for (const Branch& b : branches()) {
+        if (b.ply <= ply) kept.push_back(b);
+    }
+    return kept;
+}
+
+std::optional<GameState> GameState::makeMove(Square from, Square to,
+                                             std::optional<PieceType> promotion) const {
+    auto legal = legalMove(from, to, promotion);
+    if (!legal) return std::nullopt;
+    Move& move = legal->first;
+    chess::Game& next = legal->second;
 
     // The move the record already has next, at its end, leaves the line as it was.
     const bool sameLine = currentIndex_ + 2 == moveCount() &&
@@ -117,26 +163,26 @@ std::optional<GameState> GameState::makeMove(Square from, Square to,
     auto moves =
         std::make_shared<std::vector<Move>>(moves_->begin(), moves_->begin() + (currentIndex_ + 1));
     moves->push_back(std::move(move));
-    GameNode current{next.fen()};
     std::shared_ptr<const MoveLine> tree;
+    std::vector<Branch> kept;
     if (tree_) {
-        // The record keeps what it holds up to the move; the rest goes with the moves.
-        auto line = std::make_shared<MoveLine>();
-        line->comment = tree_->comment;
-        line->marks = tree_->marks;
-        const auto kept = static_cast<std::size_t>(currentIndex_ + 1);
-        line->moves.assign(
-            tree_->moves.begin(),
-            tree_->moves.begin() + static_cast<long>(std::min(kept, tree_->moves.size())));
-        line->moves.push_back(MoveNode{moves->back().san, {}, {}, {}, {}});
-        tree = std::move(line);
+        // The record keeps what it holds up to the move; the rest of the line goes.
+        const int ply = currentIndex_ + 1;
+        kept = branchesUpTo(ply);
+        const Move& made = moves->back();
+        tree = edited(*tree_, kept, 0, 0, ply, [&made](MoveLine& line, std::size_t j) {
+            line.moves.resize(std::min(j, line.moves.size()));
+            line.moves.push_back(nodeFor(made));
+        });
     }
+    GameNode current{next.fen()};
     GameState made(std::move(next), std::move(moves), rootNode_, std::move(current),
                    currentIndex_ + 1, headers_, std::move(tree));
+    if (!kept.empty()) made.branches_ = std::make_shared<const std::vector<Branch>>(kept);
     // A result read with the game belongs to its moves: a changed line is decided by its own
     // last position, so a won game played on from an earlier move is not written as won.
     const std::string* result = headers_->find("Result");
-    if (!sameLine && result != nullptr) {
+    if (!sameLine && result != nullptr && kept.empty()) {
         const std::string now = made.isCheckmate() ? (made.isWhiteTurn() ? "0-1" : "1-0")
                                                    : (made.isDraw() ? "1/2-1/2" : "*");
         if (*result != now) {
@@ -146,6 +192,82 @@ std::optional<GameState> GameState::makeMove(Square from, Square to,
         }
     }
     return made;
+}
+
+std::optional<GameState> GameState::playMove(Square from, Square to,
+                                             std::optional<PieceType> promotion) const {
+    auto legal = legalMove(from, to, promotion);
+    if (!legal) return std::nullopt;
+    const Move& move = legal->first;
+    const int ply = currentIndex_ + 1;
+    if (ply == moveCount()) return makeMove(from, to, promotion);
+    if ((*moves_)[static_cast<std::size_t>(ply)] == move) return goToMove(ply);
+    std::shared_ptr<const MoveLine> root = tree_;
+    if (!root) {
+        auto plain = std::make_shared<MoveLine>();
+        plain->moves.reserve(moves_->size());
+        for (const Move& m : *moves_) plain->moves.push_back(nodeFor(m));
+        root = std::move(plain);
+    }
+    std::vector<Branch> kept = branchesUpTo(ply);
+    int index = 0;
+    auto tree = edited(*root, kept, 0, 0, ply, [&](MoveLine& line, std::size_t j) {
+        auto variation = std::make_shared<MoveLine>();
+        variation->moves.push_back(nodeFor(move));
+        auto& variations = line.moves[j].variations;
+        variations.push_back(std::move(variation));
+        index = static_cast<int>(variations.size()) - 1;
+    });
+    kept.push_back({ply, index});
+    return withAnnotations(std::move(tree)).goToLine(std::move(kept), ply);
+}
+
+const std::vector<Branch>& GameState::branches() const {
+    static const std::vector<Branch> kNone;
+    return branches_ ? *branches_ : kNone;
+}
+
+std::vector<const MoveNode*> GameState::shownNodes() const {
+    if (!tree_) return {};
+    return lineNodes(*tree_, branches());
+}
+
+std::optional<GameState> GameState::goToLine(std::vector<Branch> branches, int index) const {
+    if (!tree_) {
+        if (!branches.empty() || index < -1 || index >= moveCount()) return std::nullopt;
+        return goToMove(index);
+    }
+    const std::vector<const MoveNode*> nodes = lineNodes(*tree_, branches);
+    if (index < -1 || index >= static_cast<int>(nodes.size())) return std::nullopt;
+    if (branches == this->branches()) return goToMove(index);
+    auto moves = std::make_shared<std::vector<Move>>();
+    moves->reserve(nodes.size());
+    for (const MoveNode* node : nodes) moves->push_back(node->move);
+    GameState line(chess::Game(rootNode_.fen), std::move(moves), rootNode_, rootNode_, -1, headers_,
+                   tree_);
+    if (!branches.empty()) {
+        line.branches_ = std::make_shared<const std::vector<Branch>>(std::move(branches));
+    }
+    return line.goToMove(index);
+}
+
+GameState GameState::enterVariation(int variation) const {
+    const auto nodes = shownNodes();
+    const int ply = currentIndex_ + 1;
+    if (ply >= static_cast<int>(nodes.size())) return *this;
+    const auto& variations = nodes[static_cast<std::size_t>(ply)]->variations;
+    if (variation < 0 || variation >= static_cast<int>(variations.size())) return *this;
+    std::vector<Branch> next = branchesUpTo(ply);
+    next.push_back({ply, variation});
+    return goToLine(std::move(next), ply).value_or(*this);
+}
+
+GameState GameState::leaveVariation() const {
+    if (branches().empty()) return *this;
+    std::vector<Branch> next = branches();
+    const int ply = next.back().ply;
+    next.pop_back();
+    return goToLine(std::move(next), ply - 1).value_or(*this);
 }
 
 std::string GameState::fenAtMove(int index) const {
@@ -158,14 +280,17 @@ GameState GameState::goToMove(int index) const {
     if (index < -1 || index >= moveCount()) return *this;
     GameNode current = index == -1 ? rootNode_ : GameNode{fenAtMove(index)};
     chess::Game game(current.fen);
-    return GameState(std::move(game), moves_, rootNode_, std::move(current), index, headers_,
-                     tree_);
+    GameState out(std::move(game), moves_, rootNode_, std::move(current), index, headers_, tree_);
+    out.branches_ = branches_;
+    return out;
 }
 
 GameState GameState::branch() const {
-    return GameState(chess::Game(position_.fen()),
-                     std::make_shared<const std::vector<Move>>(*moves_), rootNode_, currentNode_,
-                     currentIndex_, std::make_shared<const HeaderMap>(*headers_), tree_);
+    GameState out(chess::Game(position_.fen()), std::make_shared<const std::vector<Move>>(*moves_),
+                  rootNode_, currentNode_, currentIndex_,
+                  std::make_shared<const HeaderMap>(*headers_), tree_);
+    out.branches_ = branches_;
+    return out;
 }
 
 bool GameState::isWhiteTurn() const {

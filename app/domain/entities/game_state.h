@@ -49,8 +49,26 @@ class GameState {
     // The comments, glyphs, marks and variations read or added, whose line is moves(); none
     // for a game of bare moves.
     const MoveLine* annotations() const { return tree_.get(); }
-    // The same game with this record of its moves, whose line must be moves() (none drops it).
+    // The same game with this record of its moves, whose main line must be moves() (none
+    // drops it).
     GameState withAnnotations(std::shared_ptr<const MoveLine> tree) const;
+    // Where the line shown (moves()) leaves the record's main line; none on the main line.
+    const std::vector<Branch>& branches() const;
+    // The record's node of each move of the line shown; empty for a game of bare moves.
+    std::vector<const MoveNode*> shownNodes() const;
+    // The line that takes these branches, at the index; none when they name no line or the
+    // index is not in it.
+    std::optional<GameState> goToLine(std::vector<Branch> branches, int index) const;
+    // The first (or given) variation of the next move, at its first move; the same value when
+    // there is none.
+    GameState enterVariation(int variation = 0) const;
+    // Back to the line the last branch left, at the position before it; the same value on the
+    // main line.
+    GameState leaveVariation() const;
+    // A move made as an editor makes it: when the line's next move is that move, a step to it;
+    // when another, a new variation that keeps the rest; at the line's end, as makeMove.
+    std::optional<GameState> playMove(Square from, Square to,
+                                      std::optional<PieceType> promotion = std::nullopt) const;
 
     // None when the move is not legal. Made at an earlier position, it drops the later moves.
     std::optional<GameState> makeMove(Square from, Square to,
@@ -91,6 +109,10 @@ class GameState {
               std::shared_ptr<const MoveLine> tree = nullptr);
 
     int moveCount() const { return static_cast<int>(moves_->size()); }
+    // The legal move from..to and the position after it.
+    std::optional<std::pair<Move, chess::Game>> legalMove(Square from, Square to,
+                                                          std::optional<PieceType> promotion) const;
+    std::vector<Branch> branchesUpTo(int ply) const;
     std::string fenAtMove(int index) const;
     static std::string positionKey(std::string_view fen);
 
@@ -101,6 +123,7 @@ class GameState {
     int currentIndex_ = -1;
     std::shared_ptr<const HeaderMap> headers_;
     std::shared_ptr<const MoveLine> tree_;
+    std::shared_ptr<const std::vector<Branch>> branches_;  // none: the main line
 };
 
 }  // namespace corvina

@@ -34,6 +34,29 @@ void count(const MoveLine& line, TreeCounts& out) {
 }
 }  // namespace
 
+std::vector<const MoveNode*> lineNodes(const MoveLine& root, const std::vector<Branch>& branches) {
+    std::vector<const MoveNode*> out;
+    const MoveLine* line = &root;
+    std::size_t j = 0;
+    std::size_t b = 0;
+    for (int ply = 0;; ++ply) {
+        while (b < branches.size() && branches[b].ply == ply) {
+            if (j >= line->moves.size()) return {};
+            const auto& variations = line->moves[j].variations;
+            const auto v = static_cast<std::size_t>(branches[b].variation);
+            if (branches[b].variation < 0 || v >= variations.size()) return {};
+            line = variations[v].get();
+            j = 0;
+            ++b;
+        }
+        if (j >= line->moves.size()) break;
+        out.push_back(&line->moves[j]);
+        ++j;
+    }
+    if (b < branches.size()) return {};
+    return out;
+}
+
 TreeCounts countTree(const MoveLine& line) {
     TreeCounts out;
     count(line, out);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "domain/entities/move.h"
+
 namespace corvina {
 
 // "[%eval 0.17]" (centipawns), "[%eval #-3]" (mate in moves, negative when Black mates), with
@@ -37,6 +39,7 @@ struct MoveLine;
 
 struct MoveNode {
     std::string san;
+    Move move;              // its squares, once played (a reader's tree holds the SAN only)
     std::vector<int> nags;  // in the order written
     std::string comment;    // after the move, its marks taken out
     MoveMarks marks;
@@ -76,5 +79,17 @@ struct TreeCounts {
     friend bool operator==(const TreeCounts&, const TreeCounts&) = default;
 };
 TreeCounts countTree(const MoveLine& line);
+
+// A step off the line it is in: at `ply` (half-moves from the start), the variation of that
+// index among the node's variations is taken in place of the node.
+struct Branch {
+    int ply = 0;
+    int variation = 0;
+    friend bool operator==(const Branch&, const Branch&) = default;
+};
+
+// The nodes of the line that the branches follow from the root, one a ply; empty when a
+// branch names no variation there.
+std::vector<const MoveNode*> lineNodes(const MoveLine& root, const std::vector<Branch>& branches);
 
 }  // namespace corvina

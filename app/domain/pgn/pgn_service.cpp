@@ -243,7 +243,9 @@ std::string positionText(const chess::Position& position) {
 // and at the first that cannot be played it is cut, with a note.
 class VariationPlayer {
   public:
-    explicit VariationPlayer(std::vector<std::string>& notes) : notes_(notes) {}
+    using MakeMove = Move (*)(chess::Piece, chess::Move, std::string, bool);
+    VariationPlayer(std::vector<std::string>& notes, MakeMove makeMove)
+        : notes_(notes), makeMove_(makeMove) {}
 
     void playVariations(const chess::Position& before, MoveNode& node) {
         auto& variations = node.variations;
@@ -268,9 +270,12 @@ class VariationPlayer {
                 const chess::SanReading reading = chess::readSan(position, node.san, targets_);
                 if (reading.matches == 1) {
                     std::string san = chess::sanWithoutCheckSign(position, reading.move, targets_);
+                    const chess::Piece onTarget = position.pieceOn(reading.move.to());
                     position.makeMove(reading.move, undo_);
-                    if (const char sign = chess::checkSign(position)) san += sign;
-                    node.san = std::move(san);
+                    const char sign = chess::checkSign(position);
+                    if (sign) san += sign;
+                    node.san = san;
+                    node.move = makeMove_(onTarget, reading.move, std::move(san), sign != 0);
                     continue;
                 }
                 reason = reading.matches == 0 ? "no legal move fits it"
@@ -284,6 +289,7 @@ class VariationPlayer {
     }
 
     std::vector<std::string>& notes_;
+    MakeMove makeMove_;
     chess::MoveList targets_;
     chess::Undo undo_;
 };
@@ -311,7 +317,7 @@ PgnLoadResult PgnService::loadWithReport(string_view text) {
     moves.reserve(line.size());
     chess::MoveList movesToTarget;
     chess::Undo undo;
-    VariationPlayer variations(out.cuts);
+    VariationPlayer variations(out.cuts, &PgnService::createMoveFromSan);
     for (MoveNode& node : line) {
         const std::string& token = node.san;
         const auto stopHere = [&](PgnLoadStop::Reason reason) {
@@ -341,7 +347,8 @@ PgnLoadResult PgnService::loadWithReport(string_view text) {
         const char sign = chess::checkSign(position);
         if (sign) san += sign;
         node.san = san;
-        moves.push_back(createMoveFromSan(onTarget, reading.move, std::move(san), sign != 0));
+        node.move = createMoveFromSan(onTarget, reading.move, std::move(san), sign != 0);
+        moves.push_back(node.move);
     }
     out.halfMoves = static_cast<int>(moves.size());
     if (!line.empty() && moves.empty()) return out;

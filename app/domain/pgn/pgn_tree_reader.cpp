@@ -301,7 +301,7 @@ void TreeReader::build() {
         MoveLine& line = *frames.back().line;
         switch (e.kind) {
             case Kind::Move:
-                line.moves.push_back(MoveNode{std::move(e.text), {}, {}, {}, {}});
+                line.moves.push_back(MoveNode{std::move(e.text), {}, {}, {}, {}, {}});
                 break;
             case Kind::Comment:
                 if (line.moves.empty()) {
