@@ -48,7 +48,9 @@ GameStateNotifier::GameStateNotifier(StateContainer& container)
 //   6. analysis, outside such a game.
 bool GameStateNotifier::makeMove(Square from, Square to, std::optional<PieceType> promotion) {
     if (!acceptsUserMoves()) return false;
-    auto next = state().makeMove(from, to, promotion);
+    const EnginePlayState play = container_.read(cells::enginePlay);
+    auto next = play.isPlaying() && !play.isEnded() ? state().makeMove(from, to, promotion)
+                                                    : state().playMove(from, to, promotion);
     if (!next) return false;
 
     auto& guess = container_.get(cells::guess);
@@ -142,11 +144,24 @@ void GameStateNotifier::goBack() {
     navigate([](const GameState& g) { return g.goBack(); });
 }
 
+void GameStateNotifier::enterVariation() {
+    navigate([](const GameState& g) { return g.enterVariation(); });
+}
+void GameStateNotifier::leaveVariation() {
+    navigate([](const GameState& g) { return g.leaveVariation(); });
+}
+void GameStateNotifier::goToLine(std::vector<Branch> branches, int index) {
+    navigate([&branches, index](const GameState& g) {
+        return g.goToLine(std::move(branches), index).value_or(g);
+    });
+}
+
 void GameStateNotifier::navigate(const std::function<GameState(const GameState&)>& step) {
     const GameState current = state();
     GameState next = step(current);
     // A step beyond either end publishes the same record and leaves the engine alone.
-    const bool moved = next.currentIndex() != current.currentIndex();
+    const bool moved =
+        next.currentIndex() != current.currentIndex() || next.branches() != current.branches();
     auto& play = container_.get(cells::enginePlay);
     if (moved) play.onNavigate();
     const bool atEnd = !next.canGoForward();

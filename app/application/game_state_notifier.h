@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "application/cell.h"
 #include "application/liveness.h"
@@ -19,7 +20,8 @@ class GameStateNotifier : public Notifier<GameState> {
     explicit GameStateNotifier(StateContainer& container);
 
     // The user's move. False, and nothing changes, when it is not legal, or in a game against
-    // the engine when it is not the user's turn.
+    // the engine when it is not the user's turn. Outside such a game, a move other than the
+    // line's next starts a variation and the rest of the line stays.
     bool makeMove(Square from, Square to, std::optional<PieceType> promotion = std::nullopt);
     // A move that is not the user's (the engine's reply, the trainer's game move): sounded and
     // saved, but not handed to the trainer and waking neither the engine nor analysis.
@@ -39,6 +41,11 @@ class GameStateNotifier : public Notifier<GameState> {
     void goToEnd();
     void goForward();
     void goBack();
+    // Into the first variation of the next move, and back out to the line it left.
+    void enterVariation();
+    void leaveVariation();
+    // Any move of the record: the line the branches take, at the index.
+    void goToLine(std::vector<Branch> branches, int index);
 
     // Whether the board may take a move for the user now (in free play: always).
     bool acceptsUserMoves() const;

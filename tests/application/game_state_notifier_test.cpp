@@ -100,10 +100,10 @@ TEST_F(GameStateNotifierTest, NavigationPublishesWithoutSoundOrSaveAndAnalysesOn
 TEST_F(GameStateNotifierTest, AutosaveHoldsEveryMoveWhateverIsShown) {
     h.playMoves({"e2e4", "e7e5", "g1f3"});
     h.game().goToMove(0);
-    ASSERT_TRUE(h.userMove("d7d5"));  // drops e5 and Nf3
+    ASSERT_TRUE(h.userMove("d7d5"));  // a variation: e5 and Nf3 stay
     EXPECT_EQ(*h.persistence->game, PgnService::generate(h.board()));
-    EXPECT_NE(h.persistence->game->find("1. e4 d5"), std::string::npos);
-    EXPECT_EQ(h.persistence->game->find("Nf3"), std::string::npos);
+    EXPECT_EQ(h.board().moves().size(), 2u);  // the line shown: e4 d5
+    EXPECT_NE(h.persistence->game->find("1. e4 e5 (1... d5) 2. Nf3"), std::string::npos);
 
     h.game().goToStart();
     h.game().loadFen("8/8/8/8/8/8/4k3/4K3 w - - 0 1");
