@@ -156,6 +156,36 @@ void GameStateNotifier::goToLine(std::vector<Branch> branches, int index) {
     });
 }
 
+bool GameStateNotifier::acceptsEdits() const {
+    const EnginePlayState play = container_.read(cells::enginePlay);
+    return !play.isPlaying() || play.isEnded();
+}
+
+void GameStateNotifier::edit(const std::function<GameState(const GameState&)>& change) {
+    if (!acceptsEdits()) return;
+    publishAndSave(change(state()));
+    wakeAnalysis();
+}
+
+void GameStateNotifier::setComment(std::string comment) {
+    edit([&comment](const GameState& g) { return g.setComment(std::move(comment)); });
+}
+void GameStateNotifier::toggleNag(int nag) {
+    edit([nag](const GameState& g) { return g.toggleNag(nag); });
+}
+void GameStateNotifier::promoteVariation() {
+    edit([](const GameState& g) { return g.promoteVariation(); });
+}
+void GameStateNotifier::makeMainLine() {
+    edit([](const GameState& g) { return g.makeMainLine(); });
+}
+void GameStateNotifier::deleteVariation() {
+    edit([](const GameState& g) { return g.deleteVariation(); });
+}
+void GameStateNotifier::deleteFromHere() {
+    edit([](const GameState& g) { return g.deleteFromHere(); });
+}
+
 void GameStateNotifier::navigate(const std::function<GameState(const GameState&)>& step) {
     const GameState current = state();
     GameState next = step(current);

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -47,6 +48,16 @@ class GameStateNotifier : public Notifier<GameState> {
     // Any move of the record: the line the branches take, at the index.
     void goToLine(std::vector<Branch> branches, int index);
 
+    // Editing the record at the move shown (see GameState); saved. Not in a game against the
+    // engine, where its own rules keep the record.
+    void setComment(std::string comment);
+    void toggleNag(int nag);
+    void promoteVariation();
+    void makeMainLine();
+    void deleteVariation();
+    void deleteFromHere();
+    bool acceptsEdits() const;
+
     // Whether the board may take a move for the user now (in free play: always).
     bool acceptsUserMoves() const;
 
@@ -56,6 +67,7 @@ class GameStateNotifier : public Notifier<GameState> {
     void autoSave();
     void wakeAnalysis();
     void navigate(const std::function<GameState(const GameState&)>& step);
+    void edit(const std::function<GameState(const GameState&)>& change);
 
     StateContainer& container_;
     Liveness liveness_;

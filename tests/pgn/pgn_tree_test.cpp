@@ -279,5 +279,46 @@ TEST(PgnTree, AMoveAtAnEarlierPositionStartsAVariation) {
                 HasSubstr("1. e4 e5 2. Nf3 (2. d4 d5 (2... Nc6)) 2... Nc6 *"));
 }
 
+std::string movesWritten(const GameState& game) {
+    return PgnService::generate(game, kToday)
+        .substr(PgnService::generate(game, kToday).find("\n\n") + 2);
+}
+
+// The move list's context menu, on a small tree, checked on the text written.
+TEST(PgnTree, EditingOperationsOnTheWrittenText) {
+    const GameState game =
+        *loadText(withRoster("1. e4 e5 (1... c5 2. Nf3) (1... e6 2. d4) 2. Nf3 Nc6 *")).game;
+    const GameState french = *game.goToLine({{1, 1}}, 2);  // 2. d4 of 1... e6
+    const GameState sicilian = *game.goToLine({{1, 0}}, 1);
+    struct Case {
+        GameState edited;
+        std::string written;
+    };
+    const std::vector<Case> cases{
+        {french.promoteVariation(), "1. e4 e5 (1... e6 2. d4) (1... c5 2. Nf3) 2. Nf3 Nc6 *"},
+        {sicilian.promoteVariation(), "1. e4 c5 (1... e5 2. Nf3 Nc6) (1... e6 2. d4) 2. Nf3 *"},
+        {french.makeMainLine(), "1. e4 e6 (1... e5 2. Nf3 Nc6) (1... c5 2. Nf3) 2. d4 *"},
+        {french.deleteVariation(), "1. e4 e5 (1... c5 2. Nf3) 2. Nf3 Nc6 *"},
+        {french.deleteFromHere(), "1. e4 e5 (1... c5 2. Nf3) (1... e6) 2. Nf3 Nc6 *"},
+        {sicilian.deleteFromHere(), "1. e4 e5 (1... e6 2. d4) 2. Nf3 Nc6 *"},
+        {game.goToMove(2).deleteFromHere(), "1. e4 e5 (1... c5 2. Nf3) (1... e6 2. d4) *"},
+        {french.setComment("solid"),
+         "1. e4 e5 (1... c5 2. Nf3) (1... e6 2. d4 {solid}) 2. Nf3 Nc6 *"},
+        {game.goToMove(0).toggleNag(1).toggleNag(2).toggleNag(14),
+         "1. e4 $2 $14 e5 (1... c5 2. Nf3) (1... e6 2. d4) 2. Nf3 Nc6 *"},
+        {game.goToMove(0).toggleNag(14).toggleNag(14),
+         "1. e4 e5 (1... c5 2. Nf3) (1... e6 2. d4) 2. Nf3 Nc6 *"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(movesWritten(c.edited), c.written);
+    // The line shown after the edit.
+    EXPECT_EQ(shown(french.makeMainLine()), "e4 e6 d4");
+    EXPECT_TRUE(french.makeMainLine().branches().empty());
+    EXPECT_EQ(shown(french.deleteVariation()), "e4 e5 Nf3 Nc6");
+    EXPECT_EQ(french.deleteVariation().currentIndex(), 0);
+    // A plain game takes a comment too.
+    const GameState plain = *loadText(withRoster("1. d4 d5 *")).game;
+    EXPECT_EQ(movesWritten(plain.goToMove(1).setComment("symmetry")), "1. d4 d5 {symmetry} *");
+}
+
 }  // namespace
 }  // namespace corvina

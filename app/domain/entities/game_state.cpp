@@ -202,16 +202,9 @@ std::optional<GameState> GameState::playMove(Square from, Square to,
     const int ply = currentIndex_ + 1;
     if (ply == moveCount()) return makeMove(from, to, promotion);
     if ((*moves_)[static_cast<std::size_t>(ply)] == move) return goToMove(ply);
-    std::shared_ptr<const MoveLine> root = tree_;
-    if (!root) {
-        auto plain = std::make_shared<MoveLine>();
-        plain->moves.reserve(moves_->size());
-        for (const Move& m : *moves_) plain->moves.push_back(nodeFor(m));
-        root = std::move(plain);
-    }
     std::vector<Branch> kept = branchesUpTo(ply);
     int index = 0;
-    auto tree = edited(*root, kept, 0, 0, ply, [&](MoveLine& line, std::size_t j) {
+    auto tree = edited(*root(), kept, 0, 0, ply, [&](MoveLine& line, std::size_t j) {
         auto variation = std::make_shared<MoveLine>();
         variation->moves.push_back(nodeFor(move));
         auto& variations = line.moves[j].variations;
@@ -219,7 +212,109 @@ std::optional<GameState> GameState::playMove(Square from, Square to,
         index = static_cast<int>(variations.size()) - 1;
     });
     kept.push_back({ply, index});
-    return withAnnotations(std::move(tree)).goToLine(std::move(kept), ply);
+    return shownIn(std::move(tree), std::move(kept), ply);
+}
+
+std::shared_ptr<const MoveLine> GameState::root() const {
+    if (tree_) return tree_;
+    auto plain = std::make_shared<MoveLine>();
+    plain->moves.reserve(moves_->size());
+    for (const Move& m : *moves_) plain->moves.push_back(nodeFor(m));
+    return plain;
+}
+
+GameState GameState::shownIn(std::shared_ptr<const MoveLine> tree, std::vector<Branch> branches,
+                             int index) const {
+    const GameState changed = withAnnotations(std::move(tree));
+    if (auto line = changed.rebuiltLine(std::move(branches), index)) return *line;
+    return *changed.rebuiltLine({}, -1);
+}
+
+GameState GameState::setComment(std::string comment) const {
+    if (currentIndex_ < 0) return *this;
+    const std::vector<Branch> now = branches();
+    auto tree = edited(*root(), now, 0, 0, currentIndex_, [&](MoveLine& line, std::size_t j) {
+        line.moves[j].comment = std::move(comment);
+    });
+    return shownIn(std::move(tree), now, currentIndex_);
+}
+
+GameState GameState::toggleNag(int nag) const {
+    if (currentIndex_ < 0) return *this;
+    const std::vector<Branch> now = branches();
+    auto tree = edited(*root(), now, 0, 0, currentIndex_, [nag](MoveLine& line, std::size_t j) {
+        auto& nags = line.moves[j].nags;
+        const auto found = std::find(nags.begin(), nags.end(), nag);
+        if (found != nags.end()) {
+            nags.erase(found);
+            return;
+        }
+        const auto isMoveGlyph = [](int n) { return n >= 1 && n <= 6; };
+        if (isMoveGlyph(nag))
+            nags.erase(std::remove_if(nags.begin(), nags.end(), isMoveGlyph), nags.end());
+        nags.push_back(nag);
+    });
+    return shownIn(std::move(tree), now, currentIndex_);
+}
+
+GameState GameState::promoteVariation() const {
+    if (branches().empty()) return *this;
+    std::vector<Branch> parent = branches();
+    const Branch last = parent.back();
+    parent.pop_back();
+    std::vector<Branch> after = parent;
+    auto tree = edited(*root(), parent, 0, 0, last.ply, [&](MoveLine& line, std::size_t j) {
+        auto& variations = line.moves[j].variations;
+        const auto v = static_cast<std::size_t>(last.variation);
+        if (v > 0) {
+            std::swap(variations[v], variations[v - 1]);
+            after.push_back({last.ply, last.variation - 1});
+            return;
+        }
+        // The variation takes the place of the line's rest, which becomes its first variation.
+        MoveLine promoted = *variations[0];
+        MoveLine rest;
+        rest.moves.assign(line.moves.begin() + static_cast<long>(j), line.moves.end());
+        std::vector<std::shared_ptr<const MoveLine>> others(rest.moves[0].variations.begin() + 1,
+                                                            rest.moves[0].variations.end());
+        rest.moves[0].variations.clear();
+        std::vector<std::shared_ptr<const MoveLine>> alternatives{
+            std::make_shared<const MoveLine>(std::move(rest))};
+        alternatives.insert(alternatives.end(), others.begin(), others.end());
+        auto& first = promoted.moves[0].variations;
+        alternatives.insert(alternatives.end(), first.begin(), first.end());
+        first = std::move(alternatives);
+        line.moves.resize(j);
+        for (MoveNode& node : promoted.moves) line.moves.push_back(std::move(node));
+    });
+    return shownIn(std::move(tree), std::move(after), currentIndex_);
+}
+
+GameState GameState::makeMainLine() const {
+    GameState out = *this;
+    while (!out.branches().empty()) out = out.promoteVariation();
+    return out;
+}
+
+GameState GameState::deleteVariation() const {
+    if (branches().empty()) return *this;
+    std::vector<Branch> parent = branches();
+    const Branch last = parent.back();
+    parent.pop_back();
+    auto tree = edited(*root(), parent, 0, 0, last.ply, [&](MoveLine& line, std::size_t j) {
+        auto& variations = line.moves[j].variations;
+        variations.erase(variations.begin() + last.variation);
+    });
+    return shownIn(std::move(tree), std::move(parent), last.ply - 1);
+}
+
+GameState GameState::deleteFromHere() const {
+    if (currentIndex_ < 0) return *this;
+    if (!branches().empty() && branches().back().ply == currentIndex_) return deleteVariation();
+    const std::vector<Branch> now = branches();
+    auto tree = edited(*root(), now, 0, 0, currentIndex_,
+                       [](MoveLine& line, std::size_t j) { line.moves.resize(j); });
+    return shownIn(std::move(tree), now, currentIndex_ - 1);
 }
 
 const std::vector<Branch>& GameState::branches() const {
@@ -240,6 +335,12 @@ std::optional<GameState> GameState::goToLine(std::vector<Branch> branches, int i
     const std::vector<const MoveNode*> nodes = lineNodes(*tree_, branches);
     if (index < -1 || index >= static_cast<int>(nodes.size())) return std::nullopt;
     if (branches == this->branches()) return goToMove(index);
+    return rebuiltLine(std::move(branches), index);
+}
+
+std::optional<GameState> GameState::rebuiltLine(std::vector<Branch> branches, int index) const {
+    const std::vector<const MoveNode*> nodes = lineNodes(*tree_, branches);
+    if (index < -1 || index >= static_cast<int>(nodes.size())) return std::nullopt;
     auto moves = std::make_shared<std::vector<Move>>();
     moves->reserve(nodes.size());
     for (const MoveNode* node : nodes) moves->push_back(node->move);

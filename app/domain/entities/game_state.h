@@ -70,6 +70,21 @@ class GameState {
     std::optional<GameState> playMove(Square from, Square to,
                                       std::optional<PieceType> promotion = std::nullopt) const;
 
+    // Editing the record at the move shown (the same value at the starting position, or on
+    // the main line for the variation operations).
+    GameState setComment(std::string comment) const;
+    // A move glyph ($1..$6) replaces the move's other move glyph; any other is added or taken
+    // away.
+    GameState toggleNag(int nag) const;
+    // The variation shown changes places with the one before it, or with the line it left.
+    GameState promoteVariation() const;
+    // Promoted until it is the main line.
+    GameState makeMainLine() const;
+    // The variation shown goes; the line it left is shown, before it.
+    GameState deleteVariation() const;
+    // The move shown and the rest of its line go (a variation's first move: the variation).
+    GameState deleteFromHere() const;
+
     // None when the move is not legal. Made at an earlier position, it drops the later moves.
     std::optional<GameState> makeMove(Square from, Square to,
                                       std::optional<PieceType> promotion = std::nullopt) const;
@@ -113,6 +128,10 @@ class GameState {
     std::optional<std::pair<Move, chess::Game>> legalMove(Square from, Square to,
                                                           std::optional<PieceType> promotion) const;
     std::vector<Branch> branchesUpTo(int ply) const;
+    std::shared_ptr<const MoveLine> root() const;  // the record's tree, made from the moves
+    std::optional<GameState> rebuiltLine(std::vector<Branch> branches, int index) const;
+    GameState shownIn(std::shared_ptr<const MoveLine> tree, std::vector<Branch> branches,
+                      int index) const;
     std::string fenAtMove(int index) const;
     static std::string positionKey(std::string_view fen);
 

@@ -1,6 +1,9 @@
 #include "presentation/views/move_list_panel.h"
 
+#include <QContextMenuEvent>
 #include <QFontMetrics>
+#include <QInputDialog>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -296,6 +299,50 @@ class MoveListPanel::Rows final : public QWidget {
                 }
                 return;
             }
+        }
+    }
+
+    // The menu of the move under the pointer, which is shown first.
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        GameStateNotifier& game = panel_.notifier_;
+        if (!game.acceptsEdits()) return;
+        for (const Item& item : items_) {
+            if (item.index < 0 || !item.rect.contains(event->pos())) continue;
+            if (item.node == nullptr && item.branches.empty()) {
+                game.goToMove(item.index);
+            } else {
+                game.goToLine(item.branches, item.index);
+            }
+            const bool inVariation = !game.state().branches().empty();
+            QMenu menu(this);
+            menu.addAction(QStringLiteral("Promote variation"),
+                           [&game] { game.promoteVariation(); })
+                ->setEnabled(inVariation);
+            menu.addAction(QStringLiteral("Make main line"), [&game] { game.makeMainLine(); })
+                ->setEnabled(inVariation);
+            menu.addAction(QStringLiteral("Delete variation"), [&game] { game.deleteVariation(); })
+                ->setEnabled(inVariation);
+            menu.addAction(QStringLiteral("Delete from here"), [&game] { game.deleteFromHere(); });
+            menu.addSeparator();
+            menu.addAction(QStringLiteral("Edit comment…"), [this, &game] {
+                const auto nodes = game.state().shownNodes();
+                const int index = game.state().currentIndex();
+                const QString now =
+                    index >= 0 && index < static_cast<int>(nodes.size())
+                        ? QString::fromStdString(nodes[static_cast<std::size_t>(index)]->comment)
+                        : QString();
+                bool ok = false;
+                const QString text = QInputDialog::getText(this, QStringLiteral("Comment"),
+                                                           QStringLiteral("Comment after the move"),
+                                                           QLineEdit::Normal, now, &ok);
+                if (ok) game.setComment(text.simplified().toStdString());
+            });
+            QMenu* glyphs = menu.addMenu(QStringLiteral("Glyph"));
+            for (const int nag : {1, 2, 3, 4, 5, 6, 10, 13, 14, 15, 16, 17, 18, 19}) {
+                glyphs->addAction(nagGlyph(nag), [&game, nag] { game.toggleNag(nag); });
+            }
+            menu.exec(event->globalPos());
+            return;
         }
     }
 
