@@ -298,15 +298,45 @@ class VariationPlayer {
 
 PgnLoadResult PgnService::loadWithReport(string_view text) {
     // Nothing here throws but the allocator, whose failure is the caller's to see.
+    // Most games hold bare moves: their line is read as the listing reads it, and only a game
+    // with a comment, a glyph or a parenthesis is read again as a tree.
+    class FirstGame final : public MainLineReader<MoveTokens> {
+      public:
+        explicit FirstGame(HeaderMap& headers) : headers_(headers) {}
+        void header(string_view name, string_view value) override {
+            headers_.set(std::string(name),
+                         value.find('\\') == npos ? std::string(value) : unescapeTagValue(value));
+        }
+        void comment(string_view) override { annotated = true; }
+        void nag(int) override { annotated = true; }
+        bool endGame(string_view) override {
+            annotated = annotated || variationsSeen;
+            return false;
+        }
+        std::vector<std::string>& tokens() { return line.moves; }
+        bool annotated = false;
+
+      private:
+        HeaderMap& headers_;
+    };
     PgnLoadResult out;
+    HeaderMap headers;
+    headers.reserve(16);
+    FirstGame first(headers);
+    readPgn(text, first);
     TreeGame read;
-    read.headers.reserve(16);
-    TreeReader reader(read);
-    readPgn(text, reader);
+    if (first.annotated) {
+        read.headers.reserve(16);
+        TreeReader reader(read);
+        readPgn(text, reader);
+        headers = std::move(read.headers);
+        out.cuts = std::move(read.notes);
+    }
+    std::vector<std::string>& tokens = first.tokens();
     std::vector<MoveNode>& line = read.tree.moves;
-    out.tokens = static_cast<int>(line.size());
-    out.cuts = std::move(read.notes);
-    const std::string* fen = read.headers.find("FEN");
+    const std::size_t count = first.annotated ? line.size() : tokens.size();
+    out.tokens = static_cast<int>(count);
+    const std::string* fen = headers.find("FEN");
     std::string startingFen = fen ? *fen : std::string(kStandardStart);
     // A rejected FEN leaves the empty position, on which no move can be played. Most games
     // start from the usual position, which is read once.
@@ -314,12 +344,13 @@ PgnLoadResult PgnService::loadWithReport(string_view text) {
     const auto start = fen ? chess::Position::fromFen(startingFen) : kStart;
     chess::Position position = start.value_or(chess::Position());
     std::vector<Move> moves;
-    moves.reserve(line.size());
+    moves.reserve(count);
     chess::MoveList movesToTarget;
     chess::Undo undo;
-    VariationPlayer variations(out.cuts, &PgnService::createMoveFromSan);
-    for (MoveNode& node : line) {
-        const std::string& token = node.san;
+    std::optional<VariationPlayer> variations;
+    if (first.annotated) variations.emplace(out.cuts, &PgnService::createMoveFromSan);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string& token = first.annotated ? line[i].san : tokens[i];
         const auto stopHere = [&](PgnLoadStop::Reason reason) {
             out.stop = PgnLoadStop{reason, token, position.fullmoveNumber(),
                                    position.sideToMove() == chess::Black};
@@ -340,24 +371,30 @@ PgnLoadResult PgnService::loadWithReport(string_view text) {
                                           : PgnLoadStop::Reason::AmbiguousMove);
             break;
         }
-        if (!node.variations.empty()) variations.playVariations(position, node);
+        if (first.annotated && !line[i].variations.empty()) {
+            variations->playVariations(position, line[i]);
+        }
         std::string san = chess::sanWithoutCheckSign(position, reading.move, movesToTarget);
         const chess::Piece onTarget = position.pieceOn(reading.move.to());
         position.makeMove(reading.move, undo);
         const char sign = chess::checkSign(position);
         if (sign) san += sign;
-        node.san = san;
-        node.move = createMoveFromSan(onTarget, reading.move, std::move(san), sign != 0);
-        moves.push_back(node.move);
+        moves.push_back(createMoveFromSan(onTarget, reading.move, std::move(san), sign != 0));
     }
     out.halfMoves = static_cast<int>(moves.size());
-    if (!line.empty() && moves.empty()) return out;
-    line.resize(moves.size());
+    if (count > 0 && moves.empty()) return out;
     std::shared_ptr<const MoveLine> tree;
-    if (read.tree.annotated()) tree = std::make_shared<const MoveLine>(std::move(read.tree));
-    out.game = GameState::fromPgnParsed(std::move(startingFen), std::move(read.headers),
-                                        std::move(moves), position)
-                   .withAnnotations(std::move(tree));
+    if (first.annotated) {
+        line.resize(moves.size());
+        for (std::size_t i = 0; i < moves.size(); ++i) {
+            line[i].san = moves[i].san;
+            line[i].move = moves[i];
+        }
+        if (read.tree.annotated()) tree = std::make_shared<const MoveLine>(std::move(read.tree));
+    }
+    out.game = GameState::fromPgnParsed(std::move(startingFen), std::move(headers),
+                                        std::move(moves), position);
+    if (tree) out.game = out.game->withAnnotations(std::move(tree));
     return out;
 }
 
