@@ -28,6 +28,8 @@ PACKAGES=(
   xdotool                # real mouse events in end-to-end tests
   openbox                # a window manager for the glass-mode end-to-end test (on top, opacity)
   x11-utils              # xprop: the window's opacity and state as the X server holds them
+  at-spi2-core           # the accessibility bus a screen reader reads the program through (accessibility test)
+  python3-pyatspi        # an accessibility client: the test reads the running program's tree as a screen reader does
   stockfish              # reference engine: perft speed, integration tests, matches
   ethereal-chess         # reference engine: speed, drop-in engine tests
   toga2                  # drop-in engine tests

@@ -34,4 +34,35 @@ TapOutcome tapOnSideBoard(const BoardTap& tap) {
     return tapOnSquare(tap);
 }
 
+Square movedCursor(Square cursor, CursorKey key, bool whiteAtBottom) {
+    int file = cursor.file();
+    int rank = cursor.rank();
+    const int towardsTop = whiteAtBottom ? 1 : -1;
+    const int towardsRight = whiteAtBottom ? 1 : -1;
+    switch (key) {
+        case CursorKey::left:
+            file -= towardsRight;
+            break;
+        case CursorKey::right:
+            file += towardsRight;
+            break;
+        case CursorKey::up:
+            rank += towardsTop;
+            break;
+        case CursorKey::down:
+            rank -= towardsTop;
+            break;
+    }
+    if (file < 0 || file > 7 || rank < 0 || rank > 7) return cursor;
+    return Square::fromFileRank(file, rank);
+}
+
+TapOutcome activateByKey(const BoardTap& tap) {
+    if (!tap.selected) return {tap.targetOwn ? TapStep::select : TapStep::nothing};
+    if (*tap.selected == tap.target || !tap.selectedPiece) return {TapStep::clear};
+    if (tap.targetOwn) return {TapStep::select};
+    if (aimsAtPromotion(tap.selectedPiece, tap.target)) return {TapStep::promote};
+    return {TapStep::move, false};
+}
+
 }  // namespace corvina

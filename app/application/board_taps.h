@@ -48,4 +48,13 @@ TapOutcome tapOnSquare(const BoardTap& tap);
 // click selects an own piece or clears the selection.
 TapOutcome tapOnSideBoard(const BoardTap& tap);
 
+// The board's keyboard cursor. Arrow keys move it on the screen: with Black at the bottom "up"
+// goes towards rank 1. It stops at the board's edge.
+enum class CursorKey { left, right, up, down };
+Square movedCursor(Square cursor, CursorKey key, bool whiteAtBottom);
+// Space or Enter on the cursor's square: picks up an own piece, puts it back when it is the one
+// held, takes another own piece instead, and otherwise tries the move (asking for the promotion
+// piece first). A refused move puts the piece down.
+TapOutcome activateByKey(const BoardTap& tap);
+
 }  // namespace corvina

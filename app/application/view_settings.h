@@ -19,12 +19,14 @@ struct BoardTheme {
     std::uint32_t dark;
 };
 
-inline constexpr std::array<BoardTheme, 5> kBoardThemes{{
+inline constexpr std::array<BoardTheme, 6> kBoardThemes{{
     {"walnut-maple", "Walnut & Maple", 0xFFF0D9B5, 0xFFB58863},
     {"tournament-slate", "Tournament Slate", 0xFFEADAB7, 0xFF9E764D},
     {"cool-mineral", "Cool Mineral", 0xFFE8ECF0, 0xFF94A3B8},
     {"notebook", "Notebook", 0xFFF4F1E8, 0xFFC9C2B0},
     {"sage-green", "Sage Green", 0xFFEFEDD8, 0xFF7E8B6C},
+    // For low vision: white against a deep blue, far apart in lightness.
+    {"high-contrast", "High Contrast", 0xFFFFFFFF, 0xFF1F4E9A},
 }};
 
 struct PieceSetInfo {

@@ -92,5 +92,47 @@ TEST(BoardTaps, MainBoardPressOnAPiece) {
               TapOutcome{TapStep::nothing});
 }
 
+TEST(BoardCursor, ArrowsFollowTheOrientation) {
+    struct Case {
+        const char* from;
+        CursorKey key;
+        bool whiteAtBottom;
+        const char* to;
+    };
+    const Case cases[] = {
+        {"e2", CursorKey::up, true, "e3"},    {"e2", CursorKey::up, false, "e1"},
+        {"e2", CursorKey::right, true, "f2"}, {"e2", CursorKey::right, false, "d2"},
+        {"e2", CursorKey::down, true, "e1"},  {"e2", CursorKey::left, false, "f2"},
+        {"a1", CursorKey::left, true, "a1"},  {"h8", CursorKey::up, true, "h8"},
+        {"h8", CursorKey::left, false, "h8"}, {"a1", CursorKey::up, false, "a1"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(movedCursor(sq(c.from), c.key, c.whiteAtBottom), sq(c.to))
+            << c.from << " " << static_cast<int>(c.key) << " " << c.whiteAtBottom;
+    }
+}
+
+TEST(BoardCursor, SpacePicksUpAndPutsDown) {
+    struct Case {
+        const char* what;
+        BoardTap tap;
+        TapOutcome expected;
+    };
+    const Case cases[] = {
+        {"own piece, nothing held",
+         {std::nullopt, sq("g1"), std::nullopt, true},
+         {TapStep::select}},
+        {"empty square, nothing held", {std::nullopt, sq("e4"), std::nullopt, false}, {}},
+        {"the held piece again", {sq("g1"), sq("g1"), kKnight, true}, {TapStep::clear}},
+        {"another own piece", {sq("g1"), sq("b1"), kKnight, true}, {TapStep::select}},
+        {"a target", {sq("g1"), sq("f3"), kKnight, false}, {TapStep::move, false}},
+        {"a pawn to its last rank", {sq("e7"), sq("e8"), kWhitePawn, false}, {TapStep::promote}},
+        {"held square emptied meanwhile",
+         {sq("g1"), sq("f3"), std::nullopt, false},
+         {TapStep::clear}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(activateByKey(c.tap), c.expected) << c.what;
+}
+
 }  // namespace
 }  // namespace corvina

@@ -4,6 +4,8 @@
 #include <QTest>
 
 #include "application/cells.h"
+#include "application/engine_analysis_notifier.h"
+#include "application/engine_play_notifier.h"
 #include "application/view_settings.h"
 #include "presentation/support.h"
 #include "presentation/views/chess_board.h"
@@ -256,6 +258,43 @@ TEST_F(BoardTest, CoordinatesFollowTheSetting) {
     EXPECT_GT(coordinatePixels(), 0);
     h_.c().replace(cells::showCoordinates, false);
     EXPECT_EQ(coordinatePixels(), 0);
+}
+
+// The analysis lines' first moves as arrows: the best on top, only for the position shown, not
+// during a game against the engine, and gone with the switch.
+TEST_F(BoardTest, AnalysisArrowsFollowTheLinesTheSwitchAndTheOrientation) {
+    auto& analysis = h_.c().get(cells::engineAnalysis);
+    analysis.toggleAnalysis();
+    h_.engine->report({{.index = 1, .score = 30, .depth = 10, .pv = {"e2e4", "e7e5"}},
+                       {.index = 2, .score = 25, .depth = 10, .pv = {"d2d4"}},
+                       {.index = 3, .score = 20, .depth = 10, .pv = {"e2e4"}}});  // the same
+    settle(h_);
+    using Arrow = ChessBoard::Arrow;
+    ASSERT_EQ(board_->arrows(), (std::vector<Arrow>{{sq("e2"), sq("e4")}, {sq("d2"), sq("d4")}}));
+    // Painted: the accent tints the square between e2 and e4 (e3, empty) on either side.
+    const auto tinted = [this](std::string_view square) {
+        const QImage image = board_->grab().toImage();
+        const QColor c = image.pixelColor(board_->squareCentre(sq(square)));
+        return c.red() > c.green() + 40;
+    };
+    EXPECT_TRUE(tinted("e3"));
+    EXPECT_FALSE(tinted("c3"));
+    h_.c().replace(cells::boardOrientation, false);
+    EXPECT_TRUE(tinted("e3"));
+
+    analysis.setShowArrows(false);
+    EXPECT_TRUE(board_->arrows().empty());
+    EXPECT_FALSE(tinted("e3"));
+    analysis.setShowArrows(true);
+    EXPECT_FALSE(board_->arrows().empty());
+    // Another position: gone at once, before its own lines come.
+    h_.game().goToMove(-1);
+    ASSERT_TRUE(h_.userMove("g1f3"));
+    EXPECT_TRUE(board_->arrows().empty());
+    h_.c().get(cells::enginePlay).playAsWhite(DifficultyLevel::apprentice, TimeControl{5, 0});
+    h_.engine->report({{.index = 1, .score = 0, .depth = 3, .pv = {"g8f6"}}});
+    settle(h_);
+    EXPECT_TRUE(board_->arrows().empty());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <cmath>
 
+#include "application/comparison_notifier.h"
 #include "application/derived_cells.h"
 #include "application/engine_analysis_notifier.h"
 #include "application/engine_play_notifier.h"
@@ -318,6 +319,46 @@ TEST_F(EngineViewsTest, EnginePanelResultLines) {
         EXPECT_EQ(lines->line, QString::fromUtf8(c.line));
         EXPECT_EQ(lines->stats, QString::fromUtf8("4.3K nodes \u00B7 3.5K/s \u00B7 1.2s"));
     }
+}
+
+TEST_F(EngineViewsTest, EnginePanelLinesInSanTheirMovesAndTheChoices) {
+    QWidget window;
+    window.resize(600, 700);
+    auto* panel = new EngineInfoPanel(h_.c(), &window);
+    window.show();
+    auto& analysis = h_.c().get(cells::engineAnalysis);
+    analysis.toggleAnalysis();
+    h_.engine->report({{.index = 1, .score = 30, .depth = 14, .pv = {"e2e4", "e7e5", "g1f3"}},
+                       {.index = 2, .score = -5, .depth = 13, .pv = {"e1g1"}}});  // illegal
+    settle(h_);
+    h_.engine->report({{.index = 1, .score = 30, .depth = 14, .pv = {"e2e4", "e7e5", "g1f3"}},
+                       {.index = 2, .score = 12, .depth = 13, .pv = {"g1f3", "d7d5"}}});
+    settle(h_);
+    panel->setGeometry(0, 0, 420, panel->heightForWidth(420));
+    panel->repaint();
+    EXPECT_EQ(panel->lineTexts(),
+              (QStringList{"+0.30 d14  1. e4 e5 2. Nf3", "+0.12 d13  1. Nf3 d5"}));
+    ASSERT_TRUE(panel->resultLines());
+    EXPECT_EQ(panel->resultLines()->best, "e4");
+
+    // A click on a line's second move shows the line up to it on a side board.
+    const QRect d5 = panel->moveBox(1, 2);
+    ASSERT_FALSE(d5.isEmpty());
+    QTest::mouseClick(panel, Qt::LeftButton, {}, d5.center());
+    const ComparisonState compare = h_.c().read(cells::comparison);
+    ASSERT_TRUE(compare.isComparing);
+    const GameState& side = compare.boards.at(static_cast<std::size_t>(compare.activeBoard));
+    ASSERT_EQ(side.moves().size(), 2u);
+    EXPECT_EQ(side.moves()[1].san, "d5");
+    EXPECT_TRUE(h_.board().moves().empty());  // the game itself is left alone
+
+    // The choices, as the user clicks them.
+    QTest::mouseClick(panel, Qt::LeftButton, {}, panel->modeChoice().center());
+    EXPECT_EQ(h_.c().read(cells::engineAnalysis).mode, AnalysisMode::quick);
+    QTest::mouseClick(panel, Qt::LeftButton, {}, panel->arrowsChoice().center());
+    EXPECT_FALSE(h_.c().read(cells::engineAnalysis).showArrows);
+    QTest::mouseClick(panel, Qt::LeftButton, {}, panel->modeChoice().center());
+    EXPECT_EQ(h_.c().read(cells::engineAnalysis).mode, AnalysisMode::continuous);
 }
 
 TEST_F(EngineViewsTest, EngineLogOpensFromThePanelFollowsTheTraceAndCopies) {

@@ -124,7 +124,7 @@ TEST_F(NavigatorTest, DisabledButtonsIgnoreTaps) {
     EXPECT_EQ(h_.c().read(cells::multiGame).currentIndex, 0);
 }
 
-TEST(ShortcutsDialog, TwoSectionsOfKeyCaps) {
+TEST(ShortcutsDialog, SectionsOfKeyCaps) {
     ensureApplication();
     QWidget window;
     window.resize(900, 700);
@@ -138,13 +138,17 @@ TEST(ShortcutsDialog, TwoSectionsOfKeyCaps) {
     EXPECT_TRUE(texts.contains("Import / Export PGN"));
     EXPECT_TRUE(texts.indexOf("Navigation") < texts.indexOf("Previous move"));
     EXPECT_TRUE(texts.indexOf("Go to end") < texts.indexOf("Actions"));
+    EXPECT_EQ(texts.filter("Keyboard play").size(), 1);
+    EXPECT_TRUE(texts.contains("Describe position"));
+    EXPECT_TRUE(texts.contains("Read clocks"));
+    EXPECT_TRUE(texts.indexOf("Show this help") < texts.indexOf("Keyboard play"));
     int caps = 0;
     for (auto* w : dialog->findChildren<QWidget*>()) {
         if (w->objectName() != "KeyCap") continue;
         ++caps;
         EXPECT_GE(w->width(), KeyboardShortcutsDialog::kKeyCapMinWidth);
     }
-    EXPECT_EQ(caps, 10);
+    EXPECT_EQ(caps, 16);
     QPointer<ModalOverlay> alive(dialog);
     ASSERT_TRUE(clickNamed(dialog, "Close"));
     QApplication::processEvents();

@@ -201,7 +201,17 @@ std::optional<GameState> GameState::playMove(Square from, Square to,
     const Move& move = legal->first;
     const int ply = currentIndex_ + 1;
     if (ply == moveCount()) return makeMove(from, to, promotion);
-    if ((*moves_)[static_cast<std::size_t>(ply)] == move) return goToMove(ply);
+    if ((*moves_)[static_cast<std::size_t>(ply)] == move) {
+        if (ply + 1 < moveCount()) return goToMove(ply);
+        // The line's last move made again is a move made, as makeMove makes it; the record
+        // stays as it is.
+        auto made = makeMove(from, to, promotion);
+        if (made) {
+            made->tree_ = tree_;
+            made->branches_ = branches_;
+        }
+        return made;
+    }
     std::vector<Branch> kept = branchesUpTo(ply);
     int index = 0;
     auto tree = edited(*root(), kept, 0, 0, ply, [&](MoveLine& line, std::size_t j) {

@@ -20,10 +20,12 @@ class QAction;
 
 namespace corvina {
 
+class AccessiblePlay;
 class ChessBoard;
 class EngineInfoPanel;
 class GameControls;
 class GlassModeController;
+class GuessTheMoveOverlay;
 class MultiBoardCompareView;
 class RetroAnalysisTimeline;
 class ThermicEvaluationBar;
@@ -32,9 +34,13 @@ class MoveListPanel;
 class PlayerInfoBar;
 class TitleBar;
 
-// Board size of each layout for the area under the title bar.
-int wideBoardSize(int width, int height);
-int narrowBoardSize(int width);
+// Board size of each layout for the area under the title bar: the board shrinks until the
+// column around it fits the height (wide: every view of the column, with the navigator's
+// height when a collection is open; narrow: the toolbar of `controlsHeight` and both player
+// bars), down to kMinBoard, below which the column scrolls.
+inline constexpr int kMinBoard = 200;
+int wideBoardSize(int width, int height, int navigatorHeight = 0);
+int narrowBoardSize(int width, int height = 1 << 20, int controlsHeight = 0);
 inline bool isWideLayout(int width) {
     return width > 900;
 }
@@ -77,6 +83,9 @@ class GamePage final : public QWidget {
     TitleBar* titleBar() const { return titleBar_; }
     MultiBoardCompareView* compareView() const { return compare_; }
     GlassModeController* glassMode() const { return glass_; }
+    GuessTheMoveOverlay* trainerPanel() const { return trainer_; }
+    // The move field, the spoken moves and the keys that read the game aloud.
+    AccessiblePlay* accessiblePlay() const { return access_; }
     ModalOverlay* quitDialog() const { return quitDialog_; }
     ModalOverlay* gameOverDialog() const { return gameOverDialog_; }
     bool gameOverShown() const { return gameOver_.isShown(); }
@@ -87,6 +96,7 @@ class GamePage final : public QWidget {
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void refresh();
@@ -101,6 +111,8 @@ class GamePage final : public QWidget {
     void setUpTrainerAndModes();
     // The keyboard shortcuts, one action each on the page (see addKey).
     void setUpKeys();
+    // Tab goes from the board to the toolbar, the panels and the title bar, in that order.
+    void setUpFocusOrder();
     QAction* addKey(const QList<QKeySequence>& keys, std::function<void()> run);
     void checkGameOver();
     void showQuitConfirmation();
@@ -119,13 +131,16 @@ class GamePage final : public QWidget {
     QWidget* progress_;
     GameNavigatorBar* navigator_;
     MultiBoardCompareView* compare_;
+    GuessTheMoveOverlay* trainer_ = nullptr;
     GlassModeController* glass_ = nullptr;
     QScrollBar* columnScroll_ = nullptr;
+    AccessiblePlay* access_ = nullptr;
     bool relayingOut_ = false;
     bool wide_ = true;
     bool listeningToWindow_ = false;
     bool closeDialogOpen_ = false;
     GameOverCheck gameOver_;
+    GameState lastGame_;  // as the last check saw it
     QPointer<ModalOverlay> quitDialog_;
     QPointer<ModalOverlay> gameOverDialog_;
     std::function<void()> openPgnDialog_;

@@ -48,6 +48,21 @@ QString AppTheme::scrollBarStyleSheet() {
         "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }");
 }
 
+namespace text_size {
+namespace {
+bool larger = false;
+}
+void setLarger(bool on) {
+    larger = on;
+}
+bool isLarger() {
+    return larger;
+}
+int px(int size) {
+    return larger ? static_cast<int>(size * kLargerScale + 0.5) : size;
+}
+}  // namespace text_size
+
 QColor blendColors(const QColor& a, const QColor& b, double t) {
     const auto mix = [t](float x, float y) { return x + (y - x) * static_cast<float>(t); };
     QColor c;

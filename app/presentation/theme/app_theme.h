@@ -37,6 +37,15 @@ inline constexpr QRgb kSecondary = 0xFF0F3460;
 inline constexpr QRgb kCloseHover = 0xFFE81123;
 }  // namespace colors
 
+// Text sizes through the larger-text setting (the largerText cell, mirrored here by the page for
+// the painting code, which has no container at hand). UI thread only.
+namespace text_size {
+inline constexpr double kLargerScale = 1.3;
+void setLarger(bool larger);
+bool isLarger();
+int px(int size);
+}  // namespace text_size
+
 // The channels of the two colours, alpha too, interpolated at fraction t.
 QColor blendColors(const QColor& a, const QColor& b, double t);
 

@@ -1,17 +1,24 @@
 #include "presentation/views/chess_board.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLineF>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 
 #include "application/cells.h"
 #include "application/derived_cells.h"
+#include "application/engine_analysis_notifier.h"
+#include "application/engine_play_notifier.h"
 #include "application/game_state_notifier.h"
 #include "application/qt_watch.h"
 #include "application/view_settings.h"
+#include "presentation/theme/app_theme.h"
+#include "presentation/views/accessibility.h"
 #include "presentation/views/piece_renderer.h"
 #include "presentation/views/promotion_dialog.h"
 
@@ -20,6 +27,27 @@ namespace {
 
 constexpr QRgb kFrameColour = 0xFF5C3A1E;
 constexpr QRgb kCoordinateColour = 0xFFD4B896;
+// The keyboard cursor: a yellow ring inside a black one, seen on every theme's squares.
+constexpr QRgb kCursorColour = 0xFFFFD60A;
+
+std::optional<CursorKey> cursorKeyOf(int key) {
+    switch (key) {
+        case Qt::Key_Left:
+            return CursorKey::left;
+        case Qt::Key_Right:
+            return CursorKey::right;
+        case Qt::Key_Up:
+            return CursorKey::up;
+        case Qt::Key_Down:
+            return CursorKey::down;
+        default:
+            return std::nullopt;
+    }
+}
+
+bool isActivateKey(int key) {
+    return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+}
 
 }  // namespace
 
@@ -27,6 +55,10 @@ ChessBoard::ChessBoard(StateContainer& container, int size, QWidget* parent)
     : QWidget(parent), container_(container), game_(container.get(cells::gameState)) {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setMouseTracking(false);
+    // Reached by Tab; a click does not take the focus, so the page's arrow keys keep stepping
+    // through the game after a move made with the pointer.
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(QStringLiteral("Chess board"));
     geometry_.outerSize = size;
     setFixedSize(size, size);
     const auto changed = [this](const auto&) { refresh(); };
@@ -40,7 +72,68 @@ ChessBoard::ChessBoard(StateContainer& container, int size, QWidget* parent)
     watchWhileAlive(*this, container_, cells::showCoordinates, changed);
     watchWhileAlive(*this, container_, cells::boardTheme, changed);
     watchWhileAlive(*this, container_, cells::pieceSet, changed);
+    const auto arrowsChanged = [this](const auto&) { refreshArrows(); };
+    watchWhileAlive(*this, container_, cells::engineAnalysis, arrowsChanged);
+    watchWhileAlive(*this, container_, cells::enginePlay, arrowsChanged);
+    watchWhileAlive(*this, container_, cells::gameState, arrowsChanged);
     refresh();
+    refreshArrows();
+}
+
+void ChessBoard::refreshArrows() {
+    std::vector<Arrow> next;
+    const EngineAnalysisState analysis = container_.read(cells::engineAnalysis);
+    // Only for the position on the board, and never over a game against the engine.
+    if (analysis.isEnabled && analysis.showArrows &&
+        !container_.read(cells::enginePlay).isPlaying() && analysis.fen == game_.state().fen()) {
+        for (const AnalysisLine& line : analysis.lines) {
+            if (line.pv.empty()) continue;
+            const auto move = parseUciMove(line.pv.front());
+            if (!move) continue;
+            const Arrow arrow{move->from, move->to};
+            if (std::find(next.begin(), next.end(), arrow) == next.end()) next.push_back(arrow);
+        }
+    }
+    if (next == arrows_) return;
+    arrows_ = std::move(next);
+    update();
+}
+
+void ChessBoard::paintArrows(QPainter& p) const {
+    if (arrows_.empty()) return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor base = QColor::fromRgba(colors::kAccent);
+    // The weaker lines first, so the best one lies on top.
+    for (std::size_t k = arrows_.size(); k-- > 0;) {
+        const QRectF fromRect = geometry_.squareRect(arrows_[k].from.index());
+        const QRectF toRect = geometry_.squareRect(arrows_[k].to.index());
+        const double square = fromRect.width();
+        const double width = square * (k == 0 ? 0.17 : 0.11);
+        const double head = width * 2.4;
+        const QPointF a = fromRect.center();
+        const QPointF b = toRect.center();
+        const QLineF line(a, b);
+        const double length = line.length();
+        if (length < 1) continue;
+        const QPointF unit = (b - a) / length;
+        const QPointF normal(-unit.y(), unit.x());
+        const QPointF tip = b - unit * (square * 0.12);
+        const QPointF neck = tip - unit * head;
+        QPainterPath arrow;
+        arrow.moveTo(a + normal * (width / 2));
+        arrow.lineTo(neck + normal * (width / 2));
+        arrow.lineTo(neck + normal * (head * 0.55));
+        arrow.lineTo(tip);
+        arrow.lineTo(neck - normal * (head * 0.55));
+        arrow.lineTo(neck - normal * (width / 2));
+        arrow.lineTo(a - normal * (width / 2));
+        arrow.closeSubpath();
+        QColor colour = base;
+        colour.setAlphaF(k == 0 ? 0.78f : k == 1 ? 0.5f : 0.36f);
+        p.fillPath(arrow, colour);
+    }
+    p.restore();
 }
 
 ChessBoard::~ChessBoard() {
@@ -103,18 +196,91 @@ void ChessBoard::refresh() {
         flags.hasPiece = piece.has_value();
         // Only squares whose flags or piece changed are redrawn.
         if (all || flags != flags_[index] || piece != pieces_[index]) {
+            const bool pieceChanged = piece != pieces_[index];
             flags_[index] = flags;
             pieces_[index] = piece;
+            if (pieceChanged) accessibility::squareChanged(*this, square);
             if (!all) update(geometry_.squareRect(i).toAlignedRect());
         }
     }
     if (all) update();
+    if (whiteBottom != cursorWhiteBottom_) {
+        // The cursor starts again on the king's pawn of the side at the bottom.
+        cursorWhiteBottom_ = whiteBottom;
+        cursor_ = Square::fromFileRank(4, whiteBottom ? 1 : 6);
+    }
+}
+
+void ChessBoard::setCursorSquare(Square square) {
+    if (square == cursor_) return;
+    update(geometry_.squareRect(cursor_.index()).toAlignedRect().adjusted(-2, -2, 2, 2));
+    cursor_ = square;
+    update(geometry_.squareRect(cursor_.index()).toAlignedRect().adjusted(-2, -2, 2, 2));
+    if (hasFocus()) accessibility::squareFocused(*this, cursor_);
+}
+
+void ChessBoard::activate(Square square) {
+    setCursorSquare(square);
+    const auto selected = container_.read(cells::selectedSquare);
+    const BoardTap tap{
+        selected, square,
+        selected ? pieces_[static_cast<std::size_t>(selected->index())] : std::nullopt,
+        isOwn(square), false};
+    carryOut(tap, activateByKey(tap));
+}
+
+bool ChessBoard::event(QEvent* event) {
+    // The board's keys win over the page's while it has the focus (the arrows step the cursor,
+    // not the game).
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (plain && (cursorKeyOf(key->key()) || isActivateKey(key->key()) ||
+                      (key->key() == Qt::Key_Escape &&
+                       container_.read(cells::selectedSquare).has_value()))) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void ChessBoard::keyPressEvent(QKeyEvent* event) {
+    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (const auto step = cursorKeyOf(event->key())) {
+        setCursorSquare(movedCursor(cursor_, *step, geometry_.whiteAtBottom));
+        return;
+    }
+    if (isActivateKey(event->key())) {
+        if (!event->isAutoRepeat()) activate(cursor_);
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && container_.read(cells::selectedSquare)) {
+        setSelected(std::nullopt);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ChessBoard::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+    accessibility::squareFocused(*this, cursor_);
+}
+
+void ChessBoard::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 ChessBoard::LayerKey ChessBoard::layerKey(qreal ratio) const {
-    return {geometry_.outerSize, geometry_.whiteAtBottom,
-            showCoordinates_,    light_.rgba(),
-            dark_.rgba(),        ratio};
+    return {geometry_.outerSize,  geometry_.whiteAtBottom,
+            showCoordinates_,     light_.rgba(),
+            dark_.rgba(),         ratio,
+            text_size::isLarger()};
 }
 
 void ChessBoard::rebuildLayer(const LayerKey& key) {
@@ -146,7 +312,7 @@ void ChessBoard::paintFrame(QPainter& p) const {
     p.fillPath(frame, QColor::fromRgba(kFrameColour));
     if (!showCoordinates_) return;
     QFont font = p.font();
-    font.setPixelSize(11);
+    font.setPixelSize(text_size::px(11));
     font.setWeight(QFont::DemiBold);
     p.setFont(font);
     p.setPen(QColor::fromRgba(kCoordinateColour));
@@ -188,6 +354,17 @@ void ChessBoard::paintEvent(QPaintEvent* event) {
         if (pieces_[index] && !(dragged_ && dragged_->square() == square)) {
             renderer.draw(p, r, pieceSet_, pieceCode(*pieces_[index]));
         }
+    }
+    // Over the pieces, under the dragged one (which has its own layer above the board).
+    paintArrows(p);
+    if (hasFocus()) {
+        const QRectF r = geometry_.squareRect(cursor_.index());
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(Qt::black, 5));
+        p.drawRect(r.adjusted(2.5, 2.5, -2.5, -2.5));
+        p.setPen(QPen(QColor::fromRgba(kCursorColour), 3));
+        p.drawRect(r.adjusted(2.5, 2.5, -2.5, -2.5));
     }
 }
 

@@ -39,17 +39,41 @@ class ChessBoard final : public QWidget {
         return flags_[static_cast<std::size_t>(square.index())];
     }
     ModalOverlay* promotionDialog() const { return promotion_; }
+
+    // The keyboard cursor: shown while the board has the focus.
+    Square cursor() const { return cursor_; }
+    void setCursorSquare(Square square);
+    // Space or Enter on the square (also a screen reader's "press" on it).
+    void activate(Square square);
+    std::optional<Piece> pieceOn(Square square) const {
+        return pieces_[static_cast<std::size_t>(square.index())];
+    }
+    bool whiteAtBottom() const { return geometry_.whiteAtBottom; }
     // While a piece is dragged: the window-wide layer it is drawn on.
     DragOverlay* dragOverlay() const { return dragOverlay_; }
+
+    // The analysis lines' first moves drawn over the board, the best first.
+    struct Arrow {
+        Square from;
+        Square to;
+        friend bool operator==(const Arrow&, const Arrow&) = default;
+    };
+    const std::vector<Arrow>& arrows() const { return arrows_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
   private:
     void refresh();
+    void refreshArrows();
+    void paintArrows(QPainter& painter) const;
     void paintFrame(QPainter& painter) const;
 
     // What a click on the square holds for the tap rules, and their step carried out.
@@ -82,6 +106,7 @@ class ChessBoard final : public QWidget {
         QRgb light = 0;
         QRgb dark = 0;
         qreal ratio = 0;
+        bool largerText = false;
         friend bool operator==(const LayerKey&, const LayerKey&) = default;
     };
     LayerKey layerKey(qreal ratio) const;
@@ -92,11 +117,14 @@ class ChessBoard final : public QWidget {
     QPixmap layer_;
     std::optional<LayerKey> layerFor_;
 
+    Square cursor_ = Square::fromFileRank(4, 1);
+    bool cursorWhiteBottom_ = true;
     std::optional<Square> pressSquare_;
     QPointF pressPoint_;
     std::unique_ptr<PieceView> dragged_;
     QPointer<DragOverlay> dragOverlay_;
     QPointer<ModalOverlay> promotion_;
+    std::vector<Arrow> arrows_;
 };
 
 }  // namespace corvina

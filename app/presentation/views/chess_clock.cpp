@@ -7,6 +7,7 @@
 #include "application/engine_play_notifier.h"
 #include "application/game_state_notifier.h"
 #include "application/qt_watch.h"
+#include "presentation/theme/app_theme.h"
 
 namespace corvina {
 
@@ -73,7 +74,7 @@ void ChessClock::paintEvent(QPaintEvent*) {
     }
     QFont font(QStringLiteral("monospace"));
     font.setStyleHint(QFont::Monospace);
-    font.setPixelSize(17);
+    font.setPixelSize(text_size::px(17));
     font.setBold(true);
     p.setFont(font);
     p.setPen(colours.text);

@@ -1,5 +1,6 @@
 // Base of the painted buttons, chips and tiles: hover tracking with a short animated change,
-// and a click handler run on release inside the button.
+// a click handler run on release inside the button or by Space and Enter, and a focus ring
+// while Tab has brought the focus to it.
 #pragma once
 
 #include <QVariantAnimation>
@@ -24,6 +25,12 @@ class HoverButton : public QWidget {
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Space or Enter click the button that has the focus.
+    void keyPressEvent(QKeyEvent* event) override;
+    // The focus ring is drawn over whatever the button paints.
+    bool event(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
   private:
     void animateTo(double target);

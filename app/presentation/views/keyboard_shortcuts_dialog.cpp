@@ -52,7 +52,7 @@ class ShortcutsCard final : public DialogCard {
 
 }  // namespace
 
-const std::array<KeyboardShortcutsDialog::Entry, 10> KeyboardShortcutsDialog::kShortcuts{{
+const std::array<KeyboardShortcutsDialog::Entry, 16> KeyboardShortcutsDialog::kShortcuts{{
     {"Navigation", "\u2190", "Previous move"},
     {"Navigation", "\u2192", "Next move"},
     {"Navigation", "Home", "Go to start"},
@@ -63,6 +63,12 @@ const std::array<KeyboardShortcutsDialog::Entry, 10> KeyboardShortcutsDialog::kS
     {"Actions", "Ctrl+F", "Flip board"},
     {"Actions", "Ctrl+P", "Import / Export PGN"},
     {"Actions", "?", "Show this help"},
+    {"Keyboard play", "Tab", "Focus the board; arrows move its cursor"},
+    {"Keyboard play", "Space", "Pick up or put down the piece under the cursor"},
+    {"Keyboard play", "Ctrl+M", "Type a move (or start typing it)"},
+    {"Keyboard play", "Ctrl+D", "Describe position"},
+    {"Keyboard play", "Ctrl+K", "Read clocks"},
+    {"Keyboard play", "Ctrl+L", "Larger text on or off"},
 }};
 
 ModalOverlay* KeyboardShortcutsDialog::show(QWidget* anchor) {

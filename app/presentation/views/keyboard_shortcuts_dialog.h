@@ -1,4 +1,4 @@
-// KeyboardShortcutsDialog: the game page's keys in two sections, each key in a key cap.
+// KeyboardShortcutsDialog: the game page's keys in sections, each key in a key cap.
 #pragma once
 
 #include <array>
@@ -16,7 +16,7 @@ class KeyboardShortcutsDialog {
         const char* key;  // UTF-8
         const char* description;
     };
-    static const std::array<Entry, 10> kShortcuts;
+    static const std::array<Entry, 16> kShortcuts;
     static constexpr int kKeyCapMinWidth = 64;
 
     // Opens modally over the window of `anchor`; "Close" or a click outside closes it.

@@ -6,8 +6,11 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
+#include <algorithm>
+#include <cstdlib>
 
 #include "presentation/theme/app_theme.h"
+#include "presentation/views/hover_button.h"
 
 namespace corvina {
 
@@ -90,7 +93,33 @@ void ModalOverlay::keyPressEvent(QKeyEvent* event) {
         dismiss();
         return;
     }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        defaultButton_ != nullptr && !event->isAutoRepeat()) {
+        if (auto* button = dynamic_cast<HoverButton*>(defaultButton_.data())) button->click();
+        return;
+    }
     event->accept();  // keys do not reach the page behind a dialog
+}
+
+bool ModalOverlay::focusNextPrevChild(bool next) {
+    QList<QWidget*> controls;
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(this) && w->isEnabled())
+            controls.push_back(w);
+    }
+    if (controls.isEmpty()) return true;
+    std::stable_sort(controls.begin(), controls.end(), [this](QWidget* a, QWidget* b) {
+        const QPoint pa = a->mapTo(this, QPoint(0, 0));
+        const QPoint pb = b->mapTo(this, QPoint(0, 0));
+        // Controls on one line (within a few pixels) go left to right.
+        if (std::abs(pa.y() - pb.y()) > 8) return pa.y() < pb.y();
+        return pa.x() < pb.x();
+    });
+    const qsizetype at = controls.indexOf(QApplication::focusWidget());
+    const qsizetype n = controls.size();
+    const qsizetype to = at < 0 ? (next ? 0 : n - 1) : (at + (next ? 1 : n - 1)) % n;
+    controls[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 bool ModalOverlay::eventFilter(QObject* watched, QEvent* event) {

@@ -25,6 +25,8 @@ class ModalOverlay : public QWidget {
     void finish();
 
     void setOnDismissed(std::function<void()> handler) { onDismissed_ = std::move(handler); }
+    // The button Enter clicks while no button of the dialog has the focus.
+    void setDefaultButton(QWidget* button) { defaultButton_ = button; }
 
     // Whether a modal dialog is open in the window of `widget`.
     static bool isOpenIn(const QWidget* widget);
@@ -34,6 +36,9 @@ class ModalOverlay : public QWidget {
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Tab and Shift+Tab go round the dialog's controls, top to bottom and left to right, and
+    // never to the page behind it.
+    bool focusNextPrevChild(bool next) override;
 
   private:
     void layoutCard();
@@ -46,6 +51,7 @@ class ModalOverlay : public QWidget {
     // so the page's keys work again at once.
     QPointer<QWidget> returnFocus_;
     std::function<void()> onDismissed_;
+    QPointer<QWidget> defaultButton_;
 };
 
 // A rounded, shadowed panel in the card colour: the body of every dialog.

@@ -28,7 +28,7 @@ constexpr int kNumberWidth = 40;
 QFont monoFont(int px) {
     QFont f(QStringLiteral("monospace"));
     f.setStyleHint(QFont::Monospace);
-    f.setPixelSize(px);
+    f.setPixelSize(text_size::px(px));
     return f;
 }
 
@@ -392,7 +392,7 @@ class MoveListPanel::Rows final : public QWidget {
 
     static QFont commentFont() {
         QFont f;
-        f.setPixelSize(12);
+        f.setPixelSize(text_size::px(12));
         f.setItalic(true);
         return f;
     }
@@ -556,6 +556,10 @@ GameState MoveListPanel::game() const {
     return notifier_.state();
 }
 
+void MoveListPanel::showMove(int moveIndex) {
+    notifier_.goToMove(moveIndex);
+}
+
 QString MoveListPanel::footerText() const {
     return moveListFooter(game(), container_.read(cells::enginePlay));
 }
@@ -583,7 +587,9 @@ QRect MoveListPanel::currentRect() const {
 }
 
 QString MoveListPanel::headerCount() const {
-    return QString::number(game().moves().size()) + QStringLiteral(" moves");
+    const std::size_t moves = game().moves().size();
+    return QString::number(moves) +
+           (moves == 1 ? QStringLiteral(" move") : QStringLiteral(" moves"));
 }
 
 QRect MoveListPanel::bodyRect() const {
@@ -645,14 +651,14 @@ void MoveListPanel::paintEvent(QPaintEvent*) {
     p.fillPath(card, QColor::fromRgba(colors::kCard));
     drawIcon(p, Icon::history, QRectF(12, 14, 16, 16), QColor(0xB0, 0xB0, 0xB0));
     QFont font = p.font();
-    font.setPixelSize(14);
+    font.setPixelSize(text_size::px(14));
     font.setBold(true);
     p.setFont(font);
     p.setPen(Qt::white);
     p.drawText(QRect(36, 0, width() - 48, kHeaderHeight), Qt::AlignVCenter | Qt::AlignLeft,
                QStringLiteral("Moves"));
     font.setBold(false);
-    font.setPixelSize(12);
+    font.setPixelSize(text_size::px(12));
     p.setFont(font);
     p.setPen(QColor(0x90, 0x90, 0x90));
     p.drawText(QRect(36, 0, width() - 48, kHeaderHeight), Qt::AlignVCenter | Qt::AlignRight,
@@ -666,7 +672,7 @@ void MoveListPanel::paintEvent(QPaintEvent*) {
     if (!footer.isEmpty()) {
         const QRect area(0, height() - kFooterHeight, width(), kFooterHeight);
         p.fillRect(QRect(0, area.top(), width(), 1), QColor(255, 255, 255, 16));
-        font.setPixelSize(15);
+        font.setPixelSize(text_size::px(15));
         font.setBold(true);
         p.setFont(font);
         p.setPen(QColor::fromRgba(colors::kAccent));

@@ -38,6 +38,9 @@ class MoveListPanel final : public QWidget {
     QString rowText(int row) const;
     // The move shown, in the panel's coordinates (empty when none).
     QRect currentRect() const;
+    GameState game() const;
+    // Jumps to the move, as a click on its cell does.
+    void showMove(int moveIndex);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -45,7 +48,6 @@ class MoveListPanel final : public QWidget {
 
   private:
     class Rows;
-    GameState game() const;
     void refresh();
     void scrollToCurrent();
     QRect bodyRect() const;

@@ -18,6 +18,13 @@ void PlayerInfoBar::setInfo(const QString& label, bool isActive, int capturedVal
     label_ = label;
     isActive_ = isActive;
     capturedValue_ = capturedValue;
+    // Read aloud: "Black, Corvina Engine, to move, ahead by 3"; the clock is read by its key.
+    const QString side = isWhite_ ? QStringLiteral("White") : QStringLiteral("Black");
+    QString spoken = label_ == side ? side : side + QStringLiteral(", ") + label_;
+    if (isActive_) spoken += QStringLiteral(", to move");
+    if (capturedValue_ >= 1)
+        spoken += QStringLiteral(", ahead by ") + QString::number(capturedValue_);
+    setAccessibleName(spoken);
     update();
 }
 
@@ -45,7 +52,7 @@ void PlayerInfoBar::paintEvent(QPaintEvent*) {
     p.drawEllipse(QPointF(18, height() / 2.0), 7, 7);
 
     QFont font = p.font();
-    font.setPixelSize(14);
+    font.setPixelSize(text_size::px(14));
     font.setBold(isActive_);
     p.setFont(font);
     p.setPen(Qt::white);

@@ -1,5 +1,7 @@
 #include "presentation/views/promotion_dialog.h"
 
+#include <QHash>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -23,6 +25,11 @@ class PromotionTile final : public HoverButton {
           renderer_(std::move(renderer)) {
         setFixedSize(64, 64);
         setObjectName(code_);
+        static const QHash<QChar, QString> names{{u'Q', QStringLiteral("Queen")},
+                                                 {u'R', QStringLiteral("Rook")},
+                                                 {u'B', QStringLiteral("Bishop")},
+                                                 {u'N', QStringLiteral("Knight")}};
+        setAccessibleName(names.value(code_.back()));
     }
 
   protected:

@@ -100,6 +100,7 @@ class TitleRow final : public QWidget {
     TitleRow(Icon icon, const QString& title, QWidget* parent)
         : QWidget(parent), icon_(icon), title_(title) {
         setFixedHeight(32);
+        setAccessibleName(title_);
     }
 
   protected:
@@ -169,6 +170,12 @@ SetupCard makeSetupCard(int width) {
 ModalOverlay* DifficultySelector::show(QWidget* anchor, DifficultyLevel current,
                                        TimeControl currentTime,
                                        std::function<void(std::optional<GameSetupResult>)> answer) {
+    return show(anchor, current, currentTime, QStringLiteral("New Game"), std::move(answer));
+}
+
+ModalOverlay* DifficultySelector::show(QWidget* anchor, DifficultyLevel current,
+                                       TimeControl currentTime, const QString& title,
+                                       std::function<void(std::optional<GameSetupResult>)> answer) {
     auto* overlay = new ModalOverlay(anchor, /*dismissible=*/true);
     overlay->setObjectName(QStringLiteral("GameSetupDialog"));
     auto choices = std::make_shared<SetupChoices>();
@@ -180,7 +187,10 @@ ModalOverlay* DifficultySelector::show(QWidget* anchor, DifficultyLevel current,
     };
     overlay->setOnDismissed([deliver] { deliver(std::nullopt); });
     SetupCard parts = makeSetupCard(460);
-    parts.body->addWidget(new TitleRow(Icon::gamepad, QStringLiteral("New Game"), parts.card));
+    auto* titleRow = new TitleRow(Icon::gamepad, title, parts.card);
+    titleRow->setObjectName(QStringLiteral("SetupTitle"));
+    titleRow->setAccessibleName(title);
+    parts.body->addWidget(titleRow);
     auto* body = new SetupBody(*choices, false, parts.card);
     parts.body->addWidget(body);
     auto* cancel = new TextButton(QStringLiteral("Cancel"), std::nullopt, Qt::white, parts.card);
@@ -193,6 +203,7 @@ ModalOverlay* DifficultySelector::show(QWidget* anchor, DifficultyLevel current,
         overlay->finish();
         deliver(GameSetupResult{choices->selectedDifficulty, choices->selectedTimeControl});
     });
+    overlay->setDefaultButton(play);
     overlay->setCard(parts.card);
     overlay->open();
     return overlay;
@@ -237,6 +248,7 @@ ModalOverlay* NewGameDialog::show(QWidget* anchor, bool playerIsWhite,
         deliver(NewGameResult{playerIsWhite, choices->selectedDifficulty,
                               choices->selectedTimeControl});
     });
+    overlay->setDefaultButton(start);
     overlay->setCard(parts.card);
     overlay->open();
     return overlay;

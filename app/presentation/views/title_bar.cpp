@@ -11,6 +11,9 @@ WindowButton::WindowButton(Icon icon, bool isClose, QWidget* parent)
     : HoverButton(parent), icon_(icon), isClose_(isClose) {
     setCursor(Qt::ArrowCursor);
     resize(sizeHint());
+    setAccessibleName(isClose                  ? QStringLiteral("Close")
+                      : icon == Icon::minimize ? QStringLiteral("Minimise")
+                                               : QStringLiteral("Maximise or restore"));
 }
 
 void WindowButton::paintEvent(QPaintEvent*) {

@@ -1,12 +1,16 @@
 #include "presentation/views/welcome_screen.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "application/cells.h"
@@ -14,6 +18,7 @@
 #include "application/game_session.h"
 #include "application/game_state_notifier.h"
 #include "presentation/theme/app_theme.h"
+#include "presentation/views/keyboard_shortcuts_dialog.h"
 #include "presentation/views/mini_board.h"
 #include "presentation/views/modal_overlay.h"
 #include "presentation/views/setup_dialogs.h"
@@ -82,6 +87,7 @@ WelcomeButton::WelcomeButton(Icon icon, QString title, QString subtitle, QColor 
       colour_(colour),
       isPrimary_(isPrimary) {
     setObjectName(title_);
+    setAccessibleDescription(subtitle_);
     setFixedSize(sizeHint());
 }
 
@@ -141,6 +147,17 @@ WelcomeScreen::WelcomeScreen(StateContainer& container, WindowControl& window, Q
       window_(window),
       titleBar_(new TitleBar(window, this)),
       content_(new Content) {
+    // The hint at the bottom promises "?" here too: it opens the same help as on the game page.
+    auto* help = new QAction(this);
+    help->setShortcuts(
+        {QKeySequence(Qt::Key_Question), QKeySequence(Qt::SHIFT | Qt::Key_Question)});
+    help->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    help->setAutoRepeat(false);
+    connect(help, &QAction::triggered, this, [this] {
+        if (!ModalOverlay::isOpenIn(this)) KeyboardShortcutsDialog::show(this);
+    });
+    addAction(help);
+    setFocusPolicy(Qt::StrongFocus);
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
@@ -231,6 +248,21 @@ void WelcomeScreen::rebuildButtons() {
                           QStringLiteral("Move pieces freely, analyze positions"),
                           QColor::fromRgba(kDarkBlue), false, content_),
         [this] { freePlay(); });
+    focusFirstChoice();
+}
+
+void WelcomeScreen::focusFirstChoice() {
+    QWidget* focus = QApplication::focusWidget();
+    // The window or the view around us holding the focus is no choice of the user's.
+    const bool elsewhere = focus != nullptr && !focus->isAncestorOf(this) && !isAncestorOf(focus);
+    if (buttons().isEmpty() || elsewhere || !isVisible()) return;
+    buttons().front()->setFocus(Qt::OtherFocusReason);
+}
+
+void WelcomeScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Once the window is on screen: the window system may hand the focus out on its own.
+    QTimer::singleShot(0, this, [this] { focusFirstChoice(); });
 }
 
 QList<WelcomeButton*> WelcomeScreen::buttons() const {

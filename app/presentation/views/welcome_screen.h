@@ -60,6 +60,7 @@ class WelcomeScreen final : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     class Content;
@@ -67,6 +68,8 @@ class WelcomeScreen final : public QWidget {
     void playVsEngine(bool playerIsWhite);
     void enterGame();
     void rebuildButtons();
+    // The first choice takes the focus, so Enter, Tab and a screen reader start there.
+    void focusFirstChoice();
 
     StateContainer& container_;
     WindowControl& window_;
