@@ -163,6 +163,7 @@ TEST(PgnTree, EscapedQuotesInTagsReadAndWriteBack) {
     const std::string written = PgnService::generate(*read.game, kToday);
     EXPECT_THAT(written, HasSubstr("[Site \"Site with \\\" double-quotes\"]\n"));
     EXPECT_THAT(written, HasSubstr("[Annotator \"back\\\\slash\"]\n"));
+    EXPECT_EQ(PgnService::parseMultiple("[White \"A \\\"B\\\"\"]\n\n1. e4 *")[0].white, "A \"B\"");
     EXPECT_EQ(PgnService::parse(written).headers.valueOr("Site", std::string()),
               "Site with \" double-quotes");
 }

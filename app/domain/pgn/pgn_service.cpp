@@ -556,11 +556,15 @@ std::optional<std::vector<PgnGameInfo>> PgnService::parseMultiple(string_view te
                 PgnGameInfo& info = infos.emplace_back();
                 info.index = static_cast<int>(infos.size()) - 1;
                 info.pgn.assign(game);
-                info.event.assign(tags_.event.value_or("Unknown Event"));
-                info.white.assign(tags_.white.value_or("Unknown"));
-                info.black.assign(tags_.black.value_or("Unknown"));
-                info.date.assign(tags_.date.value_or("?"));
-                info.result.assign(tags_.result.value_or("*"));
+                const auto value = [](std::optional<string_view> tag, string_view unset) {
+                    const string_view v = tag.value_or(unset);
+                    return v.find('\\') == npos ? std::string(v) : unescapeTagValue(v);
+                };
+                info.event = value(tags_.event, "Unknown Event");
+                info.white = value(tags_.white, "Unknown");
+                info.black = value(tags_.black, "Unknown");
+                info.date = value(tags_.date, "?");
+                info.result = value(tags_.result, "*");
                 info.eco.assign(tags_.eco.value_or(""));
                 info.opening.assign(tags_.opening.value_or(""));
                 info.variation.assign(tags_.variation.value_or(""));
