@@ -2,10 +2,12 @@
 // first use; the service cells hold what the composition root (or a test) put in.
 #pragma once
 
+#include <QString>
 #include <memory>
 #include <optional>
 #include <string_view>
 
+#include "application/engine_roster.h"
 #include "application/persistence.h"
 #include "application/sound_effects.h"
 #include "application/state_container.h"
@@ -42,6 +44,9 @@ inline const StateKey<bool> glassMode{"glassMode", [](StateContainer&) { return 
 inline const StateKey<double> windowOpacity{"windowOpacity", [](StateContainer&) { return 1.0; }};
 inline const StateKey<bool> bookLoaded{"bookLoaded", [](StateContainer&) { return false; }};
 inline const StateKey<bool> showWelcome{"showWelcome", [](StateContainer&) { return true; }};
+// The database that indexes the PGN files opened; empty: files are listed afresh each time.
+inline const StateKey<QString> collectionIndex{"collectionIndex",
+                                               [](StateContainer&) { return QString(); }};
 
 inline const StateKey<std::shared_ptr<Clock>> clock{
     "clock", [](StateContainer& c) { return provided<Clock>(c, "clock"); }};
@@ -51,6 +56,19 @@ inline const StateKey<std::shared_ptr<EngineClient>> engine{
     [](const std::shared_ptr<EngineClient>& client) {
         if (client) client->dispose();
     }};
+// The client that plays games against the user: the analysis client unless another engine was
+// chosen for games. Disposed when the container goes (a second dispose of a shared one is
+// harmless).
+inline const StateKey<std::shared_ptr<EngineClient>> gameEngine{
+    "gameEngine", [](StateContainer& c) { return c.read(engine); },
+    [](const std::shared_ptr<EngineClient>& client) {
+        if (client) client->dispose();
+    }};
+// The engines the user can choose from. Without the program's services (a test's container),
+// ours alone, nothing stored.
+inline const StateKey<std::shared_ptr<EngineRoster>> engineRoster{
+    "engineRoster",
+    [](StateContainer&) { return std::make_shared<EngineRoster>(EngineRoster::Services{}); }};
 inline const StateKey<std::shared_ptr<Persistence>> persistence{
     "persistence", [](StateContainer& c) { return provided<Persistence>(c, "persistence"); }};
 inline const StateKey<std::shared_ptr<SoundEffects>> sound{

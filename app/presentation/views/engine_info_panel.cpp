@@ -80,8 +80,15 @@ EngineInfoPanel::EngineInfoPanel(StateContainer& container, QWidget* parent)
       container_(container),
       ring_(this),
       log_(new IconButton(Icon::description, QStringLiteral("Engine log"), kLogButton, this,
-                          /*plain=*/true)) {
+                          /*plain=*/true)),
+      engines_(new IconButton(Icon::memory, QStringLiteral("Engines"), kLogButton, this,
+                              /*plain=*/true)) {
     setObjectName(QStringLiteral("EngineInfoPanel"));
+    engines_->setObjectName(QStringLiteral("EnginesButton"));
+    engines_->hide();
+    engines_->setOnClick([this] {
+        if (openEngines_) openEngines_();
+    });
     log_->setObjectName(QStringLiteral("EngineLogButton"));
     log_->setOnClick([this] {
         const std::shared_ptr<EngineClient> engine = container_.read(cells::engine);
@@ -154,6 +161,13 @@ std::optional<EngineInfoPanel::ResultLines> EngineInfoPanel::resultLines() const
 
 void EngineInfoPanel::resizeEvent(QResizeEvent*) {
     log_->move(width() - kPad - kLogButton + 4, (kHeader - kLogButton) / 2);
+    // Left of the busy ring, which stands just before the log button.
+    engines_->move(log_->x() - kLogButton - 32, log_->y());
+}
+
+void EngineInfoPanel::setOpenEngines(std::function<void()> open) {
+    openEngines_ = std::move(open);
+    engines_->setVisible(static_cast<bool>(openEngines_));
 }
 
 void EngineInfoPanel::mousePressEvent(QMouseEvent* event) {
@@ -280,6 +294,9 @@ void EngineInfoPanel::paintEvent(QPaintEvent*) {
         p.drawText(QRect(x, y, inner, kLine), Qt::AlignVCenter, head);
         x += lineMetrics.horizontalAdvance(head + QStringLiteral("  "));
         const LineMoves moves = lineMoves(state_.fen, line);
+        // Drawn at the baseline of a row centred as AlignVCenter would: a laid-out rectangle a
+        // token costs several times as much, and a panel repaints at the display's rate.
+        const int baseline = y + (kLine - lineMetrics.height()) / 2 + lineMetrics.ascent();
         const int end = width() - kPad;
         const int ellipsis = lineMetrics.horizontalAdvance(QStringLiteral(" …"));
         for (qsizetype t = 0; t < moves.tokens.size(); ++t) {
@@ -294,7 +311,7 @@ void EngineInfoPanel::paintEvent(QPaintEvent*) {
             p.setPen(plies > 0 ? (i == 0 ? QColor(Qt::white) : QColor(220, 220, 220))
                                : QColor::fromRgba(kDim));
             const QRect box(x, y, w, kLine);
-            p.drawText(box, Qt::AlignVCenter, moves.tokens[t]);
+            p.drawText(QPoint(x, baseline), moves.tokens[t]);
             if (plies > 0) hits_.push_back({box, static_cast<int>(i), plies});
             x += w + lineMetrics.horizontalAdvance(QLatin1Char(' '));
         }
