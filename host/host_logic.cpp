@@ -45,16 +45,22 @@ StartRequest startRequest(std::span<const std::string> arguments) {
         if (argument == "--") break;
         if (argument == "-h" || argument == "--help") return StartRequest::printUsage;
         if (argument == "--version") return StartRequest::printVersion;
+        if (argument == "--export") return StartRequest::runTool;
     }
     return StartRequest::openWindow;
 }
 
 std::string usageText() {
     return "Usage: corvina [FILE.pgn]\n"
+           "       corvina --export IN.pgn -o OUT.pgn\n"
            "A chess program: play its engine under a clock, analyse positions, read and write\n"
            "PGN and FEN, browse the opening encyclopedia and train with guess-the-move.\n"
            "\n"
            "  FILE.pgn     open the games of a PGN file, as the import dialog does\n"
+           "  --export IN.pgn -o OUT.pgn\n"
+           "               read every game of IN.pgn and write it to OUT.pgn as the program\n"
+           "               saves it (variations, comments and glyphs kept); what could not be\n"
+           "               read is told on standard error, and the exit status is 1\n"
            "  -h, --help   print this help and exit\n"
            "  --version    print the version and exit\n"
            "\n"

@@ -39,6 +39,24 @@ bool HostWindow::open(const QString& title, QPoint origin, QSize size,
     return true;
 }
 
+int runModuleTool(const std::vector<std::string>& arguments) {
+    const QDir hostDir(QCoreApplication::applicationDirPath());
+    QLibrary module;
+    for (const char* path : {kCorvinaModulePath, kCorvinaInstalledModulePath}) {
+        module.setFileName(hostDir.filePath(QString::fromLatin1(path)));
+        if (module.load()) break;
+    }
+    const auto entry = reinterpret_cast<CorvinaToolEntry>(module.resolve(kCorvinaToolEntry));
+    if (entry == nullptr) {
+        qWarning("%s", qPrintable(module.errorString()));
+        return 1;
+    }
+    std::vector<const char*> argv;
+    argv.reserve(arguments.size());
+    for (const std::string& arg : arguments) argv.push_back(arg.c_str());
+    return entry(static_cast<int>(argv.size()), argv.data());
+}
+
 QWidget* HostWindow::createView(const std::vector<std::string>& arguments) {
     const QDir hostDir(QCoreApplication::applicationDirPath());
     for (const char* path : {kCorvinaModulePath, kCorvinaInstalledModulePath}) {

@@ -9,6 +9,10 @@
 
 namespace corvina::host {
 
+// Loads the module and runs its tool entry with the arguments: its exit status, or 1 when the
+// module cannot be loaded. Needs a QCoreApplication.
+int runModuleTool(const std::vector<std::string>& arguments);
+
 class HostWindow final : public QWidget {
   public:
     HostWindow();

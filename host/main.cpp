@@ -1,5 +1,6 @@
 // corvina: opens the window, runs the application module inside it, and exits 0 once the window
-// has closed, 1 when no view could be made. --help and --version answer without a window.
+// has closed, 1 when no view could be made. --help, --version and --export answer without a
+// window.
 #include <QApplication>
 #include <cstdio>
 
@@ -18,6 +19,10 @@ int main(int argc, char** argv) {
         case corvina::host::StartRequest::printVersion:
             std::fputs(corvina::host::versionText().c_str(), stdout);
             return 0;
+        case corvina::host::StartRequest::runTool: {
+            const QCoreApplication tool(argc, argv);
+            return corvina::host::runModuleTool(arguments);
+        }
         case corvina::host::StartRequest::openWindow:
             break;
     }

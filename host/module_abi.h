@@ -7,9 +7,12 @@ class QWidget;
 
 extern "C" {
 using CorvinaModuleEntry = QWidget* (*)(QWidget* window, int argc, const char* const* argv);
+// A command that runs without a window (--export): its exit status.
+using CorvinaToolEntry = int (*)(int argc, const char* const* argv);
 }
 
 inline constexpr const char* kCorvinaModuleEntry = "corvina_module_main";
+inline constexpr const char* kCorvinaToolEntry = "corvina_module_tool";
 // Relative to the host's directory, tried in order: the build tree's data/, then the installed
 // tree's lib/corvina/modules/ beside games/. QLibrary adds the platform's prefix and suffix
 // (data/libapp.so, data/app.dll).

@@ -48,7 +48,9 @@ GameStateNotifier::GameStateNotifier(StateContainer& container)
 //   6. analysis, outside such a game.
 bool GameStateNotifier::makeMove(Square from, Square to, std::optional<PieceType> promotion) {
     if (!acceptsUserMoves()) return false;
-    auto next = state().makeMove(from, to, promotion);
+    const EnginePlayState play = container_.read(cells::enginePlay);
+    auto next = play.isPlaying() && !play.isEnded() ? state().makeMove(from, to, promotion)
+                                                    : state().playMove(from, to, promotion);
     if (!next) return false;
 
     auto& guess = container_.get(cells::guess);
@@ -142,11 +144,54 @@ void GameStateNotifier::goBack() {
     navigate([](const GameState& g) { return g.goBack(); });
 }
 
+void GameStateNotifier::enterVariation() {
+    navigate([](const GameState& g) { return g.enterVariation(); });
+}
+void GameStateNotifier::leaveVariation() {
+    navigate([](const GameState& g) { return g.leaveVariation(); });
+}
+void GameStateNotifier::goToLine(std::vector<Branch> branches, int index) {
+    navigate([&branches, index](const GameState& g) {
+        return g.goToLine(std::move(branches), index).value_or(g);
+    });
+}
+
+bool GameStateNotifier::acceptsEdits() const {
+    const EnginePlayState play = container_.read(cells::enginePlay);
+    return !play.isPlaying() || play.isEnded();
+}
+
+void GameStateNotifier::edit(const std::function<GameState(const GameState&)>& change) {
+    if (!acceptsEdits()) return;
+    publishAndSave(change(state()));
+    wakeAnalysis();
+}
+
+void GameStateNotifier::setComment(std::string comment) {
+    edit([&comment](const GameState& g) { return g.setComment(std::move(comment)); });
+}
+void GameStateNotifier::toggleNag(int nag) {
+    edit([nag](const GameState& g) { return g.toggleNag(nag); });
+}
+void GameStateNotifier::promoteVariation() {
+    edit([](const GameState& g) { return g.promoteVariation(); });
+}
+void GameStateNotifier::makeMainLine() {
+    edit([](const GameState& g) { return g.makeMainLine(); });
+}
+void GameStateNotifier::deleteVariation() {
+    edit([](const GameState& g) { return g.deleteVariation(); });
+}
+void GameStateNotifier::deleteFromHere() {
+    edit([](const GameState& g) { return g.deleteFromHere(); });
+}
+
 void GameStateNotifier::navigate(const std::function<GameState(const GameState&)>& step) {
     const GameState current = state();
     GameState next = step(current);
     // A step beyond either end publishes the same record and leaves the engine alone.
-    const bool moved = next.currentIndex() != current.currentIndex();
+    const bool moved =
+        next.currentIndex() != current.currentIndex() || next.branches() != current.branches();
     auto& play = container_.get(cells::enginePlay);
     if (moved) play.onNavigate();
     const bool atEnd = !next.canGoForward();

@@ -4,7 +4,9 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "application/cell.h"
 #include "application/liveness.h"
@@ -19,7 +21,8 @@ class GameStateNotifier : public Notifier<GameState> {
     explicit GameStateNotifier(StateContainer& container);
 
     // The user's move. False, and nothing changes, when it is not legal, or in a game against
-    // the engine when it is not the user's turn.
+    // the engine when it is not the user's turn. Outside such a game, a move other than the
+    // line's next starts a variation and the rest of the line stays.
     bool makeMove(Square from, Square to, std::optional<PieceType> promotion = std::nullopt);
     // A move that is not the user's (the engine's reply, the trainer's game move): sounded and
     // saved, but not handed to the trainer and waking neither the engine nor analysis.
@@ -39,6 +42,21 @@ class GameStateNotifier : public Notifier<GameState> {
     void goToEnd();
     void goForward();
     void goBack();
+    // Into the first variation of the next move, and back out to the line it left.
+    void enterVariation();
+    void leaveVariation();
+    // Any move of the record: the line the branches take, at the index.
+    void goToLine(std::vector<Branch> branches, int index);
+
+    // Editing the record at the move shown (see GameState); saved. Not in a game against the
+    // engine, where its own rules keep the record.
+    void setComment(std::string comment);
+    void toggleNag(int nag);
+    void promoteVariation();
+    void makeMainLine();
+    void deleteVariation();
+    void deleteFromHere();
+    bool acceptsEdits() const;
 
     // Whether the board may take a move for the user now (in free play: always).
     bool acceptsUserMoves() const;
@@ -49,6 +67,7 @@ class GameStateNotifier : public Notifier<GameState> {
     void autoSave();
     void wakeAnalysis();
     void navigate(const std::function<GameState(const GameState&)>& step);
+    void edit(const std::function<GameState(const GameState&)>& change);
 
     StateContainer& container_;
     Liveness liveness_;

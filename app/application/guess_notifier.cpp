@@ -110,6 +110,9 @@ void GuessNotifier::submitGuess(std::string_view guess) {
     // game): the engine's answer says nothing about a move made there.
     const GameState game = container_.read(cells::gameState);
     if (game.fen() != analysedFen_) return;
+    // On a loaded game the guess does not cut it: it goes into a variation (or is the game's
+    // own move), and "next" goes on along the game.
+    lineAhead_ = game.canGoForward();
     GuessResult grade = GuessResult::incorrect;
     if (movesMatch(guess, *s.bestMove)) {
         grade = GuessResult::correct;
@@ -129,7 +132,18 @@ void GuessNotifier::submitGuess(std::string_view guess) {
 void GuessNotifier::nextPosition() {
     if (disposed_) return;
     const GuessState s = state();
-    if (s.bestMove && s.bestMove->size() >= 4) {
+    auto& record = container_.get(cells::gameState);
+    const GameState shown = record.state();
+    const bool guessed = s.result.has_value() && lineAhead_;
+    lineAhead_ = false;
+    if (guessed) {
+        // Back from the guess's variation to the game's own move; a guess that was the game's
+        // move is already there.
+        if (!shown.branches().empty() && shown.branches().back().ply == shown.currentIndex()) {
+            record.leaveVariation();
+            record.goForward();
+        }
+    } else if (s.bestMove && s.bestMove->size() >= 4) {
         if (const auto move = parseUciMove(*s.bestMove)) {
             auto& game = container_.get(cells::gameState);
             if (game.state().makeMove(move->from, move->to, move->promotion))

@@ -41,6 +41,7 @@ class GuessNotifier : public Notifier<GuessState> {
     bool disposed_ = false;
     LatestSearch searches_;
     std::string analysedFen_;  // the position bestMove belongs to
+    bool lineAhead_ = false;   // the guess was made where the record goes on
     std::unique_ptr<CandidateSearch> candidates_;
     Liveness liveness_;
 };

@@ -100,10 +100,10 @@ TEST_F(GameStateNotifierTest, NavigationPublishesWithoutSoundOrSaveAndAnalysesOn
 TEST_F(GameStateNotifierTest, AutosaveHoldsEveryMoveWhateverIsShown) {
     h.playMoves({"e2e4", "e7e5", "g1f3"});
     h.game().goToMove(0);
-    ASSERT_TRUE(h.userMove("d7d5"));  // drops e5 and Nf3
+    ASSERT_TRUE(h.userMove("d7d5"));  // a variation: e5 and Nf3 stay
     EXPECT_EQ(*h.persistence->game, PgnService::generate(h.board()));
-    EXPECT_NE(h.persistence->game->find("1. e4 d5"), std::string::npos);
-    EXPECT_EQ(h.persistence->game->find("Nf3"), std::string::npos);
+    EXPECT_EQ(h.board().moves().size(), 2u);  // the line shown: e4 d5
+    EXPECT_NE(h.persistence->game->find("1. e4 e5 (1... d5) 2. Nf3"), std::string::npos);
 
     h.game().goToStart();
     h.game().loadFen("8/8/8/8/8/8/4k3/4K3 w - - 0 1");
@@ -140,6 +140,24 @@ TEST_F(GameStateNotifierTest, RestoreGameShowsTheSavedGameWithoutSavingIt) {
         EXPECT_EQ(fresh.board().moves().size(), tc.moves) << tc.saved.value_or("<none>");
         EXPECT_EQ(fresh.persistence->gameSaves, 0);
     }
+}
+
+// The autosaved text keeps the whole record, and a restore shows it again.
+TEST_F(GameStateNotifierTest, AutosaveAndRestoreKeepTheWholeTree) {
+    const std::string text =
+        "[White \"A\"]\n\n{Start} 1. e4 {[%clk 0:05:00] centre} e5 $2 (1... c5 2. Nf3) 2. Nf3 *";
+    ASSERT_TRUE(h.game().loadPgn(text));
+    const std::string saved = *h.persistence->game;
+    EXPECT_NE(saved.find("1. e4 {[%clk 0:05:00] centre} 1... e5 $2 (1... c5 2. Nf3) 2. Nf3"),
+              std::string::npos)
+        << saved;
+    Harness fresh;
+    fresh.persistence->game = saved;
+    fresh.game().restoreGame({});
+    fresh.clock->runPending();
+    ASSERT_NE(fresh.board().annotations(), nullptr);
+    EXPECT_EQ(*fresh.board().annotations(), *h.board().annotations());
+    EXPECT_EQ(fresh.board().moves().size(), 3u);
 }
 
 TEST_F(GameStateNotifierTest, TrainerGradesTheMoveAgainstTheRecordBeforeIt) {

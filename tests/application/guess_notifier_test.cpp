@@ -140,6 +140,32 @@ TEST_F(GuessTest, NextPositionPlaysTheBestMoveWhenLegalWithoutGradingIt) {
     EXPECT_EQ(h.engine->last().fen, h.board().fen());
 }
 
+// On a loaded game a guess other than the game's move becomes a variation, the game stays
+// whole, and "next" goes on along the game.
+TEST_F(GuessTest, GuessesOnALoadedGameBecomeVariations) {
+    ASSERT_TRUE(h.game().loadPgn("1. e4 e5 2. Nf3 Nc6 3. Bb5 *"));
+    h.game().goToMove(0);
+    h.clock->runPending();
+    guess().startGuessing();
+    h.engine->answer("e7e5");
+    ASSERT_TRUE(h.userMove("c7c5"));
+    EXPECT_EQ(st().result, GuessResult::incorrect);
+    EXPECT_EQ(h.board().moves().size(), 2u);  // the line shown: e4 c5
+    EXPECT_NE(h.persistence->game->find("1. e4 e5 (1... c5) 2. Nf3 Nc6 3. Bb5"), std::string::npos);
+    guess().nextPosition();
+    EXPECT_TRUE(h.board().branches().empty());
+    EXPECT_EQ(h.board().currentIndex(), 1);  // the game's 1... e5
+    EXPECT_EQ(h.board().moves().size(), 5u);
+    EXPECT_EQ(h.engine->last().fen, h.board().fen());
+    // The game's own move steps along it; "next" stays there.
+    h.engine->answer("g1f3");
+    ASSERT_TRUE(h.userMove("g1f3"));
+    EXPECT_EQ(st().result, GuessResult::correct);
+    guess().nextPosition();
+    EXPECT_EQ(h.board().currentIndex(), 2);
+    EXPECT_EQ(h.board().moves().size(), 5u);
+}
+
 TEST_F(GuessTest, StaysOffInAFinishedGameOrDuringAnEngineGame) {
     h.playMoves({"f2f3", "e7e5", "g2g4", "d8h4"});
     guess().startGuessing();

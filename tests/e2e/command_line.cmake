@@ -20,3 +20,35 @@ expect_answer(--help "^Usage: corvina \\[FILE\\.pgn\\]\n.*--version")
 expect_answer(-h "^Usage: corvina ")
 string(REPLACE "." "\\." version "${VERSION}")
 expect_answer(--version "^corvina ${version}\n$")
+
+# --export reads a file through the program's reader and writer, without a window: variations,
+# comments and glyphs come back; a cut is told on the error stream and ends with 1.
+set(in "${CMAKE_CURRENT_BINARY_DIR}/export_in.pgn")
+set(out "${CMAKE_CURRENT_BINARY_DIR}/export_out.pgn")
+file(WRITE "${in}" "[Event \"A\"]\n[Site \"Site with \\\" quote\"]\n[Date \"2024.01.02\"]\n"
+  "[White \"W\"]\n[Black \"B\"]\n[Result \"*\"]\n\n"
+  "{Lead} 1. e4 {[%clk 0:10:00] centre} e5 $2 (1... c5 2. Nf3 (2. c3)) 2. Nf3 *\n"
+  "[Event \"B\"][White \"X\"][Black \"Y\"][Result \"*\"] 1. d4 d5 *\n")
+file(REMOVE "${out}")
+execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=no-such-platform
+    ${PROGRAM} --export "${in}" -o "${out}"
+  RESULT_VARIABLE rc OUTPUT_VARIABLE stdout ERROR_VARIABLE err TIMEOUT 30)
+if(NOT rc STREQUAL "0" OR NOT err STREQUAL "")
+  message(FATAL_ERROR "corvina --export ended with ${rc}\n${stdout}${err}")
+endif()
+file(READ "${out}" written)
+foreach(part "[Site \"Site with \\\" quote\"]"
+    "{Lead} 1. e4 {[%clk 0:10:00] centre} 1... e5 $2 (1... c5 2. Nf3 (2. c3)) 2. Nf3"
+    "[Event \"B\"]" "[White \"X\"]" "1. d4 d5 *")
+  string(FIND "${written}" "${part}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "corvina --export wrote:\n${written}\nwithout: ${part}")
+  endif()
+endforeach()
+file(WRITE "${in}" "[Event \"C\"]\n[White \"W\"]\n[Black \"B\"]\n\n1. e4 e5 (1... Ke3) 2. Qe8 *\n")
+execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=no-such-platform
+    ${PROGRAM} --export "${in}" -o "${out}"
+  RESULT_VARIABLE rc OUTPUT_VARIABLE stdout ERROR_VARIABLE err TIMEOUT 30)
+if(NOT rc STREQUAL "1" OR NOT err MATCHES "game 1 \\(W vs B\\): Loaded 2 of 3 half-moves: stopped at 'Qe8'.*variation cut at 'Ke3'")
+  message(FATAL_ERROR "corvina --export of a cut game ended with ${rc}\n${err}")
+endif()

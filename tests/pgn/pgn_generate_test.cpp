@@ -62,7 +62,7 @@ TEST(PgnGenerate, RosterFirstThenTheOtherTagsInTheirOrder) {
                                                     {}, std::string(PgnService::kStandardStart));
     EXPECT_EQ(PgnService::generate(game, kToday),
               "[Date \"1999.01.20\"]\n[White \"A\"]\n[Result \"1-0\"]\n[ECO \"C20\"]\n"
-              "[Annotator \"\"q\"\"]\n\n1-0");
+              "[Annotator \"\\\"q\\\"\"]\n\n1-0");  // quotes escaped, so it reads back
 
     const GameState noDate =
         GameState::fromPgnParsed(std::string(PgnService::kStandardStart), HeaderMap{{"Black", "B"}},

@@ -64,6 +64,35 @@ TEST_F(MoveListTest, EmptyBlackCellTakesNoClick) {
     EXPECT_EQ(h_.board().currentIndex(), -1);
 }
 
+// Comments, glyphs and variations under the move they follow; a click on a variation's move
+// goes into it.
+TEST_F(MoveListTest, AnnotatedGameShowsVariationsAndComments) {
+    ASSERT_TRUE(h_.game().loadPgn(
+        "[White \"A\"]\n\n1. e4 {[%clk 0:05:00] Best by test} e5 $2 (1... c5 2. Nf3 (2. Nc3)) "
+        "2. Nf3 *"));
+    settle(h_);
+    EXPECT_EQ(panel_.rowCount(), 2);
+    QStringList rows;
+    for (int r = 0; r < panel_.displayRowCount(); ++r) rows << panel_.rowText(r);
+    EXPECT_EQ(rows, (QStringList{"e4 e5?", "Best by test", "(1... c5 2. Nf3)", "(2. Nc3)", "Nf3"}));
+    h_.game().goToLine({{1, 0}}, 2);  // 2. Nf3 of the variation
+    settle(h_);
+    const QRect inVariation = panel_.currentRect();
+    ASSERT_FALSE(inVariation.isNull());
+    EXPECT_GT(inVariation.top(), panel_.cellRect(1).bottom());
+    h_.game().goToMove(0);
+    h_.game().leaveVariation();
+    settle(h_);
+    EXPECT_TRUE(h_.board().branches().empty());
+    QWidget* target = panel_.childAt(inVariation.center());
+    ASSERT_NE(target, nullptr);
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(&panel_, inVariation.center()));
+    settle(h_);
+    EXPECT_EQ(h_.board().branches(), (std::vector<Branch>{{1, 0}}));
+    EXPECT_EQ(h_.board().currentIndex(), 2);
+    EXPECT_EQ(h_.board().moves()[1].san, "c5");
+}
+
 TEST(MoveListFooter, Results) {
     const EnginePlayState noGame;
     EXPECT_EQ(moveListFooter(GameState::fromFen(

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <utility>
 
 namespace corvina {
@@ -39,13 +40,21 @@ GameState::GameState() : GameState(initial()) {}
 
 GameState::GameState(chess::Game position, std::shared_ptr<const std::vector<Move>> moves,
                      GameNode rootNode, GameNode currentNode, int currentIndex,
-                     std::shared_ptr<const HeaderMap> headers)
+                     std::shared_ptr<const HeaderMap> headers, std::shared_ptr<const MoveLine> tree)
     : position_(std::move(position)),
       moves_(std::move(moves)),
       rootNode_(std::move(rootNode)),
       currentNode_(std::move(currentNode)),
       currentIndex_(currentIndex),
-      headers_(std::move(headers)) {}
+      headers_(std::move(headers)),
+      tree_(std::move(tree)) {}
+
+GameState GameState::withAnnotations(std::shared_ptr<const MoveLine> tree) const {
+    GameState out = *this;
+    out.tree_ = std::move(tree);
+    out.branches_ = nullptr;
+    return out;
+}
 
 GameState GameState::initial() {
     chess::Game game;
@@ -81,8 +90,8 @@ GameState GameState::fromPgnParsed(std::string startingFen, HeaderMap headers,
                      std::make_shared<const HeaderMap>(std::move(headers)));
 }
 
-std::optional<GameState> GameState::makeMove(Square from, Square to,
-                                             std::optional<PieceType> promotion) const {
+std::optional<std::pair<Move, chess::Game>> GameState::legalMove(
+    Square from, Square to, std::optional<PieceType> promotion) const {
     chess::Game next(position_.fen());
     const std::optional<char> letter = letterFor(promotion);
     const auto listing = next.moves(toLibrary(from));
@@ -103,6 +112,50 @@ std::optional<GameState> GameState::makeMove(Square from, Square to,
     move.isQueensideCastle = entry->flags.find('q') != std::string::npos;
     move.isCheck = next.kingAttacked(next.turn());
     move.san = entry->san.empty() ? move.uci() : entry->san;
+    return std::pair<Move, chess::Game>(std::move(move), std::move(next));
+}
+
+namespace {
+
+MoveNode nodeFor(const Move& move) {
+    MoveNode node;
+    node.san = move.san;
+    node.move = move;
+    return node;
+}
+
+// The root with the last line the branches reach changed by `change` (given the index there
+// of the ply); the lines on the way are copied, every other line shared.
+std::shared_ptr<const MoveLine> edited(const MoveLine& line, const std::vector<Branch>& branches,
+                                       std::size_t b, int offset, int ply,
+                                       const std::function<void(MoveLine&, std::size_t)>& change) {
+    auto copy = std::make_shared<MoveLine>(line);
+    if (b == branches.size()) {
+        change(*copy, static_cast<std::size_t>(ply - offset));
+        return copy;
+    }
+    MoveNode& node = copy->moves[static_cast<std::size_t>(branches[b].ply - offset)];
+    auto& slot = node.variations[static_cast<std::size_t>(branches[b].variation)];
+    slot = edited(*slot, branches, b + 1, branches[b].ply, ply, change);
+    return copy;
+}
+
+}  // namespace
+
+std::vector<Branch> GameState::branchesUpTo(int ply) const {
+    std::vector<Branch> kept;
+    for (const Branch& b : branches()) {
+        if (b.ply <= ply) kept.push_back(b);
+    }
+    return kept;
+}
+
+std::optional<GameState> GameState::makeMove(Square from, Square to,
+                                             std::optional<PieceType> promotion) const {
+    auto legal = legalMove(from, to, promotion);
+    if (!legal) return std::nullopt;
+    Move& move = legal->first;
+    chess::Game& next = legal->second;
 
     // The move the record already has next, at its end, leaves the line as it was.
     const bool sameLine = currentIndex_ + 2 == moveCount() &&
@@ -110,13 +163,26 @@ std::optional<GameState> GameState::makeMove(Square from, Square to,
     auto moves =
         std::make_shared<std::vector<Move>>(moves_->begin(), moves_->begin() + (currentIndex_ + 1));
     moves->push_back(std::move(move));
+    std::shared_ptr<const MoveLine> tree;
+    std::vector<Branch> kept;
+    if (tree_) {
+        // The record keeps what it holds up to the move; the rest of the line goes.
+        const int ply = currentIndex_ + 1;
+        kept = branchesUpTo(ply);
+        const Move& made = moves->back();
+        tree = edited(*tree_, kept, 0, 0, ply, [&made](MoveLine& line, std::size_t j) {
+            line.moves.resize(std::min(j, line.moves.size()));
+            line.moves.push_back(nodeFor(made));
+        });
+    }
     GameNode current{next.fen()};
     GameState made(std::move(next), std::move(moves), rootNode_, std::move(current),
-                   currentIndex_ + 1, headers_);
+                   currentIndex_ + 1, headers_, std::move(tree));
+    if (!kept.empty()) made.branches_ = std::make_shared<const std::vector<Branch>>(kept);
     // A result read with the game belongs to its moves: a changed line is decided by its own
     // last position, so a won game played on from an earlier move is not written as won.
     const std::string* result = headers_->find("Result");
-    if (!sameLine && result != nullptr) {
+    if (!sameLine && result != nullptr && kept.empty()) {
         const std::string now = made.isCheckmate() ? (made.isWhiteTurn() ? "0-1" : "1-0")
                                                    : (made.isDraw() ? "1/2-1/2" : "*");
         if (*result != now) {
@@ -126,6 +192,193 @@ std::optional<GameState> GameState::makeMove(Square from, Square to,
         }
     }
     return made;
+}
+
+std::optional<GameState> GameState::playMove(Square from, Square to,
+                                             std::optional<PieceType> promotion) const {
+    auto legal = legalMove(from, to, promotion);
+    if (!legal) return std::nullopt;
+    const Move& move = legal->first;
+    const int ply = currentIndex_ + 1;
+    if (ply == moveCount()) return makeMove(from, to, promotion);
+    if ((*moves_)[static_cast<std::size_t>(ply)] == move) {
+        if (ply + 1 < moveCount()) return goToMove(ply);
+        // The line's last move made again is a move made, as makeMove makes it; the record
+        // stays as it is.
+        auto made = makeMove(from, to, promotion);
+        if (made) {
+            made->tree_ = tree_;
+            made->branches_ = branches_;
+        }
+        return made;
+    }
+    std::vector<Branch> kept = branchesUpTo(ply);
+    int index = 0;
+    auto tree = edited(*root(), kept, 0, 0, ply, [&](MoveLine& line, std::size_t j) {
+        auto variation = std::make_shared<MoveLine>();
+        variation->moves.push_back(nodeFor(move));
+        auto& variations = line.moves[j].variations;
+        variations.push_back(std::move(variation));
+        index = static_cast<int>(variations.size()) - 1;
+    });
+    kept.push_back({ply, index});
+    return shownIn(std::move(tree), std::move(kept), ply);
+}
+
+std::shared_ptr<const MoveLine> GameState::root() const {
+    if (tree_) return tree_;
+    auto plain = std::make_shared<MoveLine>();
+    plain->moves.reserve(moves_->size());
+    for (const Move& m : *moves_) plain->moves.push_back(nodeFor(m));
+    return plain;
+}
+
+GameState GameState::shownIn(std::shared_ptr<const MoveLine> tree, std::vector<Branch> branches,
+                             int index) const {
+    const GameState changed = withAnnotations(std::move(tree));
+    if (auto line = changed.rebuiltLine(std::move(branches), index)) return *line;
+    return *changed.rebuiltLine({}, -1);
+}
+
+GameState GameState::setComment(std::string comment) const {
+    if (currentIndex_ < 0) return *this;
+    const std::vector<Branch> now = branches();
+    auto tree = edited(*root(), now, 0, 0, currentIndex_, [&](MoveLine& line, std::size_t j) {
+        line.moves[j].comment = std::move(comment);
+    });
+    return shownIn(std::move(tree), now, currentIndex_);
+}
+
+GameState GameState::toggleNag(int nag) const {
+    if (currentIndex_ < 0) return *this;
+    const std::vector<Branch> now = branches();
+    auto tree = edited(*root(), now, 0, 0, currentIndex_, [nag](MoveLine& line, std::size_t j) {
+        auto& nags = line.moves[j].nags;
+        const auto found = std::find(nags.begin(), nags.end(), nag);
+        if (found != nags.end()) {
+            nags.erase(found);
+            return;
+        }
+        const auto isMoveGlyph = [](int n) { return n >= 1 && n <= 6; };
+        if (isMoveGlyph(nag))
+            nags.erase(std::remove_if(nags.begin(), nags.end(), isMoveGlyph), nags.end());
+        nags.push_back(nag);
+    });
+    return shownIn(std::move(tree), now, currentIndex_);
+}
+
+GameState GameState::promoteVariation() const {
+    if (branches().empty()) return *this;
+    std::vector<Branch> parent = branches();
+    const Branch last = parent.back();
+    parent.pop_back();
+    std::vector<Branch> after = parent;
+    auto tree = edited(*root(), parent, 0, 0, last.ply, [&](MoveLine& line, std::size_t j) {
+        auto& variations = line.moves[j].variations;
+        const auto v = static_cast<std::size_t>(last.variation);
+        if (v > 0) {
+            std::swap(variations[v], variations[v - 1]);
+            after.push_back({last.ply, last.variation - 1});
+            return;
+        }
+        // The variation takes the place of the line's rest, which becomes its first variation.
+        MoveLine promoted = *variations[0];
+        MoveLine rest;
+        rest.moves.assign(line.moves.begin() + static_cast<long>(j), line.moves.end());
+        std::vector<std::shared_ptr<const MoveLine>> others(rest.moves[0].variations.begin() + 1,
+                                                            rest.moves[0].variations.end());
+        rest.moves[0].variations.clear();
+        std::vector<std::shared_ptr<const MoveLine>> alternatives{
+            std::make_shared<const MoveLine>(std::move(rest))};
+        alternatives.insert(alternatives.end(), others.begin(), others.end());
+        auto& first = promoted.moves[0].variations;
+        alternatives.insert(alternatives.end(), first.begin(), first.end());
+        first = std::move(alternatives);
+        line.moves.resize(j);
+        for (MoveNode& node : promoted.moves) line.moves.push_back(std::move(node));
+    });
+    return shownIn(std::move(tree), std::move(after), currentIndex_);
+}
+
+GameState GameState::makeMainLine() const {
+    GameState out = *this;
+    while (!out.branches().empty()) out = out.promoteVariation();
+    return out;
+}
+
+GameState GameState::deleteVariation() const {
+    if (branches().empty()) return *this;
+    std::vector<Branch> parent = branches();
+    const Branch last = parent.back();
+    parent.pop_back();
+    auto tree = edited(*root(), parent, 0, 0, last.ply, [&](MoveLine& line, std::size_t j) {
+        auto& variations = line.moves[j].variations;
+        variations.erase(variations.begin() + last.variation);
+    });
+    return shownIn(std::move(tree), std::move(parent), last.ply - 1);
+}
+
+GameState GameState::deleteFromHere() const {
+    if (currentIndex_ < 0) return *this;
+    if (!branches().empty() && branches().back().ply == currentIndex_) return deleteVariation();
+    const std::vector<Branch> now = branches();
+    auto tree = edited(*root(), now, 0, 0, currentIndex_,
+                       [](MoveLine& line, std::size_t j) { line.moves.resize(j); });
+    return shownIn(std::move(tree), now, currentIndex_ - 1);
+}
+
+const std::vector<Branch>& GameState::branches() const {
+    static const std::vector<Branch> kNone;
+    return branches_ ? *branches_ : kNone;
+}
+
+std::vector<const MoveNode*> GameState::shownNodes() const {
+    if (!tree_) return {};
+    return lineNodes(*tree_, branches());
+}
+
+std::optional<GameState> GameState::goToLine(std::vector<Branch> branches, int index) const {
+    if (!tree_) {
+        if (!branches.empty() || index < -1 || index >= moveCount()) return std::nullopt;
+        return goToMove(index);
+    }
+    const std::vector<const MoveNode*> nodes = lineNodes(*tree_, branches);
+    if (index < -1 || index >= static_cast<int>(nodes.size())) return std::nullopt;
+    if (branches == this->branches()) return goToMove(index);
+    return rebuiltLine(std::move(branches), index);
+}
+
+std::optional<GameState> GameState::rebuiltLine(std::vector<Branch> branches, int index) const {
+    const std::vector<const MoveNode*> nodes = lineNodes(*tree_, branches);
+    if (index < -1 || index >= static_cast<int>(nodes.size())) return std::nullopt;
+    auto moves = std::make_shared<std::vector<Move>>();
+    moves->reserve(nodes.size());
+    for (const MoveNode* node : nodes) moves->push_back(node->move);
+    GameState line(chess::Game(rootNode_.fen), std::move(moves), rootNode_, rootNode_, -1, headers_,
+                   tree_);
+    if (!branches.empty()) {
+        line.branches_ = std::make_shared<const std::vector<Branch>>(std::move(branches));
+    }
+    return line.goToMove(index);
+}
+
+GameState GameState::enterVariation(int variation) const {
+    const auto nodes = shownNodes();
+    const int ply = currentIndex_ + 1;
+    if (ply >= static_cast<int>(nodes.size())) return *this;
+    const auto& variations = nodes[static_cast<std::size_t>(ply)]->variations;
+    if (variation < 0 || variation >= static_cast<int>(variations.size())) return *this;
+    std::vector<Branch> next = branchesUpTo(ply);
+    next.push_back({ply, variation});
+    return goToLine(std::move(next), ply).value_or(*this);
+}
+
+GameState GameState::leaveVariation() const {
+    if (branches().empty()) return *this;
+    std::vector<Branch> next = branches();
+    const int ply = next.back().ply;
+    next.pop_back();
+    return goToLine(std::move(next), ply - 1).value_or(*this);
 }
 
 std::string GameState::fenAtMove(int index) const {
@@ -138,13 +391,17 @@ GameState GameState::goToMove(int index) const {
     if (index < -1 || index >= moveCount()) return *this;
     GameNode current = index == -1 ? rootNode_ : GameNode{fenAtMove(index)};
     chess::Game game(current.fen);
-    return GameState(std::move(game), moves_, rootNode_, std::move(current), index, headers_);
+    GameState out(std::move(game), moves_, rootNode_, std::move(current), index, headers_, tree_);
+    out.branches_ = branches_;
+    return out;
 }
 
 GameState GameState::branch() const {
-    return GameState(chess::Game(position_.fen()),
-                     std::make_shared<const std::vector<Move>>(*moves_), rootNode_, currentNode_,
-                     currentIndex_, std::make_shared<const HeaderMap>(*headers_));
+    GameState out(chess::Game(position_.fen()), std::make_shared<const std::vector<Move>>(*moves_),
+                  rootNode_, currentNode_, currentIndex_,
+                  std::make_shared<const HeaderMap>(*headers_), tree_);
+    out.branches_ = branches_;
+    return out;
 }
 
 bool GameState::isWhiteTurn() const {

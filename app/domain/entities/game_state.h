@@ -1,4 +1,5 @@
-// The game record: starting position, one line of moves, which of them is shown, the PGN tag
+// The game record: starting position, the line of moves shown (with its annotations and
+// variations when it has any), which of them is shown, the PGN tag
 // pairs and the position shown. Immutable: every operation returns a new value. Values made by
 // navigation share the moves list and the headers with the value they came from.
 #pragma once
@@ -11,6 +12,7 @@
 
 #include "chess/game.h"
 #include "domain/entities/move.h"
+#include "domain/entities/move_tree.h"
 #include "domain/entities/ordered_map.h"
 #include "domain/entities/piece.h"
 #include "domain/entities/square.h"
@@ -44,6 +46,44 @@ class GameState {
     const GameNode& currentNode() const { return currentNode_; }
     int currentIndex() const { return currentIndex_; }  // -1: the starting position is shown
     const HeaderMap& headers() const { return *headers_; }
+    // The comments, glyphs, marks and variations read or added, whose line is moves(); none
+    // for a game of bare moves.
+    const MoveLine* annotations() const { return tree_.get(); }
+    // The same game with this record of its moves, whose main line must be moves() (none
+    // drops it).
+    GameState withAnnotations(std::shared_ptr<const MoveLine> tree) const;
+    // Where the line shown (moves()) leaves the record's main line; none on the main line.
+    const std::vector<Branch>& branches() const;
+    // The record's node of each move of the line shown; empty for a game of bare moves.
+    std::vector<const MoveNode*> shownNodes() const;
+    // The line that takes these branches, at the index; none when they name no line or the
+    // index is not in it.
+    std::optional<GameState> goToLine(std::vector<Branch> branches, int index) const;
+    // The first (or given) variation of the next move, at its first move; the same value when
+    // there is none.
+    GameState enterVariation(int variation = 0) const;
+    // Back to the line the last branch left, at the position before it; the same value on the
+    // main line.
+    GameState leaveVariation() const;
+    // A move made as an editor makes it: when the line's next move is that move, a step to it;
+    // when another, a new variation that keeps the rest; at the line's end, as makeMove.
+    std::optional<GameState> playMove(Square from, Square to,
+                                      std::optional<PieceType> promotion = std::nullopt) const;
+
+    // Editing the record at the move shown (the same value at the starting position, or on
+    // the main line for the variation operations).
+    GameState setComment(std::string comment) const;
+    // A move glyph ($1..$6) replaces the move's other move glyph; any other is added or taken
+    // away.
+    GameState toggleNag(int nag) const;
+    // The variation shown changes places with the one before it, or with the line it left.
+    GameState promoteVariation() const;
+    // Promoted until it is the main line.
+    GameState makeMainLine() const;
+    // The variation shown goes; the line it left is shown, before it.
+    GameState deleteVariation() const;
+    // The move shown and the rest of its line go (a variation's first move: the variation).
+    GameState deleteFromHere() const;
 
     // None when the move is not legal. Made at an earlier position, it drops the later moves.
     std::optional<GameState> makeMove(Square from, Square to,
@@ -80,9 +120,18 @@ class GameState {
   private:
     GameState(chess::Game position, std::shared_ptr<const std::vector<Move>> moves,
               GameNode rootNode, GameNode currentNode, int currentIndex,
-              std::shared_ptr<const HeaderMap> headers);
+              std::shared_ptr<const HeaderMap> headers,
+              std::shared_ptr<const MoveLine> tree = nullptr);
 
     int moveCount() const { return static_cast<int>(moves_->size()); }
+    // The legal move from..to and the position after it.
+    std::optional<std::pair<Move, chess::Game>> legalMove(Square from, Square to,
+                                                          std::optional<PieceType> promotion) const;
+    std::vector<Branch> branchesUpTo(int ply) const;
+    std::shared_ptr<const MoveLine> root() const;  // the record's tree, made from the moves
+    std::optional<GameState> rebuiltLine(std::vector<Branch> branches, int index) const;
+    GameState shownIn(std::shared_ptr<const MoveLine> tree, std::vector<Branch> branches,
+                      int index) const;
     std::string fenAtMove(int index) const;
     static std::string positionKey(std::string_view fen);
 
@@ -92,6 +141,8 @@ class GameState {
     GameNode currentNode_;
     int currentIndex_ = -1;
     std::shared_ptr<const HeaderMap> headers_;
+    std::shared_ptr<const MoveLine> tree_;
+    std::shared_ptr<const std::vector<Branch>> branches_;  // none: the main line
 };
 
 }  // namespace corvina

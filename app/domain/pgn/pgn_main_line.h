@@ -20,7 +20,10 @@ template <class Line>
 class MainLineReader : public PgnVisitor {
   public:
     void move(std::string_view san) final { line.push(san); }
-    void beginVariation() final { nesting_.open(line.size()); }
+    void beginVariation() final {
+        variationsSeen = true;
+        nesting_.open(line.size());
+    }
     void endVariation() final {
         if (const auto start = nesting_.close()) line.cut(*start);
     }
@@ -35,6 +38,7 @@ class MainLineReader : public PgnVisitor {
         nesting_.clear();
     }
     Line line;
+    bool variationsSeen = false;  // a "(" was read
 
   private:
     VariationNesting<std::size_t> nesting_;

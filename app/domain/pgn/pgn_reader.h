@@ -14,7 +14,9 @@ namespace corvina::pgn {
 // header section (tag lines, "%" lines and ";" lines) and then its move text, which begins at
 // the first other line; a line that is one tag pair, met after move text has begun (also
 // inside a brace comment, which may have been left open), opens the next game. Of a header
-// tag line only the first tag pair is told; a header ";" line is told nothing.
+// tag line only the first tag pair is told; a header ";" line is told nothing. A line that
+// starts with tag pairs and goes on with move text is a game on one line: it opens the next
+// game, all its tag pairs are told and the rest is its move text.
 // A template so that a visitor's own type (final) is called without a virtual call for every
 // tag line; any PgnVisitor can be given. The move text's tokens go through the lexer, which
 // tells them through PgnVisitor.
@@ -55,7 +57,10 @@ void readPgn(std::string_view text, Visitor& visitor) {
             }
         }
         if (!t.empty()) {
-            if (inMoveText && (tagPair || isTagPairLine(t))) {
+            string_view rest;
+            const auto none = [](string_view, string_view) {};
+            if (inMoveText && (tagPair || isTagPairLine(t) ||
+                               (t.front() == '[' && leadingTagPairs(t, none, rest)))) {
                 const auto lineStart = static_cast<std::size_t>(start - begin);
                 if (!endGame(trim(text.substr(gameStart, lineStart - gameStart)))) return;
                 visitor.beginGame();
@@ -73,6 +78,15 @@ void readPgn(std::string_view text, Visitor& visitor) {
                 }
             } else if (tagPair) {
                 visitor.header(name, value);
+            } else if (t.front() == '[' &&
+                       leadingTagPairs(
+                           t, [&](string_view n, string_view v) { visitor.header(n, v); }, rest)) {
+                inMoveText = true;
+                headersTold = true;
+                lexing = visitor.endHeaders();
+                if (lexing && !rest.empty()) {
+                    if (rest.front() != '%') lexer.line(rest);
+                }
             } else if (isTagLine(t)) {
                 if (findTagPair(t, name, value)) visitor.header(name, value);
             } else if (t.front() == '%') {

@@ -9,6 +9,7 @@
 #include "domain/pgn/pgn_main_line.h"
 #include "domain/pgn/pgn_move_scan.h"
 #include "domain/pgn/pgn_reader.h"
+#include "domain/pgn/pgn_tree_reader.h"
 
 namespace corvina {
 
@@ -46,7 +47,10 @@ void appendLaidOut(std::string& out, string_view moveText) {
     for (;;) {
         const std::size_t blank = moveText.find(' ', start);
         const string_view token = moveText.substr(start, blank == npos ? npos : blank - start);
-        if (!line.empty() && line.size() + 1 + token.size() > kWidth) {
+        // A line that began with "%" or a tag pair would read as something else: such a word
+        // (only comments hold one) stays on the line before.
+        const bool staysOn = !token.empty() && (token.front() == '%' || token.front() == '[');
+        if (!line.empty() && line.size() + 1 + token.size() > kWidth && !staysOn) {
             out += line;
             out += '\n';
             line.assign(token);
@@ -58,6 +62,36 @@ void appendLaidOut(std::string& out, string_view moveText) {
         start = blank + 1;
     }
     out += line;
+}
+
+// A line's tokens in export form: move numbers for White and, after a comment or a
+// variation, for Black; glyphs as "$n"; comments in braces; variations in parentheses.
+void writeLine(const MoveLine& line, int number, bool black, std::vector<std::string>& out) {
+    bool numberBlack = true;  // a line starts with its number
+    if (const std::string c = writtenComment(line.comment, line.marks); !c.empty()) {
+        out.push_back("{" + c + "}");
+    }
+    for (const MoveNode& node : line.moves) {
+        if (!black) {
+            out.push_back(std::to_string(number) + ".");
+        } else if (numberBlack) {
+            out.push_back(std::to_string(number) + "...");
+        }
+        out.push_back(node.san);
+        for (const int nag : node.nags) out.push_back("$" + std::to_string(nag));
+        const std::string c = writtenComment(node.comment, node.marks);
+        if (!c.empty()) out.push_back("{" + c + "}");
+        for (const auto& variation : node.variations) {
+            const std::size_t first = out.size();
+            writeLine(*variation, number, black, out);
+            if (out.size() == first) continue;
+            out[first].insert(0, "(");
+            out.back() += ')';
+        }
+        numberBlack = !c.empty() || !node.variations.empty();
+        if (black) ++number;
+        black = !black;
+    }
 }
 
 // The name, whose length is already known to be that of the word: compared without a call.
@@ -137,7 +171,9 @@ PgnParseResult PgnService::parse(string_view text) {
         explicit FirstGame(PgnParseResult& result) : result_(result) {}
         void reserve(std::size_t moves) { line.moves.reserve(moves); }
         void header(string_view name, string_view value) override {
-            result_.headers.set(std::string(name), std::string(value));
+            result_.headers.set(std::string(name), value.find('\\') == npos
+                                                       ? std::string(value)
+                                                       : unescapeTagValue(value));
         }
         bool endGame(string_view) override {
             result_.moves = std::move(line.moves);
@@ -208,22 +244,126 @@ std::string PgnLoadStop::reasonText() const {
 }
 
 std::string PgnLoadResult::statusText() const {
-    if (!stop) return "Loaded " + std::to_string(halfMoves) + " half-moves";
-    return "Loaded " + std::to_string(halfMoves) + " of " + std::to_string(tokens) +
-           " half-moves: stopped at '" + stop->token + "' (move " +
-           std::to_string(stop->moveNumber) + (stop->blackToMove ? "...)" : ")");
+    std::string text = "Loaded " + std::to_string(halfMoves);
+    if (stop) {
+        text += " of " + std::to_string(tokens) + " half-moves: stopped at '" + stop->token +
+                "' (move " + std::to_string(stop->moveNumber) + (stop->blackToMove ? "...)" : ")");
+    } else {
+        text += " half-moves";
+    }
+    for (const std::string& cut : cuts) text += "; " + cut;
+    return text;
 }
 
 std::optional<GameState> PgnService::loadFromPgn(string_view text) {
     return loadWithReport(text).game;
 }
 
+namespace {
+
+std::string positionText(const chess::Position& position) {
+    return std::to_string(position.fullmoveNumber()) +
+           (position.sideToMove() == chess::Black ? "..." : "");
+}
+
+// Plays a variation from the position before the move it replaces: its tokens become our SAN,
+// and at the first that cannot be played it is cut, with a note.
+class VariationPlayer {
+  public:
+    using MakeMove = Move (*)(chess::Piece, chess::Move, std::string, bool);
+    VariationPlayer(std::vector<std::string>& notes, MakeMove makeMove)
+        : notes_(notes), makeMove_(makeMove) {}
+
+    void playVariations(const chess::Position& before, MoveNode& node) {
+        auto& variations = node.variations;
+        for (auto& variation : variations) {
+            // Made by the reader and not yet shared: changed in place.
+            play(before, *std::const_pointer_cast<MoveLine>(variation));
+        }
+        variations.erase(std::remove_if(variations.begin(), variations.end(),
+                                        [](const auto& v) { return v->moves.empty(); }),
+                         variations.end());
+    }
+
+  private:
+    void play(chess::Position position, MoveLine& line) {
+        for (std::size_t k = 0; k < line.moves.size(); ++k) {
+            MoveNode& node = line.moves[k];
+            if (!node.variations.empty()) playVariations(position, node);
+            std::string reason;
+            if (isNullMove(node.san)) {
+                reason = "a null move";
+            } else {
+                const chess::SanReading reading = chess::readSan(position, node.san, targets_);
+                if (reading.matches == 1) {
+                    std::string san = chess::sanWithoutCheckSign(position, reading.move, targets_);
+                    const chess::Piece onTarget = position.pieceOn(reading.move.to());
+                    position.makeMove(reading.move, undo_);
+                    const char sign = chess::checkSign(position);
+                    if (sign) san += sign;
+                    node.san = san;
+                    node.move = makeMove_(onTarget, reading.move, std::move(san), sign != 0);
+                    continue;
+                }
+                reason = reading.matches == 0 ? "no legal move fits it"
+                                              : "more than one legal move fits it";
+            }
+            notes_.push_back("variation cut at '" + node.san + "' (move " + positionText(position) +
+                             "): " + reason);
+            line.moves.resize(k);
+            return;
+        }
+    }
+
+    std::vector<std::string>& notes_;
+    MakeMove makeMove_;
+    chess::MoveList targets_;
+    chess::Undo undo_;
+};
+
+}  // namespace
+
 PgnLoadResult PgnService::loadWithReport(string_view text) {
     // Nothing here throws but the allocator, whose failure is the caller's to see.
+    // Most games hold bare moves: their line is read as the listing reads it, and only a game
+    // with a comment, a glyph or a parenthesis is read again as a tree.
+    class FirstGame final : public MainLineReader<MoveTokens> {
+      public:
+        explicit FirstGame(HeaderMap& headers) : headers_(headers) {}
+        void header(string_view name, string_view value) override {
+            headers_.set(std::string(name),
+                         value.find('\\') == npos ? std::string(value) : unescapeTagValue(value));
+        }
+        void comment(string_view) override { annotated = true; }
+        void nag(int) override { annotated = true; }
+        bool endGame(string_view) override {
+            annotated = annotated || variationsSeen;
+            return false;
+        }
+        std::vector<std::string>& tokens() { return line.moves; }
+        bool annotated = false;
+
+      private:
+        HeaderMap& headers_;
+    };
     PgnLoadResult out;
-    PgnParseResult parsed = parse(text);
-    out.tokens = static_cast<int>(parsed.moves.size());
-    const std::string* fen = parsed.headers.find("FEN");
+    HeaderMap headers;
+    headers.reserve(16);
+    FirstGame first(headers);
+    readPgn(text, first);
+    TreeGame read;
+    if (first.annotated) {
+        read.headers.reserve(16);
+        TreeReader reader(read);
+        readPgn(text, reader);
+        headers = std::move(read.headers);
+        out.cuts = std::move(read.notes);
+    }
+    std::vector<std::string>& tokens = first.tokens();
+    std::vector<MoveNode>& line = read.tree.moves;
+    const std::size_t count = first.annotated ? line.size() : tokens.size();
+    out.tokens = static_cast<int>(count);
+    const std::string* fen = headers.find("FEN");
     std::string startingFen = fen ? *fen : std::string(kStandardStart);
     // A rejected FEN leaves the empty position, on which no move can be played. Most games
     // start from the usual position, which is read once.
@@ -231,10 +371,13 @@ PgnLoadResult PgnService::loadWithReport(string_view text) {
     const auto start = fen ? chess::Position::fromFen(startingFen) : kStart;
     chess::Position position = start.value_or(chess::Position());
     std::vector<Move> moves;
-    moves.reserve(parsed.moves.size());
+    moves.reserve(count);
     chess::MoveList movesToTarget;
     chess::Undo undo;
-    for (std::string& token : parsed.moves) {
+    std::optional<VariationPlayer> variations;
+    if (first.annotated) variations.emplace(out.cuts, &PgnService::createMoveFromSan);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string& token = first.annotated ? line[i].san : tokens[i];
         const auto stopHere = [&](PgnLoadStop::Reason reason) {
             out.stop = PgnLoadStop{reason, token, position.fullmoveNumber(),
                                    position.sideToMove() == chess::Black};
@@ -255,6 +398,9 @@ PgnLoadResult PgnService::loadWithReport(string_view text) {
                                           : PgnLoadStop::Reason::AmbiguousMove);
             break;
         }
+        if (first.annotated && !line[i].variations.empty()) {
+            variations->playVariations(position, line[i]);
+        }
         std::string san = chess::sanWithoutCheckSign(position, reading.move, movesToTarget);
         const chess::Piece onTarget = position.pieceOn(reading.move.to());
         position.makeMove(reading.move, undo);
@@ -263,9 +409,19 @@ PgnLoadResult PgnService::loadWithReport(string_view text) {
         moves.push_back(createMoveFromSan(onTarget, reading.move, std::move(san), sign != 0));
     }
     out.halfMoves = static_cast<int>(moves.size());
-    if (!parsed.moves.empty() && moves.empty()) return out;
-    out.game = GameState::fromPgnParsed(std::move(startingFen), std::move(parsed.headers),
+    if (count > 0 && moves.empty()) return out;
+    std::shared_ptr<const MoveLine> tree;
+    if (first.annotated) {
+        line.resize(moves.size());
+        for (std::size_t i = 0; i < moves.size(); ++i) {
+            line[i].san = moves[i].san;
+            line[i].move = moves[i];
+        }
+        if (read.tree.annotated()) tree = std::make_shared<const MoveLine>(std::move(read.tree));
+    }
+    out.game = GameState::fromPgnParsed(std::move(startingFen), std::move(headers),
                                         std::move(moves), position);
+    if (tree) out.game = out.game->withAnnotations(std::move(tree));
     return out;
 }
 
@@ -291,22 +447,38 @@ std::string PgnService::generate(const GameState& game, std::chrono::year_month_
         out += "\"]\n";
     };
     for (const string_view name : kRoster) {
-        if (const std::string* value = headers.find(name)) writeTag(name, *value);
+        if (const std::string* value = headers.find(name)) writeTag(name, escapeTagValue(*value));
     }
     for (const auto& [name, value] : headers) {
-        if (std::find(kRoster.begin(), kRoster.end(), name) == kRoster.end()) writeTag(name, value);
+        if (std::find(kRoster.begin(), kRoster.end(), name) == kRoster.end()) {
+            writeTag(name, escapeTagValue(value));
+        }
     }
     out += '\n';
 
+    const MoveLine* tree = game.annotations();
     std::string moveText;
-    const auto& moves = game.moves();
-    for (std::size_t i = 0; i < moves.size(); ++i) {
-        if (i % 2 == 0) {
-            moveText += std::to_string(i / 2 + 1);
-            moveText += ". ";
+    if (tree && tree->annotated()) {
+        const std::string* fen = headers.find("FEN");
+        const auto start = chess::Position::fromFen(fen ? *fen : std::string(kStandardStart));
+        const int number = start ? start->fullmoveNumber() : 1;
+        const bool black = start && start->sideToMove() == chess::Black;
+        std::vector<std::string> tokens;
+        writeLine(*tree, number, black, tokens);
+        for (const std::string& token : tokens) {
+            moveText += token;
+            moveText += ' ';
         }
-        moveText += moves[i].san;
-        moveText += ' ';
+    } else {
+        const auto& moves = game.moves();
+        for (std::size_t i = 0; i < moves.size(); ++i) {
+            if (i % 2 == 0) {
+                moveText += std::to_string(i / 2 + 1);
+                moveText += ". ";
+            }
+            moveText += moves[i].san;
+            moveText += ' ';
+        }
     }
     // A decided game ends with its result; otherwise the position shown tells.
     const std::string* result = headers.find("Result");
@@ -318,6 +490,40 @@ std::string PgnService::generate(const GameState& game, std::chrono::year_month_
         moveText += game.isDraw() ? "1/2-1/2" : "*";
     }
     appendLaidOut(out, moveText);
+    return out;
+}
+
+PgnExport PgnService::exportAll(string_view text) {
+    return exportAll(text, localToday());
+}
+
+PgnExport PgnService::exportAll(string_view text, std::chrono::year_month_day today) {
+    PgnExport out;
+    int number = 0;
+    for (const std::string& game : splitMultipleGames(text)) {
+        ++number;
+        const PgnLoadResult read = loadWithReport(game);
+        if (!read.game) {
+            out.whole = false;
+            const PgnParseResult tags = parse(game);
+            out.report.push_back("game " + std::to_string(number) + " (" +
+                                 tags.headers.valueOr("White", std::string("?")) + " vs " +
+                                 tags.headers.valueOr("Black", std::string("?")) + "): left out, " +
+                                 read.statusText());
+            continue;
+        }
+        if (read.stop || !read.cuts.empty()) {
+            out.whole = false;
+            const HeaderMap& headers = read.game->headers();
+            out.report.push_back("game " + std::to_string(number) + " (" +
+                                 headers.valueOr("White", std::string("?")) + " vs " +
+                                 headers.valueOr("Black", std::string("?")) +
+                                 "): " + read.statusText());
+        }
+        if (!out.text.empty()) out.text += "\n\n";
+        out.text += generate(*read.game, today);
+    }
+    if (!out.text.empty()) out.text += '\n';
     return out;
 }
 
@@ -354,11 +560,15 @@ std::optional<std::vector<PgnGameInfo>> PgnService::parseMultiple(string_view te
                 PgnGameInfo& info = infos.emplace_back();
                 info.index = static_cast<int>(infos.size()) - 1;
                 info.pgn.assign(game);
-                info.event.assign(tags_.event.value_or("Unknown Event"));
-                info.white.assign(tags_.white.value_or("Unknown"));
-                info.black.assign(tags_.black.value_or("Unknown"));
-                info.date.assign(tags_.date.value_or("?"));
-                info.result.assign(tags_.result.value_or("*"));
+                const auto value = [](std::optional<string_view> tag, string_view unset) {
+                    const string_view v = tag.value_or(unset);
+                    return v.find('\\') == npos ? std::string(v) : unescapeTagValue(v);
+                };
+                info.event = value(tags_.event, "Unknown Event");
+                info.white = value(tags_.white, "Unknown");
+                info.black = value(tags_.black, "Unknown");
+                info.date = value(tags_.date, "?");
+                info.result = value(tags_.result, "*");
                 info.eco.assign(tags_.eco.value_or(""));
                 info.opening.assign(tags_.opening.value_or(""));
                 info.variation.assign(tags_.variation.value_or(""));

@@ -74,10 +74,18 @@ struct PgnLoadResult {
     int halfMoves = 0;                // moves played
     int tokens = 0;                   // move tokens in the text
     std::optional<PgnLoadStop> stop;  // none when every token was played
+    std::vector<std::string> cuts;    // variations cut and what else was left out, and why
 
     // "Loaded 40 of 84 half-moves: stopped at '--' (move 21)" ("move 21..." for Black), or
-    // "Loaded 84 half-moves" when nothing was left out.
+    // "Loaded 84 half-moves" when nothing was left out; then each cut after "; ".
     std::string statusText() const;
+};
+
+// A collection read and written again game by game, as the program saves a game.
+struct PgnExport {
+    std::string text;                 // the games written, a blank line between them
+    std::vector<std::string> report;  // "game 3 (A vs B): Loaded 4 of 9 half-moves: ..."
+    bool whole = true;                // every game read without a cut
 };
 
 class PgnService {
@@ -98,6 +106,10 @@ class PgnService {
     // An unset "Date" is written as today's local date.
     static std::string generate(const GameState& game);
     static std::string generate(const GameState& game, std::chrono::year_month_day today);
+    // Every game of a text through the reader and the writer; a game of which nothing can be
+    // played is left out and reported.
+    static PgnExport exportAll(std::string_view text, std::chrono::year_month_day today);
+    static PgnExport exportAll(std::string_view text);
     // A new game starts at a tag pair line that follows move text.
     static std::vector<std::string> splitMultipleGames(std::string_view text);
     // Tags and token counts only: nothing is played.

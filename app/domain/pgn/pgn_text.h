@@ -145,7 +145,9 @@ inline bool findTagPair(string_view line, string_view& name, string_view& value)
             i += len;
         }
         if (i == nameEnd || i >= n || line[i] != '"') continue;
-        const std::size_t close = line.find('"', i + 1);
+        std::size_t close = i + 1;
+        while (close < n && line[close] != '"') close += line[close] == '\\' ? 2u : 1u;
+        if (close >= n) close = npos;
         if (close == npos || close + 1 >= n || line[close + 1] != ']') continue;
         name = line.substr(open + 1, nameEnd - open - 1);
         value = line.substr(i + 1, close - i - 1);
@@ -162,6 +164,31 @@ inline bool isTagPairLine(string_view t) {
     string_view name, value;
     return findTagPair(t, name, value) && name.data() == t.data() + 1 &&
            value.data() + value.size() + 2 == t.data() + t.size();
+}
+
+// The tag pairs at the very start of a line that does not end with one, as a game written on
+// one line begins ([Event "A"][Result "*"] *): each is told, and the rest of the line, its
+// move text after a blank, returned. False (and nothing told) for any other line.
+template <class Tell>
+bool leadingTagPairs(string_view line, Tell&& tell, string_view& rest) {
+    if (line.empty() || line.front() != '[' || line.back() == ']') return false;
+    const auto scan = [&](auto&& each) {
+        string_view t = line, name, value;
+        bool any = false;
+        while (!t.empty() && t.front() == '[' && findTagPair(t, name, value) &&
+               name.data() == t.data() + 1) {
+            each(name, value);
+            any = true;
+            t = t.substr(static_cast<std::size_t>(value.data() + value.size() + 2 - t.data()));
+        }
+        // The move text stands apart from the tags by a blank.
+        if (!any || t.empty() || t.front() != ' ') return false;
+        rest = trim(t);
+        return !rest.empty() && rest.front() != '[';
+    };
+    if (!scan([](string_view, string_view) {})) return false;
+    scan(tell);
+    return true;
 }
 
 // A tag line as files write it, [Name "value"] alone on its line (which may end in CR LF),
@@ -200,6 +227,13 @@ inline const char* findValueEnd(const char* p, const char* end) {
     }
 }
 
+inline bool escapedQuote(const char* valueStart, const char* quote) {
+    if (quote == valueStart || quote[-1] != '\\') return false;
+    std::size_t run = 0;
+    for (const char* b = quote; b > valueStart && b[-1] == '\\'; --b) ++run;
+    return run % 2 == 1;
+}
+
 // Inlined into the line loop, which tries it at every line: a call per line shows in listing.
 [[gnu::always_inline]] inline bool readUsualTagLine(const char* p, const char* end,
                                                     UsualTagLine& out) {
@@ -217,8 +251,12 @@ inline const char* findValueEnd(const char* p, const char* end) {
     if (nameEnd == p + 1) return false;
     while (i < end && (*i == ' ' || *i == '\t')) ++i;
     if (i == nameEnd || i == end || *i != '"') return false;
-    // A lone CR ends the line too, so a value never runs across it.
-    const char* const close = findValueEnd(i + 1, end);
+    // A lone CR ends the line too, so a value never runs across it. A quote after an odd run
+    // of backslashes is the value's own.
+    const char* close = findValueEnd(i + 1, end);
+    while (close != end && *close == '"' && escapedQuote(i + 1, close)) {
+        close = findValueEnd(close + 1, end);
+    }
     if (close == end || *close != '"' || close + 1 == end || close[1] != ']') return false;
     const char* after = close + 2;
     if (after < end && *after == '\r') ++after;

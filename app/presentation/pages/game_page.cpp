@@ -544,6 +544,8 @@ void GamePage::setUpKeys() {
     StateContainer* c = &container_;
     addKey({QKeySequence(Qt::Key_Left)}, [c] { c->get(cells::gameState).goBack(); });
     addKey({QKeySequence(Qt::Key_Right)}, [c] { c->get(cells::gameState).goForward(); });
+    addKey({QKeySequence(Qt::Key_Down)}, [c] { c->get(cells::gameState).enterVariation(); });
+    addKey({QKeySequence(Qt::Key_Up)}, [c] { c->get(cells::gameState).leaveVariation(); });
     addKey({QKeySequence(Qt::Key_Home)}, [c] { c->get(cells::gameState).goToStart(); });
     addKey({QKeySequence(Qt::Key_End)}, [c] { c->get(cells::gameState).goToEnd(); });
     // Taking moves back is for free play only; refresh() follows the engine play mode.

@@ -1,4 +1,5 @@
-// MoveListPanel: the moves in numbered pairs, the move shown highlighted, a click jumps to a
+// MoveListPanel: the moves in numbered pairs with their glyphs and clock times, comments and
+// variations under the move they follow, the move shown highlighted, a click jumps to any
 // move, the current row kept in view, and the result once the game has ended.
 #pragma once
 
@@ -32,6 +33,11 @@ class MoveListPanel final : public QWidget {
     // Where the cell of a move index is, in the panel's coordinates (for clicks in tests).
     QRect cellRect(int moveIndex) const;
     int lastScrolledRow() const { return lastScrolledRow_; }
+    // Every row of the list (pairs, comments, variations) and its text: "(1... c5 2. Nf3)".
+    int displayRowCount() const;
+    QString rowText(int row) const;
+    // The move shown, in the panel's coordinates (empty when none).
+    QRect currentRect() const;
     GameState game() const;
     // Jumps to the move, as a click on its cell does.
     void showMove(int moveIndex);

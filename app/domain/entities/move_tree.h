@@ -1,0 +1,95 @@
+// The game record's annotations as a tree: each move's comment, glyphs, clock and evaluation
+// marks and the variations that replace it. A line's moves are values; variations are shared,
+// so copying a line to change one move copies no deeper line.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "domain/entities/move.h"
+
+namespace corvina {
+
+// "[%eval 0.17]" (centipawns), "[%eval #-3]" (mate in moves, negative when Black mates), with
+// the depth after a comma when given.
+struct Evaluation {
+    bool mate = false;
+    int value = 0;
+    std::optional<int> depth;
+
+    friend bool operator==(const Evaluation&, const Evaluation&) = default;
+};
+
+// The marks of a comment: "[%clk 1:02:03]" and "[%emt 0:00:05]" in milliseconds, "[%eval]",
+// and every other command (drawn arrows and squares among them) as written.
+struct MoveMarks {
+    std::optional<std::int64_t> clockMs;
+    std::optional<std::int64_t> elapsedMs;
+    std::optional<Evaluation> eval;
+    std::vector<std::string> commands;  // "[%cal Ge2e4]"
+
+    bool empty() const { return !clockMs && !elapsedMs && !eval && commands.empty(); }
+    friend bool operator==(const MoveMarks&, const MoveMarks&) = default;
+};
+
+struct MoveLine;
+
+struct MoveNode {
+    std::string san;
+    Move move;              // its squares, once played (a reader's tree holds the SAN only)
+    std::vector<int> nags;  // in the order written
+    std::string comment;    // after the move, its marks taken out
+    MoveMarks marks;
+    // Lines that replace this move, in order; the line this node is in is the main one.
+    std::vector<std::shared_ptr<const MoveLine>> variations;
+
+    bool annotated() const {
+        return !nags.empty() || !comment.empty() || !marks.empty() || !variations.empty();
+    }
+    friend bool operator==(const MoveNode& a, const MoveNode& b);
+};
+
+struct MoveLine {
+    std::string comment;  // before its first move (the game's leading comment for the root)
+    MoveMarks marks;
+    std::vector<MoveNode> moves;
+
+    // Anything beyond the bare moves, at any depth.
+    bool annotated() const;
+    friend bool operator==(const MoveLine& a, const MoveLine& b);
+};
+
+// Deep equality: the lines compared, not the pointers.
+inline bool sameLine(const std::shared_ptr<const MoveLine>& a,
+                     const std::shared_ptr<const MoveLine>& b) {
+    if (a == b) return true;
+    if (!a || !b) return false;
+    return *a == *b;
+}
+
+// The variations and comments in a tree, for a summary of what was read.
+struct TreeCounts {
+    int moves = 0;  // every move node, variations included
+    int variations = 0;
+    int comments = 0;  // leading comments included
+    int nags = 0;
+    friend bool operator==(const TreeCounts&, const TreeCounts&) = default;
+};
+TreeCounts countTree(const MoveLine& line);
+
+// A step off the line it is in: at `ply` (half-moves from the start), the variation of that
+// index among the node's variations is taken in place of the node.
+struct Branch {
+    int ply = 0;
+    int variation = 0;
+    friend bool operator==(const Branch&, const Branch&) = default;
+};
+
+// The nodes of the line that the branches follow from the root, one a ply; empty when a
+// branch names no variation there.
+std::vector<const MoveNode*> lineNodes(const MoveLine& root, const std::vector<Branch>& branches);
+
+}  // namespace corvina
