@@ -9,6 +9,7 @@
 
 #include "application/engine_play_notifier.h"
 #include "application/game_state_notifier.h"
+#include "application/view_settings.h"
 #include "presentation/pages/game_page.h"
 #include "presentation/support.h"
 #include "presentation/views/accessibility.h"

@@ -21,8 +21,19 @@ namespace corvina {
 namespace {
 
 constexpr int kPad = 12;
-constexpr int kHeader = 40;
-constexpr int kLine = 22;
+// The rows grow with the texts in them.
+int header() {
+    return text_size::px(40);
+}
+int rowHeight() {
+    return text_size::px(22);
+}
+int caption() {  // the "Lines:" row
+    return text_size::px(18);
+}
+int chipHeight() {
+    return text_size::px(20);
+}
 constexpr QRgb kGrey = 0xFF9E9E9E;
 constexpr QRgb kDim = 0xFF707070;
 constexpr QRgb kGreen = 0xFF4CAF50;
@@ -33,7 +44,9 @@ QFont monoFont(int px, bool bold = false) {
 }
 
 constexpr int kLogButton = 24;
-constexpr int kControls = 30;  // the row of choices under the header
+int controls() {  // the row of choices under the header
+    return chipHeight() + 10;
+}
 
 QRgb evalColourOf(std::int64_t score) {
     return score >= 1 ? kGreen : score < 0 ? kRed : kGrey;
@@ -108,13 +121,13 @@ QString EngineInfoPanel::idleText() const {
 }
 
 int EngineInfoPanel::bodyTop() const {
-    return kHeader + kControls;
+    return header() + controls();
 }
 
 int EngineInfoPanel::heightForWidth(int) const {
-    if (!state_.result) return bodyTop() + kLine + kPad;
+    if (!state_.result) return bodyTop() + rowHeight() + kPad;
     const int lines = static_cast<int>(std::max<std::size_t>(state_.lines.size(), 1));
-    return bodyTop() + 2 * kLine + 18 + lines * kLine + 4 + kLine + kPad;
+    return bodyTop() + 2 * rowHeight() + caption() + lines * rowHeight() + 4 + rowHeight() + kPad;
 }
 
 QStringList EngineInfoPanel::lineTexts() const {
@@ -153,7 +166,7 @@ std::optional<EngineInfoPanel::ResultLines> EngineInfoPanel::resultLines() const
 }
 
 void EngineInfoPanel::resizeEvent(QResizeEvent*) {
-    log_->move(width() - kPad - kLogButton + 4, (kHeader - kLogButton) / 2);
+    log_->move(width() - kPad - kLogButton + 4, (header() - kLogButton) / 2);
 }
 
 void EngineInfoPanel::mousePressEvent(QMouseEvent* event) {
@@ -200,24 +213,25 @@ void EngineInfoPanel::paintEvent(QPaintEvent*) {
 
     // Header.
     const QColor accent = QColor::fromRgba(colors::kAccent);
-    drawIcon(p, Icon::memory, QRectF(kPad, (kHeader - 18) / 2.0, 18, 18),
+    drawIcon(p, Icon::memory, QRectF(kPad, (header() - 18) / 2.0, 18, 18),
              state_.isEnabled ? accent : QColor::fromRgba(kGrey));
     p.setFont(sizedFont(font(), 14, true));
     p.setPen(Qt::white);
-    p.drawText(QRect(kPad + 26, 0, width(), kHeader), Qt::AlignVCenter | Qt::AlignLeft,
+    p.drawText(QRect(kPad + 26, 0, width(), header()), Qt::AlignVCenter | Qt::AlignLeft,
                QStringLiteral("Engine"));
     if (state_.isComputing)
-        ring_.paint(p, QPointF(width() - kPad - kLogButton - 16, kHeader / 2.0), 16, accent);
-    p.fillRect(QRect(0, kHeader - 1, width(), 1), QColor(255, 255, 255, 16));
+        ring_.paint(p, QPointF(width() - kPad - kLogButton - 16, header() / 2.0), 16, accent);
+    p.fillRect(QRect(0, header() - 1, width(), 1), QColor(255, 255, 255, 16));
 
     // The choices: small chips, the active ones lit.
     const QFont chipFont = sizedFont(font(), 11, false);
     const QFontMetrics chipMetrics(chipFont);
     int chipX = kPad;
     const auto chip = [&](const QString& text, bool lit) {
-        const QRect box(chipX, kHeader + 5, chipMetrics.horizontalAdvance(text) + 16, 20);
+        const QRect box(chipX, header() + 5, chipMetrics.horizontalAdvance(text) + 16,
+                        chipHeight());
         QPainterPath shape;
-        shape.addRoundedRect(QRectF(box), 10, 10);
+        shape.addRoundedRect(QRectF(box), box.height() / 2.0, box.height() / 2.0);
         p.fillPath(shape, lit ? QColor(accent.red(), accent.green(), accent.blue(), 60)
                               : QColor(255, 255, 255, 14));
         p.setFont(chipFont);
@@ -236,7 +250,7 @@ void EngineInfoPanel::paintEvent(QPaintEvent*) {
     if (!state_.result) {
         p.setFont(sizedFont(font(), 13, false));
         p.setPen(QColor::fromRgba(kGrey));
-        p.drawText(QRect(kPad, bodyTop(), inner, kLine + 4), Qt::AlignVCenter | Qt::AlignLeft,
+        p.drawText(QRect(kPad, bodyTop(), inner, rowHeight() + 4), Qt::AlignVCenter | Qt::AlignLeft,
                    idleText());
         return;
     }
@@ -250,25 +264,26 @@ void EngineInfoPanel::paintEvent(QPaintEvent*) {
         const int left = side == Qt::AlignLeft ? kPad : width() - kPad - labelWidth - valueWidth;
         p.setFont(labelFont);
         p.setPen(QColor::fromRgba(kGrey));
-        p.drawText(QRect(left, y, labelWidth + 1, kLine), Qt::AlignVCenter, label);
+        p.drawText(QRect(left, y, labelWidth + 1, rowHeight()), Qt::AlignVCenter, label);
         p.setFont(valueFont);
         p.setPen(valueColor);
-        p.drawText(QRect(left + labelWidth, y, valueWidth + 1, kLine), Qt::AlignVCenter, value);
+        p.drawText(QRect(left + labelWidth, y, valueWidth + 1, rowHeight()), Qt::AlignVCenter,
+                   value);
     };
     labelThen(QStringLiteral("Best: "), summary.best, monoFont(14, true), accent, Qt::AlignLeft);
-    y += kLine;
+    y += rowHeight();
     labelThen(QStringLiteral("Depth: "), summary.depth, sizedFont(font(), 13, false), Qt::white,
               Qt::AlignLeft);
     labelThen(QStringLiteral("Eval: "), summary.eval, monoFont(13, true),
               QColor::fromRgba(summary.evalColour), Qt::AlignRight);
-    y += kLine;
+    y += rowHeight();
     const auto evalColor = [](std::int64_t score) { return QColor::fromRgba(evalColourOf(score)); };
 
     p.setFont(sizedFont(font(), 12, false));
     p.setPen(QColor::fromRgba(kGrey));
-    p.drawText(QRect(kPad, y, inner, 18), Qt::AlignVCenter,
+    p.drawText(QRect(kPad, y, inner, caption()), Qt::AlignVCenter,
                state_.lines.size() > 1 ? QStringLiteral("Lines:") : QStringLiteral("Line:"));
-    y += 18;
+    y += caption();
     const QFont lineFont = monoFont(12);
     const QFontMetrics lineMetrics(lineFont);
     p.setFont(lineFont);
@@ -277,7 +292,7 @@ void EngineInfoPanel::paintEvent(QPaintEvent*) {
         int x = kPad;
         const QString head = lineHead(line);
         p.setPen(evalColor(line.score));
-        p.drawText(QRect(x, y, inner, kLine), Qt::AlignVCenter, head);
+        p.drawText(QRect(x, y, inner, rowHeight()), Qt::AlignVCenter, head);
         x += lineMetrics.horizontalAdvance(head + QStringLiteral("  "));
         const LineMoves moves = lineMoves(state_.fen, line);
         const int end = width() - kPad;
@@ -287,23 +302,24 @@ void EngineInfoPanel::paintEvent(QPaintEvent*) {
             // Cut to the panel's width.
             if (x + w > end - (t + 1 < moves.tokens.size() ? ellipsis : 0)) {
                 p.setPen(QColor::fromRgba(kDim));
-                p.drawText(QRect(x, y, end - x, kLine), Qt::AlignVCenter, QStringLiteral("…"));
+                p.drawText(QRect(x, y, end - x, rowHeight()), Qt::AlignVCenter,
+                           QStringLiteral("…"));
                 break;
             }
             const int plies = moves.plies[static_cast<std::size_t>(t)];
             p.setPen(plies > 0 ? (i == 0 ? QColor(Qt::white) : QColor(220, 220, 220))
                                : QColor::fromRgba(kDim));
-            const QRect box(x, y, w, kLine);
+            const QRect box(x, y, w, rowHeight());
             p.drawText(box, Qt::AlignVCenter, moves.tokens[t]);
             if (plies > 0) hits_.push_back({box, static_cast<int>(i), plies});
             x += w + lineMetrics.horizontalAdvance(QLatin1Char(' '));
         }
-        y += kLine;
+        y += rowHeight();
     }
     y += 4;
     p.setFont(sizedFont(font(), 12, false));
     p.setPen(QColor::fromRgba(kDim));
-    p.drawText(QRect(kPad, y, inner, kLine), Qt::AlignVCenter, summary.stats);
+    p.drawText(QRect(kPad, y, inner, rowHeight()), Qt::AlignVCenter, summary.stats);
 }
 
 }  // namespace corvina

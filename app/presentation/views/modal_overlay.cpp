@@ -37,7 +37,31 @@ void ModalOverlay::open() {
     layoutCard();
     show();
     raise();
-    setFocus();
+    if (defaultButton_ != nullptr && defaultButton_->isVisibleTo(this))
+        defaultButton_->setFocus(Qt::TabFocusReason);
+    else
+        setFocus();
+}
+
+void ModalOverlay::setDefaultButton(QWidget* button) {
+    defaultButton_ = button;
+    if (isVisible() && hasFocus() && button != nullptr) button->setFocus(Qt::TabFocusReason);
+}
+
+namespace {
+constexpr const char* kDefaultMark = "corvinaDialogDefault";
+}
+
+void ModalOverlay::markDefault(QWidget* button) {
+    button->setProperty(kDefaultMark, true);
+}
+
+QWidget* ModalOverlay::enterTarget() const {
+    const auto usable = [this](QWidget* w) { return w->isVisibleTo(this) && w->isEnabled(); };
+    if (defaultButton_ != nullptr && usable(defaultButton_)) return defaultButton_;
+    for (QWidget* w : findChildren<QWidget*>())
+        if (w->property(kDefaultMark).toBool() && usable(w)) return w;
+    return nullptr;
 }
 
 void ModalOverlay::dismiss() {
@@ -94,8 +118,8 @@ void ModalOverlay::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        defaultButton_ != nullptr && !event->isAutoRepeat()) {
-        if (auto* button = dynamic_cast<HoverButton*>(defaultButton_.data())) button->click();
+        !event->isAutoRepeat()) {
+        if (auto* button = dynamic_cast<HoverButton*>(enterTarget())) button->click();
         return;
     }
     event->accept();  // keys do not reach the page behind a dialog

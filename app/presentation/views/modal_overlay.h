@@ -25,8 +25,14 @@ class ModalOverlay : public QWidget {
     void finish();
 
     void setOnDismissed(std::function<void()> handler) { onDismissed_ = std::move(handler); }
-    // The button Enter clicks while no button of the dialog has the focus.
-    void setDefaultButton(QWidget* button) { defaultButton_ = button; }
+    // The button Enter clicks while no button of the dialog has the focus; it takes the focus
+    // when the dialog opens, so the ring shows where the keys go.
+    void setDefaultButton(QWidget* button);
+    // For dialogs whose main action changes with a page: the marked button Enter clicks when
+    // the dialog has no default button or it is hidden.
+    static void markDefault(QWidget* button);
+    // The button Enter clicks now, if any.
+    QWidget* enterTarget() const;
 
     // Whether a modal dialog is open in the window of `widget`.
     static bool isOpenIn(const QWidget* widget);
