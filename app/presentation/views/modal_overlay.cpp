@@ -37,15 +37,7 @@ void ModalOverlay::open() {
     layoutCard();
     show();
     raise();
-    if (defaultButton_ != nullptr && defaultButton_->isVisibleTo(this))
-        defaultButton_->setFocus(Qt::TabFocusReason);
-    else
-        setFocus();
-}
-
-void ModalOverlay::setDefaultButton(QWidget* button) {
-    defaultButton_ = button;
-    if (isVisible() && hasFocus() && button != nullptr) button->setFocus(Qt::TabFocusReason);
+    setFocus();
 }
 
 namespace {
@@ -62,6 +54,14 @@ QWidget* ModalOverlay::enterTarget() const {
     for (QWidget* w : findChildren<QWidget*>())
         if (w->property(kDefaultMark).toBool() && usable(w)) return w;
     return nullptr;
+}
+
+bool ModalOverlay::ringsForEnter(const QWidget* button) {
+    for (const QWidget* w = button; w != nullptr; w = w->parentWidget()) {
+        if (const auto* overlay = dynamic_cast<const ModalOverlay*>(w))
+            return overlay->hasFocus() && overlay->enterTarget() == button;
+    }
+    return false;
 }
 
 void ModalOverlay::dismiss() {
@@ -100,6 +100,14 @@ void ModalOverlay::layoutCard() {
     size = size.expandedTo(QSize(0, 0));
     card_->setGeometry(
         QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
+}
+
+bool ModalOverlay::event(QEvent* event) {
+    if (event->type() == QEvent::LayoutRequest) layoutCard();
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        if (QWidget* target = enterTarget()) target->update();
+    }
+    return QWidget::event(event);
 }
 
 void ModalOverlay::paintEvent(QPaintEvent*) {

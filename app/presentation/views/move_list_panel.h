@@ -1,5 +1,7 @@
 // MoveListPanel: the moves in numbered pairs, the move shown highlighted, a click jumps to a
-// move, the current row kept in view, and the result once the game has ended.
+// move, the current row kept in view, and the result once the game has ended. Tab gives it the
+// focus: the arrow keys, Home and End move a ring over the moves and Enter or Space shows the
+// move under it.
 #pragma once
 
 #include <QScrollArea>
@@ -35,15 +37,22 @@ class MoveListPanel final : public QWidget {
     GameState game() const;
     // Jumps to the move, as a click on its cell does.
     void showMove(int moveIndex);
+    // The move under the keyboard's ring while the list has the focus; -1 otherwise.
+    int keyboardMove() const;
 
   protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
   private:
     class Rows;
     void refresh();
     void scrollToCurrent();
+    void moveRingTo(int moveIndex);
     QRect bodyRect() const;
 
     StateContainer& container_;
@@ -52,6 +61,7 @@ class MoveListPanel final : public QWidget {
     Rows* rows_;
     QVariantAnimation scrollAnimation_;
     int lastScrolledRow_ = -1;
+    int ring_ = -1;
 };
 
 }  // namespace corvina
