@@ -68,6 +68,7 @@ int px(int size) {
 
 namespace {
 constexpr const char* kBaseSize = "corvinaTextPx";
+constexpr const char* kFixedToHint = "corvinaFixedToHint";
 void applySize(QWidget& widget) {
     QFont f = widget.font();
     f.setPixelSize(px(widget.property(kBaseSize).toInt()));
@@ -80,6 +81,11 @@ void setFont(QWidget& widget, int size) {
     applySize(widget);
 }
 
+void fixToHint(QWidget& widget) {
+    widget.setProperty(kFixedToHint, true);
+    widget.setFixedSize(widget.sizeHint());
+}
+
 void refresh(QWidget& root) {
     // The toolbar's tooltips are Qt's own windows.
     QFont tip = QToolTip::font();
@@ -89,6 +95,7 @@ void refresh(QWidget& root) {
     all.prepend(&root);
     for (QWidget* w : all) {
         if (w->property(kBaseSize).isValid()) applySize(*w);
+        if (w->property(kFixedToHint).toBool()) w->setFixedSize(w->sizeHint());
         w->updateGeometry();
         w->update();
     }

@@ -50,6 +50,8 @@ int px(int size);
 // setting, and keeps it so when the setting changes (refresh). For texts a widget does not paint
 // itself: labels, tabs.
 void setFont(QWidget& widget, int size);
+// Fixes the widget's size at its size hint, and again when the setting changes (refresh).
+void fixToHint(QWidget& widget);
 // After setLarger: every widget under root takes its size again, lays out and paints again.
 void refresh(QWidget& root);
 }  // namespace text_size

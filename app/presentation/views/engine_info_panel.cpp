@@ -44,9 +44,6 @@ QFont monoFont(int px, bool bold = false) {
 }
 
 constexpr int kLogButton = 24;
-int controls() {  // the row of choices under the header
-    return chipHeight() + 10;
-}
 
 QRgb evalColourOf(std::int64_t score) {
     return score >= 1 ? kGreen : score < 0 ? kRed : kGrey;
@@ -86,6 +83,36 @@ LineMoves lineMoves(const std::string& fen, const AnalysisLine& line) {
     return out;
 }
 
+QStringList chipTexts(const EngineAnalysisState& state) {
+    return {state.mode == AnalysisMode::continuous ? EngineInfoPanel::kContinuous
+                                                   : EngineInfoPanel::kQuick,
+            EngineInfoPanel::kLines + QStringLiteral(" ") + QString::number(state.lineCount),
+            EngineInfoPanel::kShowArrows};
+}
+
+// The choices' chips under the header, left to right, onto another row where the panel is too
+// narrow for them (larger text).
+std::vector<QRect> chipBoxes(const QFont& font, const EngineAnalysisState& state, int width) {
+    const QFontMetrics metrics(font);
+    std::vector<QRect> boxes;
+    int x = kPad;
+    int y = header() + 5;
+    for (const QString& text : chipTexts(state)) {
+        const int w = metrics.horizontalAdvance(text) + 16;
+        if (x > kPad && x + w > width - kPad) {
+            x = kPad;
+            y += chipHeight() + 5;
+        }
+        boxes.emplace_back(x, y, w, chipHeight());
+        x += w + 7;
+    }
+    return boxes;
+}
+
+QFont chipFontOf(const QFont& base) {
+    return sizedFont(base, 11, false);
+}
+
 }  // namespace
 
 EngineInfoPanel::EngineInfoPanel(StateContainer& container, QWidget* parent)
@@ -121,13 +148,14 @@ QString EngineInfoPanel::idleText() const {
 }
 
 int EngineInfoPanel::bodyTop() const {
-    return header() + controls();
+    return chipBoxes(chipFontOf(font()), state_, width()).back().bottom() + 6;
 }
 
-int EngineInfoPanel::heightForWidth(int) const {
-    if (!state_.result) return bodyTop() + rowHeight() + kPad;
+int EngineInfoPanel::heightForWidth(int width) const {
+    const int top = chipBoxes(chipFontOf(font()), state_, width).back().bottom() + 6;
+    if (!state_.result) return top + rowHeight() + kPad;
     const int lines = static_cast<int>(std::max<std::size_t>(state_.lines.size(), 1));
-    return bodyTop() + 2 * rowHeight() + caption() + lines * rowHeight() + 4 + rowHeight() + kPad;
+    return top + 2 * rowHeight() + caption() + lines * rowHeight() + 4 + rowHeight() + kPad;
 }
 
 QStringList EngineInfoPanel::lineTexts() const {
@@ -224,26 +252,23 @@ void EngineInfoPanel::paintEvent(QPaintEvent*) {
     p.fillRect(QRect(0, header() - 1, width(), 1), QColor(255, 255, 255, 16));
 
     // The choices: small chips, the active ones lit.
-    const QFont chipFont = sizedFont(font(), 11, false);
-    const QFontMetrics chipMetrics(chipFont);
-    int chipX = kPad;
-    const auto chip = [&](const QString& text, bool lit) {
-        const QRect box(chipX, header() + 5, chipMetrics.horizontalAdvance(text) + 16,
-                        chipHeight());
+    const QFont chipFont = chipFontOf(font());
+    const std::vector<QRect> boxes = chipBoxes(chipFont, state_, width());
+    const QStringList texts = chipTexts(state_);
+    const auto chip = [&](std::size_t i, bool lit) {
+        const QRect box = boxes[i];
         QPainterPath shape;
         shape.addRoundedRect(QRectF(box), box.height() / 2.0, box.height() / 2.0);
         p.fillPath(shape, lit ? QColor(accent.red(), accent.green(), accent.blue(), 60)
                               : QColor(255, 255, 255, 14));
         p.setFont(chipFont);
         p.setPen(lit ? Qt::white : QColor::fromRgba(kGrey));
-        p.drawText(box, Qt::AlignCenter, text);
-        chipX = box.right() + 7;
+        p.drawText(box, Qt::AlignCenter, texts[static_cast<qsizetype>(i)]);
         return box;
     };
-    modeChip_ = chip(state_.mode == AnalysisMode::continuous ? kContinuous : kQuick, true);
-    linesChip_ = chip(kLines + QStringLiteral(" ") + QString::number(state_.lineCount),
-                      state_.mode == AnalysisMode::continuous);
-    arrowsChip_ = chip(kShowArrows, state_.showArrows);
+    modeChip_ = chip(0, true);
+    linesChip_ = chip(1, state_.mode == AnalysisMode::continuous);
+    arrowsChip_ = chip(2, state_.showArrows);
 
     hits_.clear();
     const int inner = width() - 2 * kPad;

@@ -85,7 +85,11 @@ WelcomeButton::WelcomeButton(Icon icon, QString title, QString subtitle, QColor 
       isPrimary_(isPrimary) {
     setObjectName(title_);
     setAccessibleDescription(subtitle_);
-    setFixedSize(sizeHint());
+    text_size::fixToHint(*this);
+}
+
+QSize WelcomeButton::sizeHint() const {
+    return {text_size::px(346), text_size::px(72)};
 }
 
 void WelcomeButton::paintEvent(QPaintEvent*) {
@@ -120,13 +124,15 @@ void WelcomeButton::paintEvent(QPaintEvent*) {
     title.setWeight(QFont::DemiBold);
     p.setFont(title);
     p.setPen(Qt::white);
-    p.drawText(QRectF(box.left() + 62, box.top() + 12, box.width() - 100, 22),
+    p.drawText(QRectF(box.left() + 62, box.top() + text_size::px(12), box.width() - 100,
+                      text_size::px(22)),
                Qt::AlignLeft | Qt::AlignVCenter, title_);
     QFont sub = font();
     sub.setPixelSize(text_size::px(12));
     p.setFont(sub);
     p.setPen(isPrimary_ ? QColor(255, 255, 255, 210) : QColor(0x99, 0x99, 0x99));
-    p.drawText(QRectF(box.left() + 62, box.top() + 36, box.width() - 100, 18),
+    p.drawText(QRectF(box.left() + 62, box.top() + text_size::px(36), box.width() - 100,
+                      text_size::px(18)),
                Qt::AlignLeft | Qt::AlignVCenter, subtitle_);
     drawIcon(p, Icon::arrowForward, QRectF(box.right() - 34, box.center().y() - 10, 20, 20),
              isPrimary_ ? QColor(Qt::white) : QColor(0x90, 0x90, 0x90));
