@@ -197,7 +197,8 @@ SetupBody::SetupBody(SetupChoices& choices, bool withDescriptions, QWidget* pare
         row->setSpacing(6);
         row->addWidget(new IconView(categoryIcon(category), QColor(0xB0, 0xB0, 0xB0), 16, this));
         auto* name = new QLabel(qs(category), this);
-        name->setFixedWidth(70);
+        text_size::setFont(*name, 12);
+        name->setFixedWidth(text_size::px(70));
         name->setStyleSheet(QStringLiteral("color: #B0B0B0;"));
         row->addWidget(name);
         for (const TimeControl& preset : kTimeControlPresets) {
@@ -225,12 +226,14 @@ SetupBody::SetupBody(SetupChoices& choices, bool withDescriptions, QWidget* pare
     custom->setContentsMargins(0, 0, 0, 0);
     auto* minutesLabel = new QLabel(QStringLiteral("Minutes: "), customRow_);
     minutesLabel->setStyleSheet(QStringLiteral("color: white;"));
+    text_size::setFont(*minutesLabel, 13);
     custom->addWidget(minutesLabel);
     minutes_ = dropdown(customRow_);
     for (const int m : kCustomMinutes) minutes_->addItem(QString::number(m), m);
     custom->addWidget(minutes_);
     auto* incrementLabel = new QLabel(QStringLiteral("Increment: "), customRow_);
     incrementLabel->setStyleSheet(QStringLiteral("color: white;"));
+    text_size::setFont(*incrementLabel, 13);
     custom->addWidget(incrementLabel);
     increment_ = dropdown(customRow_);
     for (const int s : kCustomIncrements)
@@ -239,6 +242,7 @@ SetupBody::SetupBody(SetupChoices& choices, bool withDescriptions, QWidget* pare
     custom->addStretch();
     summary_ = new Summary(customRow_);
     summary_->setStyleSheet(QStringLiteral("color: #E94560; font-weight: bold;"));
+    text_size::setFont(*summary_, 13);
     custom->addWidget(summary_);
     column->addWidget(customRow_);
     connect(minutes_, &QComboBox::activated, this, [this](int index) {
