@@ -2,9 +2,9 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QGraphicsOpacityEffect>
 #include <QLocale>
 #include <QPainter>
+#include <QPixmap>
 #include <QTimer>
 #include <iostream>
 
@@ -20,6 +20,34 @@
 #include "presentation/views/welcome_screen.h"
 
 namespace corvina {
+namespace {
+
+// A still picture drawn at an opacity; clicks pass through it to the page below.
+class FadingPicture final : public QWidget {
+  public:
+    FadingPicture(QPixmap picture, QWidget* parent)
+        : QWidget(parent), picture_(std::move(picture)) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_TranslucentBackground);
+    }
+    void setOpacity(double opacity) {
+        opacity_ = opacity;
+        update();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setOpacity(opacity_);
+        p.drawPixmap(rect(), picture_);
+    }
+
+  private:
+    QPixmap picture_;
+    double opacity_ = 1.0;
+};
+
+}  // namespace
 
 CorvinaApp::CorvinaApp(std::unique_ptr<StateContainer> container, WindowControl& window,
                        QWidget* parent)
@@ -38,6 +66,7 @@ CorvinaApp::CorvinaApp(std::unique_ptr<StateContainer> container, WindowControl&
     }
     if (container_->read(cells::showWelcome)) {
         welcome_ = new WelcomeScreen(*container_, window_, this);
+        welcome_->setFocus();  // its "?" key
         watchWhileAlive(*this, *container_, cells::showWelcome, [this](bool show) {
             if (!show && page_ == nullptr) showGamePage();
         });
@@ -75,15 +104,18 @@ void CorvinaApp::showGamePage() {
     page_->setFocus();
     QObject::disconnect(&fade_, nullptr, this, nullptr);
     if (welcome_ == nullptr) return;
-    auto* outEffect = new QGraphicsOpacityEffect(welcome_);
-    outEffect->setOpacity(1.0);  // the effect's own default is 0.7
-    welcome_->setGraphicsEffect(outEffect);
-    // While it fades, clicks already reach the page.
-    welcome_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    welcome_->raise();
-    connect(&fade_, &QVariantAnimation::valueChanged, this,
-            [outEffect](const QVariant& v) { outEffect->setOpacity(1.0 - v.toDouble()); });
-    connect(&fade_, &QVariantAnimation::finished, this, [this] {
+    // The welcome screen fades out as a picture of itself: its content may still be fading in
+    // under an opacity effect of its own, and an effect over another draws the inner one with
+    // a second painter on the outer one's device.
+    auto* picture = new FadingPicture(welcome_->grab(), this);
+    picture->setGeometry(rect());
+    picture->show();
+    picture->raise();
+    welcome_->hide();
+    connect(&fade_, &QVariantAnimation::valueChanged, picture,
+            [picture](const QVariant& v) { picture->setOpacity(1.0 - v.toDouble()); });
+    connect(&fade_, &QVariantAnimation::finished, this, [this, picture] {
+        picture->deleteLater();
         if (welcome_ != nullptr) welcome_->deleteLater();
         welcome_ = nullptr;
     });

@@ -1,6 +1,9 @@
 #include "pgn_bench_checks.h"
 
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -20,6 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr double kLinearLimit = 2.5;
+
 template <class F>
 double seconds(F&& f) {
     return bestSeconds(3, f);
@@ -36,8 +41,11 @@ void printGrowth(const char* what, std::string (*make)(std::size_t), std::size_t
         PgnService::parseMultiple(large);
         PgnService::loadFromPgn(large);
     });
-    std::printf("  %-28s %8.1f MB: %7.3f s, twice the text: %7.3f s (%.1f x)\n", what,
-                static_cast<double>(large.size()) / 1e6, a, b, a > 0 ? b / a : 0.0);
+    const double ratio = a > 0 ? b / a : 0.0;
+    // Linear time doubles with the text; measurement noise stays well under 2.5 x.
+    std::printf("  %-28s %8.1f MB: %7.3f s, twice the text: %7.3f s (%.1f x) %s\n", what,
+                static_cast<double>(large.size()) / 1e6, a, b, ratio,
+                ratio <= kLinearLimit ? "pass" : "FAIL");
 }
 
 std::string digits(std::size_t n) {
@@ -59,6 +67,12 @@ std::string crLineEnds(std::size_t n) {
     std::string text;
     for (std::size_t i = 0; i < n; ++i)
         text += "[Event \"E\"]\r[White \"A\"]\r\r1. e4 {a\rcomment} e5 *\r\r";
+    return text;
+}
+std::string lfLineEnds(std::size_t n) {
+    std::string text;
+    for (std::size_t i = 0; i < n; ++i)
+        text += "[Event \"E\"]\n[White \"A\"]\n\n1. e4 {a\ncomment} e5 *\n\n";
     return text;
 }
 std::string numbersWithoutMoves(std::size_t n) {
@@ -116,6 +130,15 @@ std::string runNode(const fs::path& script, const fs::path& input) {
 }  // namespace
 
 void printLinearChecks() {
+#ifdef __GLIBC__
+    // A text of many games lists into many small blocks. With glibc's default, sliding
+    // thresholds the larger run's blocks are handed back to the system and faulted in afresh
+    // on every round, which made listing twice the games look 3.5 x slower while the reader
+    // itself doubles (seen the same with LF and with CR line ends). Keep the heap steady so
+    // that these checks measure the reader.
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+#endif
     std::printf("linear-time checks (parseMultiple and loadFromPgn of one text):\n");
     printGrowth("a run of digits", digits, 4'000'000);
     printGrowth("move numbers without moves", numbersWithoutMoves, 400'000);
@@ -123,6 +146,7 @@ void printLinearChecks() {
     printGrowth("nested variations", nested, 5'000'000);
     printGrowth("distinct tag names", distinctTags, 100'000);
     printGrowth("lines ended by CR alone", crLineEnds, 100'000);
+    printGrowth("the same games with LF", lfLineEnds, 100'000);
 }
 
 void printCorpusTable(const fs::path& nodeModules, const fs::path& script) {

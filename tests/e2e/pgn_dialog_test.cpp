@@ -5,6 +5,7 @@
 
 #include "e2e_support.h"
 #include "infrastructure/services/pgn_service.h"
+#include "presentation/views/dialog_widgets.h"
 
 namespace {
 
@@ -183,8 +184,8 @@ TEST_F(PgnDialogEndToEnd, OpenAFileStepThroughItAndCopyTheFen) {
     clickTab(3);
     save(QStringLiteral("pgn_dialog_export.png"));
     QGuiApplication::clipboard()->clear();
-    // The FEN box's "Copy" stands at the right of its heading.
-    click(card().topLeft() + QPoint(563, 144));
+    // The FEN box's "Copy" stands at the right of its heading, under the status line's place.
+    click(card().topLeft() + QPoint(563, 144 + corvina::StatusLine::kHeight + 10));
     const auto expected = corvina::PgnService::loadFromPgn(kGames[3]).value().fen();
     const bool copied = waitFor(
         5000, [&] { return QGuiApplication::clipboard()->text().toStdString() == expected; });

@@ -51,15 +51,15 @@ TEST_F(ToolbarEndToEnd, DrawResignAndAnalysisFromTheToolbar) {
     click(window_.topLeft() + *start);
     settle(window_);  // the cross-fade
 
-    // Engine game, the user to move: the first active button is the play button, then Resign
-    // and Offer Draw.
+    // Engine game, the user to move: Resign and Offer Draw stand first, in the places Undo and
+    // Redo hold in free play; the play button is active.
     auto buttons = steadyToolbar();
     ASSERT_TRUE(buttons) << "no toolbar";
     const auto play = nthActive(*buttons, 0);
     ASSERT_TRUE(play) << "no active play button";
-    ASSERT_LT(*play + 2, buttons->size());
-    const QPoint resign = (*buttons)[*play + 1].centre;
-    const QPoint draw = (*buttons)[*play + 2].centre;
+    ASSERT_GE(*play, 2u);
+    const QPoint resign = (*buttons)[0].centre;
+    const QPoint draw = (*buttons)[1].centre;
     save(QStringLiteral("toolbar_engine_game.png"));
 
     // Too early for a draw: declined at once, on the red bar.

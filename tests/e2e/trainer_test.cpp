@@ -162,13 +162,17 @@ TEST_F(GlassAndTrainer, GradeAGuessThenGlassModeThenThreeSideBoards) {
     const auto square = [&](QPoint topLeft, int file, int rank) {
         return topLeft + QPoint(22 + file * s + s / 2, 22 + (7 - rank) * s + s / 2);
     };
-    const QRect overlayArea(boardTopLeft, QSize(board, 200));
+    // The trainer's panel stands in the side panel, right of the board: no square under it.
+    const QRect boardArea(boardTopLeft, QSize(board, board));
+    const QRect overlayArea(boardTopLeft.x() + board + 16, 36, 280, window_.height() - 36);
     const QPoint quiz = toolbarIcon(corvina::Icon::quiz, 20);
     clickAt(quiz);
     const auto badge = waitFor(60000, [&]() -> std::optional<QPoint> {
         return findBlock(shot().copy(overlayArea), kBadge, 8, 3);
     });
     ASSERT_TRUE(badge) << "no prompt after the analysis";
+    save(QStringLiteral("trainer_prompt.png"));
+    EXPECT_FALSE(findBlock(shot().copy(boardArea), kBadge, 8, 3)) << "the panel covers the board";
     drag(square(boardTopLeft, 4, 1), square(boardTopLeft, 4, 3));
     const bool graded = waitFor(10000, [&] {
         return stats().contains("\"totalGuesses\": 1") || stats().contains("\"totalGuesses\":1");
@@ -226,6 +230,16 @@ TEST_F(GlassAndTrainer, GradeAGuessThenGlassModeThenThreeSideBoards) {
     }
     save(QStringLiteral("compare_three_boards.png"));
     EXPECT_EQ(countBoards(shot(), boardsArea, 20), 3);
+    // The third board, the active one, is framed in the accent: its top and its bottom edge
+    // are both on screen, rows of accent far apart in the lower half.
+    const QImage boards = shot();
+    std::vector<int> edges;
+    for (int y = boards.height() / 2; y < boards.height(); ++y) {
+        int run = 0;
+        for (int x = 0; x < boards.width() / 2; ++x) run += near(boards.pixel(x, y), kAccent, 40);
+        if (run >= 100 && (edges.empty() || y - edges.back() > 100)) edges.push_back(y);
+    }
+    EXPECT_GE(edges.size(), 2u) << "the third board is cut off";
 }
 
 }  // namespace

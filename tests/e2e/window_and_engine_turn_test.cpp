@@ -229,7 +229,8 @@ TEST_F(WindowAndEngineTurn, TheNarrowLayoutAtTheMinimumScrollsToTheUsersClock) {
         waitFor(15000, [] { return windowGeometry().value_or(QRect()).size() == QSize(600, 500); });
     ASSERT_TRUE(small) << "the window did not take 600 x 500";
     window_ = *windowGeometry();
-    const int b = corvina::narrowBoardSize(600);
+    // The board fits the height under the toolbar, whose buttons take two rows at this width.
+    const int b = corvina::narrowBoardSize(600, 500 - 36, 2 * 40 + 4);
     const int left = (600 - b) / 2;  // no evaluation bar during an engine game
 
     // The user's bar is wholly in view when its colour runs down its middle between its two

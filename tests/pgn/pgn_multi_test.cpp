@@ -60,7 +60,7 @@ TEST(PgnMultiple, ListsEachGameWithDefaults) {
     EXPECT_EQ(infos[0].moveCount, 4);  // tokens, legal or not
     EXPECT_EQ(infos[1].index, 1);
     EXPECT_EQ(infos[1].pgn, "[Event \"Second\"]\n\n1. d4");
-    EXPECT_EQ(infos[1].displayTitle(), "Unknown vs Unknown");
+    EXPECT_EQ(infos[1].displayTitle(), "Second");  // no players: the event names it
     EXPECT_EQ(infos[1].displaySubtitle(), "Second (?) - *");
     EXPECT_EQ(infos[1].moveCount, 1);
 
@@ -69,6 +69,20 @@ TEST(PgnMultiple, ListsEachGameWithDefaults) {
     EXPECT_EQ(untagged[0].displayTitle(), "Unknown vs Unknown");
     EXPECT_EQ(untagged[0].displaySubtitle(), "Unknown Event (?) - *");
     EXPECT_THAT(PgnService::parseMultiple(""), IsEmpty());
+}
+
+// An opening collection names no players: its entries are titled by what they hold.
+TEST(PgnMultiple, EntriesWithoutPlayersAreTitledByTheirOpening) {
+    const auto infos = PgnService::parseMultiple(
+        "[ECO \"B90\"]\n[Opening \"Sicilian\"]\n[Variation \"Najdorf\"]\n\n1. e4 c5 *\n\n"
+        "[White \"?\"]\n[Black \"?\"]\n[ECO \"A00\"]\n\n1. a3 *\n\n"
+        "[Opening \"Bird\"]\n\n1. f4 *\n\n"
+        "[Event \"Rapid\"]\n[White \"Ann\"]\n[Opening \"Bird\"]\n\n1. f4 *\n");
+    ASSERT_EQ(infos.size(), 4u);
+    EXPECT_EQ(infos[0].displayTitle(), "B90 Sicilian: Najdorf");
+    EXPECT_EQ(infos[1].displayTitle(), "A00");
+    EXPECT_EQ(infos[2].displayTitle(), "Bird");
+    EXPECT_EQ(infos[3].displayTitle(), "Ann vs Unknown");  // a player named: the players
 }
 
 // The listing reads tag lines and counts tokens by quicker paths than parse: on random texts

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "application/view_settings.h"
@@ -100,6 +101,44 @@ TEST(CorvinaAppTest, TheWelcomeScreenFadesOutOverTheDrawnGamePage) {
               0.99);
     EXPECT_GT(matching(frameAt(400), [&](int x, int y) { return page.pixelColor(x, y); }), 0.99);
     EXPECT_FALSE(app.isCrossFading());
+    settle(h);
+    EXPECT_EQ(app.welcomeScreen(), nullptr);
+}
+
+std::vector<std::string>* paintWarnings = nullptr;
+void collectPaintWarnings(QtMsgType, const QMessageLogContext&, const QString& message) {
+    if (paintWarnings != nullptr && message.contains(QLatin1String("paint")))
+        paintWarnings->push_back(message.toStdString());
+}
+
+// Leaving the welcome screen while it still fades in: its content's fade and the cross-fade
+// over it are drawn by one painter at a time, with no warning.
+TEST(CorvinaAppTest, LeavingDuringTheFadeInPaintsWithoutWarnings) {
+    ensureApplication();
+    Harness h;
+    StateContainer& c = *h.container;
+    RecordingWindow window;
+    CorvinaApp app(std::move(h.container), window);
+    app.resize(1200, 800);
+    app.show();
+    settle(h);
+    ASSERT_NE(app.welcomeScreen(), nullptr);
+    std::vector<std::string> warnings;
+    paintWarnings = &warnings;
+    const QtMessageHandler previous = qInstallMessageHandler(collectPaintWarnings);
+    c.replace(cells::showWelcome, false);
+    QVariantAnimation& fade = app.crossFade();
+    fade.pause();
+    for (const int ms : {0, 100, 200, 300}) {
+        fade.setCurrentTime(ms);
+        app.repaint();
+        app.grab();
+    }
+    qInstallMessageHandler(previous);
+    paintWarnings = nullptr;
+    EXPECT_TRUE(warnings.empty()) << warnings.size() << " warnings, the first: "
+                                  << (warnings.empty() ? "" : warnings.front());
+    fade.setCurrentTime(CorvinaApp::kCrossFadeMs);
     settle(h);
     EXPECT_EQ(app.welcomeScreen(), nullptr);
 }

@@ -146,6 +146,51 @@ TEST_F(EcoBrowserTest, SearchByNameOrCodeAndClearing) {
     EXPECT_FALSE(d->showsNoOpeningsFound());
 }
 
+// A group found by one of its lines is titled by that line, not by its family alone.
+TEST_F(EcoBrowserTest, SearchResultsNameTheMatchingVariation) {
+    EcoBrowserDialog* d = open();
+    type(d, QStringLiteral("najdorf"));
+    ASSERT_GT(d->model().rowCount(), 0);
+    for (int row = 0; row < d->model().rowCount(); ++row) {
+        const QString title = d->model().data(d->model().index(row), Qt::DisplayRole).toString();
+        EXPECT_TRUE(title.contains(QLatin1String("Najdorf"), Qt::CaseInsensitive))
+            << title.toStdString();
+    }
+    type(d, QString());
+    for (int row = 0; row < d->model().rowCount(); ++row) {
+        const auto& g = d->model().group(d->model().rowAt(row).group);
+        EXPECT_EQ(d->model().groupTitle(d->model().rowAt(row).group).toStdString(), g.name);
+    }
+}
+
+// At the default window the panel's buttons are wholly in view, even for the longest line.
+TEST_F(EcoBrowserTest, PlayButtonsStayInViewForALongLine) {
+    EcoBrowserDialog* d = open();
+    tapTab(d, "C");
+    const auto groups = d->filteredGroups();
+    std::size_t longest = 0;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        if (groups[i]->openings.size() == 1 &&
+            groups[i]->openings[0].pgn.size() > groups[longest]->openings[0].pgn.size())
+            longest = i;
+    }
+    ASSERT_GT(groups[longest]->openings[0].pgn.size(), 100u);
+    const QModelIndex index = d->model().index(d->model().rowOfGroup(static_cast<int>(longest)));
+    d->list()->scrollTo(index);
+    settle(h_);
+    tapRow(d, index.row());
+    ASSERT_TRUE(d->showsActionPanel());
+    for (QWidget* button :
+         {static_cast<QWidget*>(d->whiteButton()), static_cast<QWidget*>(d->blackButton()),
+          static_cast<QWidget*>(d->studyButton())}) {
+        EXPECT_TRUE(button->isVisible());
+        EXPECT_EQ(button->visibleRegion().boundingRect(), button->rect())
+            << button->objectName().toStdString();
+        const QRect onWindow(button->mapTo(&window_, QPoint()), button->size());
+        EXPECT_TRUE(window_.rect().contains(onWindow));
+    }
+}
+
 TEST_F(EcoBrowserTest, ExpandingAndCollapsingKeepTheSelection) {
     EcoBrowserDialog* d = open();
     const auto groups = d->filteredGroups();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>
@@ -71,6 +72,50 @@ TEST(WindowGeometry, CentredOnTheAvailableArea) {
               QRect(1960, 112, 1200, 800));
     // Larger than the screen: the title bar stays on it.
     EXPECT_EQ(centredRect(QRect(0, 0, 1024, 600), QSize(1200, 800)).topLeft(), QPoint(0, 0));
+}
+
+TEST(WindowGeometry, TheFirstSizeFitsTheAvailableArea) {
+    EXPECT_EQ(fittedSize(QRect(0, 0, 1600, 1000), QSize(1200, 800)), QSize(1200, 800));
+    EXPECT_EQ(fittedSize(QRect(0, 0, 800, 500), QSize(1200, 800)), QSize(800, 500));
+    EXPECT_EQ(fittedSize(QRect(0, 0, 1366, 740), QSize(1200, 800)), QSize(1200, 740));
+}
+
+// A screen scaled by two: 1600 x 1000 pixels are 800 x 500 logical ones.
+class ScaledScreen final : public ScreenInfo {
+  public:
+    QPoint cursorPosition() const override { return {}; }
+    QRect availableAreaAt(QPoint) const override { return {0, 0, 800, 500}; }
+    double devicePixelRatioAt(QPoint) const override { return 2.0; }
+};
+
+TEST(QtWindowControlTest, TheStartingWindowStaysOnTheScreen) {
+    testing::ensureApplication();
+    const ScaledScreen screens;
+    QWidget window;
+    QtWindowControl control(&window, screens);
+    WindowOptions options;
+    options.size = QSize(1200, 800);
+    options.minimumSize = QSize(600, 500);
+    options.centre = true;
+    bool ready = false;
+    control.waitUntilReadyToShow(options, [&ready] { ready = true; });
+    while (!ready) QCoreApplication::processEvents();
+    EXPECT_EQ(window.size(), QSize(800, 500));
+    EXPECT_EQ(window.pos(), QPoint(0, 0));
+    // A screen smaller than the smallest window: the smallest is the screen.
+    const class : public ScreenInfo {
+      public:
+        QPoint cursorPosition() const override { return {}; }
+        QRect availableAreaAt(QPoint) const override { return {0, 0, 683, 384}; }
+        double devicePixelRatioAt(QPoint) const override { return 2.0; }
+    } tiny;
+    QWidget other;
+    QtWindowControl small(&other, tiny);
+    ready = false;
+    small.waitUntilReadyToShow(options, [&ready] { ready = true; });
+    while (!ready) QCoreApplication::processEvents();
+    EXPECT_EQ(other.size(), QSize(683, 384));
+    EXPECT_EQ(other.minimumSize(), QSize(600, 384));
 }
 
 // Counts the times a widget is hidden.

@@ -24,6 +24,9 @@ TEST_F(MoveListTest, EmptyGame) {
     EXPECT_EQ(panel_.rowCount(), 0);
     EXPECT_EQ(panel_.headerCount(), "0 moves");
     EXPECT_TRUE(panel_.footerText().isEmpty());
+    h_.playMoves({"e2e4"});
+    settle(h_);
+    EXPECT_EQ(panel_.headerCount(), "1 move");
 }
 
 TEST_F(MoveListTest, RowsClicksAndScrolling) {
@@ -31,6 +34,7 @@ TEST_F(MoveListTest, RowsClicksAndScrolling) {
     settle(h_);
     EXPECT_EQ(panel_.rowCount(), 2);
     EXPECT_EQ(panel_.headerCount(), "3 moves");
+
     EXPECT_EQ(panel_.lastScrolledRow(), 1);
 
     QTest::mouseClick(

@@ -6,11 +6,14 @@
 #include <QWheelEvent>
 
 #include "application/engine_play_notifier.h"
+#include "application/multi_game_notifier.h"
 #include "presentation/pages/game_page.h"
 #include "presentation/support.h"
 #include "presentation/views/chess_board.h"
 #include "presentation/views/chess_clock.h"
+#include "presentation/views/engine_info_panel.h"
 #include "presentation/views/game_controls.h"
+#include "presentation/views/game_navigator_bar.h"
 #include "presentation/views/hover_button.h"
 #include "presentation/views/player_info_bar.h"
 #include "presentation/views/retro_analysis_timeline.h"
@@ -62,12 +65,50 @@ TEST_F(PageTest, NarrowUpToNineHundredPixels) {
     EXPECT_EQ(page_->board()->boardSize(), 580);
 }
 
+// The board with its player bars (and, when wide, every view of the column) fits the window.
+TEST_F(PageTest, TheBoardFitsTheHeight) {
+    const QSize sizes[] = {{700, 650}, {600, 500}, {1200, 768}, {1200, 800}, {1366, 732}};
+    for (const QSize size : sizes) {
+        page_->resize(size);
+        settle(h_);
+        const QRect board(page_->board()->mapTo(page_.get(), QPoint()), page_->board()->size());
+        const QWidget* lowest = page_->isWide() ? static_cast<QWidget*>(page_->timeline())
+                                                : static_cast<QWidget*>(page_->bottomBar());
+        const int bottom = lowest->mapTo(page_.get(), QPoint(0, lowest->height())).y();
+        EXPECT_GE(board.top(), TitleBar::kHeight) << size.width() << "x" << size.height();
+        EXPECT_LE(bottom, size.height())
+            << size.width() << "x" << size.height() << " b=" << board.height()
+            << " top=" << board.top() << " ctl=" << page_->controls()->height();
+        EXPECT_FALSE(page_->columnScrollBar()->isVisible() && page_->isWide()) << size.width();
+    }
+}
+
+// With a collection open the navigator bar, under the timeline, is in view too.
+TEST_F(PageTest, TheNavigatorFitsUnderTheTimeline) {
+    h_.c()
+        .get(cells::multiGame)
+        .loadCollection(
+            PgnService::parseMultiple("[White \"A\"]\n\n1. e4 *\n\n[White \"B\"]\n\n1. d4 *\n"), 0);
+    page_->resize(1200, 768);
+    settle(h_);
+    const QWidget* bar = page_->navigatorBar();
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_LE(bar->mapTo(page_.get(), QPoint(0, bar->height())).y(), page_->height());
+    EXPECT_FALSE(page_->columnScrollBar()->isVisible());
+}
+
 TEST(PageLayout, BoardSizes) {
-    EXPECT_EQ(wideBoardSize(1200, 764), 580);
-    EXPECT_EQ(wideBoardSize(950, 764), 550);
-    EXPECT_EQ(wideBoardSize(950, 400), 300);
+    // Wide: the width, or the height less the column's other views (261, and the navigator).
+    EXPECT_EQ(wideBoardSize(1400, 864), 580);
+    EXPECT_EQ(wideBoardSize(950, 864), 550);
+    EXPECT_EQ(wideBoardSize(1200, 764), 503);
+    EXPECT_EQ(wideBoardSize(1200, 764, 52), 443);
+    EXPECT_EQ(wideBoardSize(950, 400), kMinBoard);
+    // Narrow: the width, or the height less the toolbar and both player bars.
     EXPECT_EQ(narrowBoardSize(600), 500);
-    EXPECT_EQ(narrowBoardSize(320), 300);
+    EXPECT_EQ(narrowBoardSize(320), 280);
+    EXPECT_EQ(narrowBoardSize(600, 464, 76), 244);
+    EXPECT_EQ(narrowBoardSize(100), kMinBoard);
 }
 
 TEST(PageLayout, CapturedValue) {
@@ -229,15 +270,50 @@ TEST_F(PageTest, GameOverDialogOncePerEnd) {
     EXPECT_EQ(page_->gameOverDialog(), first);
     clickButton(first, "Review");
     EXPECT_TRUE(page_->gameOverShown());
-    // Stepping back and forward again announces the end again.
+    // Stepping back and forward to the end shows it without the dialog; the mating move made
+    // again announces it again.
     key(Qt::Key_Left);
     EXPECT_FALSE(page_->gameOverShown());
     key(Qt::Key_Right);
+    EXPECT_FALSE(ModalOverlay::isOpenIn(page_.get()));
+    key(Qt::Key_Left);
+    h_.userMove("d8h4");
+    settle(h_);
     ASSERT_NE(page_->gameOverDialog(), nullptr);
     EXPECT_NE(page_->gameOverDialog(), first);
     clickButton(page_->gameOverDialog(), "New Game");
     EXPECT_TRUE(h_.board().moves().empty());
     EXPECT_FALSE(page_->gameOverShown());
+}
+
+// "New Game" passes through the mated board once engine play stops: no second dialog follows.
+TEST_F(PageTest, NewGameAfterCheckmateShowsNoStaleDialog) {
+    for (const bool engine : {false, true}) {
+        if (engine) playAsWhite();
+        h_.playMoves({"f2f3", "e7e5", "g2g4", "d8h4"});
+        settle(h_);
+        ASSERT_NE(page_->gameOverDialog(), nullptr) << engine;
+        clickButton(page_->gameOverDialog(), "New Game");
+        EXPECT_TRUE(h_.board().moves().empty());
+        EXPECT_FALSE(ModalOverlay::isOpenIn(page_.get())) << engine;
+    }
+}
+
+// Loading or stepping through a collection lands on finished games without announcing them.
+TEST_F(PageTest, LoadedOrNavigatedEndsAreNotAnnounced) {
+    const std::string mate =
+        "[White \"A\"]\n[Black \"B\"]\n\n1. f3 e5 2. g4 Qh4# 0-1\n\n"
+        "[White \"C\"]\n[Black \"D\"]\n\n1. e4 e5 2. Bc4 Nc6 3. Qh5 Nf6 4. Qxf7# 1-0\n";
+    ASSERT_TRUE(h_.c().get(cells::gameState).loadPgn(mate));
+    settle(h_);
+    EXPECT_TRUE(h_.board().isCheckmate());
+    EXPECT_FALSE(ModalOverlay::isOpenIn(page_.get()));
+    h_.c().get(cells::multiGame).loadCollection(PgnService::parseMultiple(mate), 0);
+    settle(h_);
+    h_.c().get(cells::multiGame).nextGame();
+    settle(h_);
+    EXPECT_TRUE(h_.board().isCheckmate());
+    EXPECT_FALSE(ModalOverlay::isOpenIn(page_.get()));
 }
 
 TEST_F(PageTest, NewGameAfterAResignationDoesNotAnnounceItAgain) {
@@ -301,8 +377,8 @@ void wheelDown(GamePage& page) {
     QApplication::sendEvent(&page, &wheel);
 }
 
-// At the smallest window the narrow column is taller than the page: it scrolls, so the
-// board's lower ranks and the user's own clock can be brought into view.
+// At the smallest window the board shrinks until it and both clocks are in view; the rest of
+// the narrow column (timeline, engine panel) scrolls into view.
 TEST(NarrowPage, ScrollsSoTheBoardAndTheUsersClockAreReachable) {
     Harness h;
     RecordingWindow window;
@@ -312,12 +388,14 @@ TEST(NarrowPage, ScrollsSoTheBoardAndTheUsersClockAreReachable) {
     h.c().get(cells::enginePlay).playAsWhite(DifficultyLevel::clubPlayer, TimeControl(5, 0));
     settle(h);
     const auto inView = [&page](const QWidget* w) { return inViewOf(page, w); };
-    ChessClock* userClock = page.bottomBar()->clock();
-    ASSERT_FALSE(inView(userClock));
+    EXPECT_TRUE(inView(page.bottomBar()->clock()));
+    EXPECT_TRUE(inView(page.board()));
+    const QWidget* panel = page.enginePanel();
+    ASSERT_FALSE(inView(panel));
     QScrollBar* bar = page.columnScrollBar();
     ASSERT_TRUE(bar->isVisible());
-    for (int i = 0; i < 40 && !inView(userClock); ++i) wheelDown(page);
-    EXPECT_TRUE(inView(userClock));
+    for (int i = 0; i < 40 && !inView(panel); ++i) wheelDown(page);
+    EXPECT_TRUE(inView(panel));
     EXPECT_GT(bar->value(), 0);
     // Wide and tall enough for the whole column, nothing is scrolled.
     page.resize(1600, 1000);
@@ -326,13 +404,13 @@ TEST(NarrowPage, ScrollsSoTheBoardAndTheUsersClockAreReachable) {
     EXPECT_EQ(bar->value(), 0);
 }
 
-// At the default window size the wide centre column (board, bars, timeline) is taller than the
-// window: it scrolls on its own, and the side panel beside it stays where it is.
+// Lower than the centre column (board at its smallest, bars, timeline), the wide column scrolls
+// on its own, and the side panel beside it stays where it is.
 TEST(WidePage, TheCentreColumnScrollsSoTheTimelineIsReachable) {
     Harness h;
     RecordingWindow window;
     GamePage page(h.c(), window);
-    page.resize(1200, 800);
+    page.resize(1200, 420);
     page.show();
     settle(h);
     ASSERT_TRUE(page.isWide());

@@ -1,15 +1,22 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QStackedWidget>
 #include <QTabBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 #include "application/engine_play_notifier.h"
 #include "application/game_state_notifier.h"
 #include "application/multi_game_notifier.h"
 #include "infrastructure/services/pgn_service.h"
 #include "presentation/pgn_dialog_support.h"
+#include "presentation/views/dialog_widgets.h"
 #include "presentation/views/game_list_view.h"
 #include "presentation/views/import_fen_tab.h"
+#include "presentation/views/modal_overlay.h"
+#include "presentation/views/pgn_previews.h"
 
 namespace corvina::testing {
 namespace {
@@ -445,13 +452,76 @@ TEST_F(PgnDialogTest, CollectionPreviewLoadsThatGame) {
     EXPECT_EQ(plies(), 1u);
 }
 
+// Numbers up to seven digits fit the badges of both lists; a short one keeps the round badge.
+TEST(GameListLabels, BadgesFitTheLargestNumber) {
+    ensureApplication();
+    for (const int pixels : {9, 10, 11, 13}) {
+        const QFontMetrics metrics(sizedFont(QFont(), pixels, true));
+        for (const int minimum : {kCardBadge, kJumpBadge}) {
+            EXPECT_GE(badgeWidth(metrics, 1234567, minimum),
+                      metrics.horizontalAdvance(QStringLiteral("1234567")) + 8);
+            EXPECT_EQ(badgeWidth(metrics, 12, minimum), minimum);
+        }
+    }
+}
+
 TEST(GameListLabels, MovesAreHalfMovesRoundedUp) {
     PgnGameInfo game;
-    for (const auto& [plies, label] :
-         {std::pair{45, "23 moves"}, {44, "22 moves"}, {0, "0 moves"}, {1, "1 moves"}}) {
+    for (const auto& [plies, label] : {std::pair{45, "23 moves"},
+                                       {44, "22 moves"},
+                                       {0, "0 moves"},
+                                       {1, "1 move"},
+                                       {2, "1 move"},
+                                       {3, "2 moves"}}) {
         game.moveCount = plies;
         EXPECT_EQ(movesLabel(game), label);
     }
+}
+
+// The status line keeps its place with or without a message, so nothing below it moves under
+// the pointer, and a long reason (the FEN's field count) is shown whole on its lines.
+TEST_F(PgnDialogTest, StatusLineKeepsItsPlaceAndShowsTheWholeReason) {
+    open();
+    dialog_->setCurrentTab(PgnDialog::Tab::importFen);
+    settle(h_);
+    // No meta-object of its own: found by name.
+    auto* status = dynamic_cast<StatusLine*>(dialog_->findChild<QWidget*>("StatusLine"));
+    ASSERT_NE(status, nullptr);
+    auto* pages = dialog_->findChild<QStackedWidget*>();
+    ASSERT_NE(pages, nullptr);
+    const int top = pages->mapTo(dialog_.data(), QPoint()).y();
+    dialog_->setFenText("8/8/8/8 w");
+    dialog_->loadFen();
+    settle(h_);
+    ASSERT_TRUE(dialog_->statusMessage().startsWith("Invalid FEN: "));
+    EXPECT_EQ(pages->mapTo(dialog_.data(), QPoint()).y(), top);
+    EXPECT_EQ(status->shownLines().join(QLatin1Char(' ')).toStdString(),
+              dialog_->statusMessage().toStdString())
+        << status->width();
+    EXPECT_LE(status->shownLines().size(), StatusLine::kMaxLines);
+    h_.clock->advance(3000);
+    settle(h_);
+    EXPECT_TRUE(dialog_->statusMessage().isEmpty());
+    EXPECT_EQ(pages->mapTo(dialog_.data(), QPoint()).y(), top);
+}
+
+// A PGN written at 80 columns is previewed line for line, never wrapped a second time.
+TEST_F(PgnDialogTest, PreviewsKeepThePgnsOwnLines) {
+    const QString line80 = QStringLiteral(
+        "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 6. Re1 b5 7. Bb3 d6 8. c3 h6");
+    ASSERT_EQ(line80.size(), 80);
+    const QString pgn =
+        QStringLiteral("[Event \"?\"]\n\n") + line80 + QStringLiteral("\n9. h3 *\n");
+    QPointer<ModalOverlay> preview = openGamePreview(&window_, "A vs B", "line", pgn, {});
+    settle(h_);
+    auto* box = preview->findChild<QPlainTextEdit*>("PreviewPgn");
+    ASSERT_NE(box, nullptr);
+    const QTextDocument* document = box->document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        EXPECT_EQ(block.layout()->lineCount(), 1) << block.text().toStdString();
+    // And the 80 columns are in view at once.
+    EXPECT_GE(box->viewport()->width(), QFontMetrics(box->font()).horizontalAdvance(line80));
+    preview->finish();
 }
 
 // Each message has its own wait: an earlier wait clears a later message.

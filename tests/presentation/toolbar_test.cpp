@@ -134,6 +134,56 @@ TEST_F(ToolbarTest, PresenceAcrossTheStatesThatMatter) {
     EXPECT_EQ(opened, 3);
 }
 
+// Every button of the row looks different from every other (Flip Board once drew the same
+// arrows as Import / Export).
+TEST_F(ToolbarTest, EveryIconIsDistinct) {
+    controls_->setOpenOpeningBrowser([] {});
+    controls_->setOpenPgnDialog([] {});
+    controls_->setOpenShortcuts([] {});
+    settle(h_);
+    std::vector<std::pair<QString, QImage>> seen;
+    for (int i = 0; i < GameControls::kItemCount; ++i) {
+        const auto* button =
+            dynamic_cast<const ControlButton*>(controls_->item(static_cast<Item>(i)));
+        if (button == nullptr) continue;
+        const QImage image = iconImageAt(button->icon(), 24, 1);
+        for (const auto& [other, otherImage] : seen)
+            EXPECT_NE(image, otherImage)
+                << button->toolTip().toStdString() << " looks like " << other.toStdString();
+        seen.emplace_back(button->toolTip(), image);
+    }
+    EXPECT_GE(seen.size(), 12u);
+}
+
+// Starting and ending a game leaves every button that stays where it was: Resign and Offer Draw
+// take the places of Undo and Redo, and the play button keeps its width.
+TEST_F(ToolbarTest, ButtonsKeepTheirPlaces) {
+    controls_->setOpenOpeningBrowser([] {});
+    controls_->setOpenPgnDialog([] {});
+    controls_->setOpenShortcuts([] {});
+    controls_->resize(280, controls_->heightForWidth(280));
+    settle(h_);
+    const auto places = [this] {
+        std::vector<QPoint> at;
+        for (const Item which : {Item::newGame, Item::playEngine, Item::flipBoard, Item::analysis,
+                                 Item::pgnDialog, Item::sound, Item::shortcuts})
+            at.push_back(controls_->item(which)->mapTo(controls_.get(), QPoint()));
+        return at;
+    };
+    const std::vector<QPoint> freePlay = places();
+    const QPoint undo = controls_->item(Item::undo)->mapTo(controls_.get(), QPoint());
+    h_.c().get(cells::enginePlay).playAsWhite(DifficultyLevel::clubPlayer, TimeControl(5, 0));
+    settle(h_);
+    EXPECT_EQ(places(), freePlay);
+    EXPECT_EQ(controls_->item(Item::resign)->mapTo(controls_.get(), QPoint()), undo);
+    h_.c().get(cells::enginePlay).resign();  // neither pair shown
+    settle(h_);
+    EXPECT_EQ(places(), freePlay);
+    h_.c().get(cells::enginePlay).stopPlaying();
+    settle(h_);
+    EXPECT_EQ(places(), freePlay);
+}
+
 TEST_F(ToolbarTest, ActiveStatesAndToggles) {
     EXPECT_TRUE(controls_->isActive(Item::coordinates));
     EXPECT_FALSE(controls_->isActive(Item::analysis));
@@ -190,6 +240,34 @@ TEST_F(ToolbarTest, PlayButtonMenusAndTooltip) {
     menuItem(*menu, "stop")->trigger();
     settle(h_);
     EXPECT_FALSE(h_.c().read(cells::enginePlay).isPlaying());
+}
+
+// After "Stop Playing" the setup dialog offers the last game's strength and time control, and
+// its title names the colour chosen.
+TEST_F(ToolbarTest, SetupRemembersTheLastGameAndNamesTheColour) {
+    h_.c().get(cells::enginePlay).playAsWhite(DifficultyLevel::veteran, TimeControl(3, 2));
+    settle(h_);
+    PlayEngineWithDifficultyButton* play = controls_->playButton();
+    menuItem(*play->menu(), "stop")->trigger();
+    settle(h_);
+    play->choose(QStringLiteral("black"));
+    settle(h_);
+    const auto named = [this](const char* name) -> QWidget* {
+        for (QWidget* w : controls_->findChildren<QWidget*>())
+            if (w->objectName() == QLatin1String(name) && w->isVisible()) return w;
+        return nullptr;
+    };
+    QWidget* title = named("SetupTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->accessibleName(), "New Game as Black");
+    auto* start = dynamic_cast<HoverButton*>(named("Play"));
+    ASSERT_NE(start, nullptr);
+    start->click();
+    settle(h_);
+    const EnginePlayState state = h_.c().read(cells::enginePlay);
+    EXPECT_EQ(state.mode, EnginePlayMode::playAsBlack);
+    EXPECT_EQ(state.difficulty, DifficultyLevel::veteran);
+    EXPECT_EQ(state.timeControl, TimeControl(3, 2));
 }
 
 // The strength item during a game opens the setup dialog on the game's choices; confirming

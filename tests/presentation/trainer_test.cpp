@@ -2,7 +2,11 @@
 // with the fake engine.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QImage>
 #include <QLabel>
+#include <QLayout>
+#include <QMouseEvent>
 #include <QTest>
 #include <climits>
 
@@ -313,6 +317,74 @@ TEST_F(CompareTest, FlippedBoardDrawsA1TopRight) {
     EXPECT_EQ(board(0)->squareAt(QPointF(size - 2, 2)), sq("a1"));
 }
 
+// Three boards at the default size: every one is wholly in view, the third as well.
+TEST_F(CompareTest, ThreeBoardsFitTheView) {
+    press(view_->addButton());
+    press(view_->addButton());
+    ASSERT_EQ(view_->boards().size(), 3u);
+    const QWidget* viewport = board(0)->parentWidget()->parentWidget();  // the scroll area's
+    for (int i = 0; i < 3; ++i) {
+        const QRect r(board(i)->mapTo(viewport, QPoint()), board(i)->size());
+        EXPECT_TRUE(viewport->rect().contains(r))
+            << i << ": " << r.bottom() << " below " << viewport->height();
+    }
+}
+
+// A piece dragged on a side board moves as two clicks would; an opponent's piece does not move.
+TEST_F(CompareTest, DraggingAPieceMovesIt) {
+    QWidget* surface = board(0)->surface();
+    const auto drag = [&](std::string_view from, std::string_view to) {
+        const QPointF a = board(0)->squareCentre(sq(from));
+        const QPointF b = board(0)->squareCentre(sq(to));
+        QMouseEvent press(QEvent::MouseButtonPress, a, surface->mapToGlobal(a), Qt::LeftButton,
+                          Qt::LeftButton, {});
+        QApplication::sendEvent(surface, &press);
+        for (int step = 1; step <= 4; ++step) {
+            const QPointF p = a + (b - a) * step / 4.0;
+            QMouseEvent move(QEvent::MouseMove, p, surface->mapToGlobal(p), Qt::NoButton,
+                             Qt::LeftButton, {});
+            QApplication::sendEvent(surface, &move);
+        }
+        QMouseEvent release(QEvent::MouseButtonRelease, b, surface->mapToGlobal(b), Qt::LeftButton,
+                            Qt::NoButton, {});
+        QApplication::sendEvent(surface, &release);
+        settle(h_);
+    };
+    drag("e1", "e2");  // White's king, but Black is to move
+    EXPECT_EQ(st().boards[0].moves().size(), 3u);
+    drag("b8", "c6");
+    ASSERT_EQ(st().boards[0].moves().size(), 4u);
+    EXPECT_EQ(st().boards[0].moves().back().san, "Nc6");
+    EXPECT_FALSE(board(0)->isDragging());
+}
+
+// Side boards draw coordinates while the setting is on, and a king in check glows red.
+TEST_F(CompareTest, CoordinatesAndCheckAreDrawn) {
+    QWidget* surface = board(0)->surface();
+    const auto image = [surface] {
+        QImage shot(surface->size(), QImage::Format_ARGB32);
+        surface->render(&shot);
+        return shot;
+    };
+    const QRect a1 = board(0)->squareRect(sq("a1")).toRect();
+    h_.c().replace(cells::showCoordinates, false);
+    settle(h_);
+    const QImage without = image().copy(a1);
+    h_.c().replace(cells::showCoordinates, true);
+    settle(h_);
+    EXPECT_NE(image().copy(a1), without) << "no coordinates on a1";
+
+    for (const auto& [from, to] :
+         {std::pair{"f7", "f6"}, {"f3", "e5"}, {"f6", "e5"}, {"d1", "h5"}}) {
+        tap(0, from);
+        tap(0, to);
+    }
+    ASSERT_TRUE(st().boards[0].isInCheck());
+    const QRect e8 = board(0)->squareRect(sq("e8")).toRect();
+    const QRgb near = image().pixel(e8.left() + e8.width() / 5, e8.top() + e8.height() / 5);
+    EXPECT_GT(qRed(near), qGreen(near) + 40) << "no red glow around the king";
+}
+
 class GlassTest : public ::testing::Test, public WithApplication {
   protected:
     void SetUp() override {
@@ -393,13 +465,44 @@ TEST_F(GlassTest, MovesAndTheTrainerStillWorkInGlassMode) {
     h_.c().get(cells::guess).startGuessing();
     h_.engine->answer("e2e4");
     settle(h_);
-    auto* overlay = page_->board()->findChild<GuessTheMoveOverlay*>();
+    auto* overlay = page_->trainerPanel();
     ASSERT_NE(overlay, nullptr);
     EXPECT_TRUE(overlay->isVisible());
     click("e2");
     click("e4");
     ASSERT_EQ(h_.board().moves().size(), 1u);
     EXPECT_EQ(h_.c().read(cells::guess).result, GuessResult::correct);
+}
+
+// The trainer's panel covers no square: beside the board when wide, above it when narrow or in
+// glass mode, whatever it shows.
+TEST_F(GlassTest, TheTrainersPanelHidesNoSquare) {
+    h_.c().get(cells::guess).startGuessing();
+    settle(h_);
+    GuessTheMoveOverlay* panel = page_->trainerPanel();
+    const auto apart = [this, panel](const char* where) {
+        settle(h_);
+        ASSERT_TRUE(panel->isVisible()) << where;
+        const QRect board(page_->board()->mapTo(page_.get(), QPoint()), page_->board()->size());
+        const QRect shown(panel->mapTo(page_.get(), QPoint()), panel->size());
+        EXPECT_FALSE(board.intersects(shown)) << where;
+        EXPECT_GE(shown.top(), TitleBar::kHeight) << where;
+        EXPECT_TRUE(page_->rect().contains(shown)) << where;
+        // The whole content is in the panel, not cut.
+        EXPECT_GE(shown.height(), panel->layout()->totalMinimumSize().height()) << where;
+        EXPECT_GE(shown.height(), 40) << where;
+    };
+    apart("wide, analysing");
+    h_.engine->answer("e2e4");
+    apart("wide, prompt");
+    click("e2");
+    click("e4");
+    ASSERT_TRUE(h_.c().read(cells::guess).result.has_value());
+    apart("wide, result");
+    page_->resize(700, 800);
+    apart("narrow");
+    press(button_);
+    apart("glass");
 }
 
 TEST_F(GlassTest, CompareModeTakesThePlaceOfTheBody) {

@@ -58,6 +58,13 @@ TEST_F(WelcomeTest, ContinueGameStandsBetweenTheOthers) {
     EXPECT_EQ(h_.board().moves().size(), 2u);
 }
 
+// The hint "? for keyboard shortcuts" holds on this screen too.
+TEST_F(WelcomeTest, QuestionMarkOpensTheShortcuts) {
+    auto screen = open();
+    EXPECT_TRUE(pressKey(*screen, Qt::Key_Question, Qt::ShiftModifier, false, h_));
+    EXPECT_TRUE(ModalOverlay::isOpenIn(screen.get()));
+}
+
 TEST_F(WelcomeTest, NoSavedGameNoContinue) {
     auto screen = open();
     EXPECT_EQ(titles(*screen), (QStringList{"Play vs Engine", "Free Play"}));

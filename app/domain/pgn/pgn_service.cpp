@@ -68,10 +68,13 @@ bool sameName(string_view name, const char (&word)[N]) {
 
 // What a list entry needs: five tags (last value wins) and the number of tokens.
 struct InfoSink {
-    std::optional<string_view> event, white, black, date, result;
+    std::optional<string_view> event, white, black, date, result, eco, opening, variation;
     void tag(string_view name, string_view value) {
         // Most tags are none of these; the length rules them out first.
         switch (name.size()) {
+            case 3:
+                if (sameName(name, "ECO")) eco = value;
+                break;
             case 4:
                 if (sameName(name, "Date")) date = value;
                 break;
@@ -87,6 +90,12 @@ struct InfoSink {
             case 6:
                 if (sameName(name, "Result")) result = value;
                 break;
+            case 7:
+                if (sameName(name, "Opening")) opening = value;
+                break;
+            case 9:
+                if (sameName(name, "Variation")) variation = value;
+                break;
             default:
                 break;
         }
@@ -95,7 +104,21 @@ struct InfoSink {
 
 }  // namespace
 
+namespace {
+bool isUnknown(const std::string& value, std::string_view fallback) {
+    return value.empty() || value == "?" || value == fallback;
+}
+}  // namespace
+
+// Collections of openings name no players: their lines are told apart by the opening, its
+// code, or the event.
 std::string PgnGameInfo::displayTitle() const {
+    if (!isUnknown(white, "Unknown") || !isUnknown(black, "Unknown")) return white + " vs " + black;
+    std::string name = isUnknown(opening, "") ? std::string() : opening;
+    if (!name.empty() && !isUnknown(variation, "")) name += ": " + variation;
+    if (!isUnknown(eco, "")) name = name.empty() ? eco : eco + " " + name;
+    if (!name.empty()) return name;
+    if (!isUnknown(event, "Unknown Event")) return event;
     return white + " vs " + black;
 }
 
@@ -332,6 +355,9 @@ std::optional<std::vector<PgnGameInfo>> PgnService::parseMultiple(string_view te
                 info.black.assign(tags_.black.value_or("Unknown"));
                 info.date.assign(tags_.date.value_or("?"));
                 info.result.assign(tags_.result.value_or("*"));
+                info.eco.assign(tags_.eco.value_or(""));
+                info.opening.assign(tags_.opening.value_or(""));
+                info.variation.assign(tags_.variation.value_or(""));
                 info.moveCount = static_cast<int>(line.size());
             }
             tags_ = InfoSink{};

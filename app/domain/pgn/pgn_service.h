@@ -35,8 +35,14 @@ struct PgnGameInfo {
     std::string date;
     std::string result;
     int moveCount = 0;  // move tokens, legal or not
+    // Tags that name the line when no player is named (empty when absent).
+    std::string eco;
+    std::string opening;
+    std::string variation;
 
-    std::string displayTitle() const;     // "White vs Black"
+    // "White vs Black"; without player names the ECO code and the opening ("B90 Sicilian:
+    // Najdorf"), else the event.
+    std::string displayTitle() const;
     std::string displaySubtitle() const;  // "Event (Date) - Result"
 
     friend bool operator==(const PgnGameInfo&, const PgnGameInfo&) = default;

@@ -32,9 +32,12 @@ void QtWindowControl::applyOptions(const WindowOptions& options) {
         window_->showNormal();
     }
     if (options.hideTitleBar) setFlag(Qt::FramelessWindowHint, true);
-    if (options.size) setSize(*options.size);
+    // Neither the first size nor the smallest runs off the screen's usable area (a scaled
+    // screen is small).
+    const QRect area = screens_.availableAreaAt(screens_.cursorPosition());
+    if (options.size) setSize(fittedSize(area, *options.size));
     if (options.centre) centre();
-    if (options.minimumSize) setMinimumSize(*options.minimumSize);
+    if (options.minimumSize) setMinimumSize(fittedSize(area, *options.minimumSize));
     window_->setAttribute(Qt::WA_TranslucentBackground, options.transparentBackground);
     setFlag(Qt::Tool, !options.showInTaskbar);
     if (!options.title.isEmpty()) setTitle(options.title);

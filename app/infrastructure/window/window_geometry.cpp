@@ -11,4 +11,8 @@ QRect centredRect(const QRect& available, const QSize& size) {
     return {std::max(x, available.x()), std::max(y, available.y()), size.width(), size.height()};
 }
 
+QSize fittedSize(const QRect& available, const QSize& size) {
+    return available.isEmpty() ? size : size.boundedTo(available.size());
+}
+
 }  // namespace corvina

@@ -8,5 +8,7 @@ namespace corvina {
 
 // A window of `size` centred in `available`, kept inside it where it fits.
 QRect centredRect(const QRect& available, const QSize& size);
+// `size`, made smaller where it would not fit in `available`.
+QSize fittedSize(const QRect& available, const QSize& size);
 
 }  // namespace corvina

@@ -86,13 +86,24 @@ void placeNavigator(GameNavigatorBar* bar, int x, int y, int width) {
 
 }  // namespace
 
-int wideBoardSize(int width, int height) {
-    const int byHeight = std::max(height - 150, 300);
-    return std::clamp(std::min(byHeight, width - 400), 300, 580);
+// What the wide column holds besides the board, from the title bar to the window's bottom
+// edge: margins, the player bars, the progress line and the timeline.
+constexpr int kWideColumnRest = kGap + PlayerInfoBar::kHeight + kBarGap + kBarGap +
+                                PlayerInfoBar::kHeight + 4 + 3 + kBarGap +
+                                RetroAnalysisTimeline::kHeight + kGap;
+// The narrow column's rest above the timeline: margins, the toolbar's gap and the player bars.
+constexpr int kNarrowColumnRest =
+    kGap + kBarGap + PlayerInfoBar::kHeight + kBarGap + kBarGap + PlayerInfoBar::kHeight + kGap;
+
+int wideBoardSize(int width, int height, int navigatorHeight) {
+    const int navigator = navigatorHeight > 0 ? navigatorHeight + kBarGap : 0;
+    const int byHeight = height - kWideColumnRest - navigator;
+    return std::clamp(std::min(byHeight, width - 400), kMinBoard, 580);
 }
 
-int narrowBoardSize(int width) {
-    return std::clamp(width - 40, 300, 500);
+int narrowBoardSize(int width, int height, int controlsHeight) {
+    const int byHeight = height - kNarrowColumnRest - controlsHeight;
+    return std::clamp(std::min(byHeight, width - 40), kMinBoard, 500);
 }
 
 int capturedValue(int materialBalance, bool white) {
@@ -177,7 +188,9 @@ void GamePage::setUpTrainerAndModes() {
                            static_cast<QWidget*>(timeline_), static_cast<QWidget*>(enginePanel_)}) {
         new GlassModeAware(container_, panel, this);
     }
-    new GuessTheMoveOverlay(container_, board_);
+    // Beside the board (in the side panel, or above the narrow column), hiding no square.
+    trainer_ = new GuessTheMoveOverlay(container_, this);
+    trainer_->setPlacer([this] { relayout(); });
     glass_ = new GlassModeController(container_, window_, this, TitleBar::kHeight);
     controls_->setGuessTheMoveButton(new GuessTheMoveButton(container_));
     controls_->setCompareButton(new CompareButton(container_));
@@ -298,22 +311,30 @@ void GamePage::layOutBody() {
         body->setVisible(!comparing);
     }
     if (comparing || glass) navigator_->hide();
+    const bool trainer = trainer_->content() != GuessTheMoveOverlay::Content::none;
+    // As wide as the side panel, or as the narrow column and glass mode allow.
+    trainer_->setPanelWidth(wide_ && !glass ? kSidePanel : std::clamp(w - 2 * kGap, 200, 520));
+    trainer_->setVisible(trainer && !comparing);
+    const int trainerHeight = trainer ? trainer_->height() + kBarGap : 0;
     if (comparing) {
         compare_->setGeometry(0, TitleBar::kHeight, w, h);
         compare_->raise();
         return;
     }
     if (glass) {
-        // Only the board (and the progress line under it) is left: centred, at the top.
-        const int b = wide_ ? wideBoardSize(w, h) : narrowBoardSize(w);
+        // Only the board (and the progress line under it) is left: centred, at the top, under
+        // the trainer's panel when it is on.
+        const int b = wide_ ? wideBoardSize(w, h) : narrowBoardSize(w, h);
         const int left = std::max(0, (w - b) / 2);
+        trainer_->move(std::max(0, (w - trainer_->width()) / 2), top);
         board_->setBoardSize(b);
-        board_->move(left, top);
-        progress_->setGeometry(left, top + b + 4, b, 3);
+        board_->move(left, top + trainerHeight);
+        progress_->setGeometry(left, top + trainerHeight + b + 4, b, 3);
         return;
     }
+    const int navigatorHeight = navigator_->sizeHint().height() > 0 ? GameNavigatorBar::kHeight : 0;
     if (wide_) {
-        const int b = wideBoardSize(w, h);
+        const int b = wideBoardSize(w, h, navigatorHeight);
         // Evaluation bar (or its empty place), centre column, side panel.
         const int total = kEvalBarWide + kGap + b + kGap + kSidePanel;
         const int left = std::max(0, (w - total) / 2);
@@ -332,17 +353,28 @@ void GamePage::layOutBody() {
         const int panelHeight = enginePanel_->heightForWidth(kSidePanel);
         place(enginePanel_, side, sideY, kSidePanel, panelHeight);
         sideY += panelHeight + kBarGap;
+        if (trainer) {
+            trainer_->move(side, sideY);
+            sideY += trainerHeight;
+        }
         place(moveList_, side, sideY, kSidePanel, std::max(120, height() - sideY - kGap));
         GlassModeAware::outer(moveList_)->show();
     } else {
-        const int b = narrowBoardSize(w);
         const int evalWidth = running ? 0 : kEvalBarNarrow + kBarGap;
+        // The toolbar takes the window's width: over a board shrunk to the height it would
+        // wrap into many rows and push the board down further.
+        const int controlsWidth = std::max(0, w - 2 * kBarGap);
+        const int controlsHeight = controls_->heightForWidth(controlsWidth);
+        const int b = narrowBoardSize(w, h, controlsHeight + trainerHeight);
         const int left = std::max(0, (w - (evalWidth + b)) / 2);
         const int scrolled = columnScroll_->value();
         int y = top - scrolled;
-        const int controlsHeight = controls_->heightForWidth(evalWidth + b);
-        place(controls_, left, y, evalWidth + b, controlsHeight);
+        place(controls_, kBarGap, y, controlsWidth, controlsHeight);
         y += controlsHeight + kBarGap;
+        if (trainer) {
+            trainer_->move(std::max(0, (w - trainer_->width()) / 2), y);
+            y += trainerHeight;
+        }
         y = placeBoardColumn(left + evalWidth, y, b, left, kEvalBarNarrow);
         const int panelHeight = enginePanel_->heightForWidth(evalWidth + b);
         place(enginePanel_, left, y, evalWidth + b, panelHeight);
@@ -389,15 +421,42 @@ void GamePage::paintEvent(QPaintEvent*) {
     if (!container_.read(cells::glassMode)) p.fillRect(rect(), QColor::fromRgba(colors::kPage));
 }
 
+namespace {
+// The record grew by one move at the position shown before: a move made on the board (by the
+// user or the engine), not a load or a step through the history.
+bool isMoveMade(const GameState& before, const GameState& after) {
+    if (&before.moves() == &after.moves()) return false;  // navigation shares the moves
+    const auto at = static_cast<std::size_t>(before.currentIndex() + 1);
+    if (after.currentIndex() != static_cast<int>(at) || after.moves().size() != at + 1 ||
+        before.moves().size() < at)
+        return false;
+    return std::equal(before.moves().begin(), before.moves().begin() + static_cast<long>(at),
+                      after.moves().begin());
+}
+}  // namespace
+
 void GamePage::checkGameOver() {
     const GameState game = container_.read(cells::gameState);
     const EnginePlayState play = container_.read(cells::enginePlay);
-    if (!gameOver_.check(isGameFinished(game, play))) return;
+    const bool moved = isMoveMade(lastGame_, game);
+    lastGame_ = game;
+    const bool over = isGameFinished(game, play);
+    // Loading or stepping to a finished game shows its result in the move list only; the
+    // dialog is for an end reached now, by a move on the board or by the play flags.
+    if (over && !gameOver_.isShown() && !moved && !play.isEnded()) {
+        gameOver_.check(true);  // this end is known, and not announced
+        return;
+    }
+    if (!gameOver_.check(over)) return;
     const GameResult result = GameResult::fromGameState(game, play);
     QPointer<GamePage> self(this);
-    // After the frame in which the end was found.
+    // After the frame in which the end was found; not when the board has moved on meanwhile
+    // (a new game that stops engine play passes through the old end on its way).
     QTimer::singleShot(0, this, [self, result] {
-        if (self == nullptr || !self->isVisible()) return;
+        if (self == nullptr || !self->isVisible() || !self->gameOver_.isShown()) return;
+        if (!isGameFinished(self->container_.read(cells::gameState),
+                            self->container_.read(cells::enginePlay)))
+            return;
         self->gameOverDialog_ = GameOverDialog::show(self, result, [self] {
             if (self == nullptr) return;
             self->gameOver_.clear();

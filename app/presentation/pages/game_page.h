@@ -25,6 +25,7 @@ class ChessBoard;
 class EngineInfoPanel;
 class GameControls;
 class GlassModeController;
+class GuessTheMoveOverlay;
 class MultiBoardCompareView;
 class RetroAnalysisTimeline;
 class ThermicEvaluationBar;
@@ -33,9 +34,13 @@ class MoveListPanel;
 class PlayerInfoBar;
 class TitleBar;
 
-// Board size of each layout for the area under the title bar.
-int wideBoardSize(int width, int height);
-int narrowBoardSize(int width);
+// Board size of each layout for the area under the title bar: the board shrinks until the
+// column around it fits the height (wide: every view of the column, with the navigator's
+// height when a collection is open; narrow: the toolbar of `controlsHeight` and both player
+// bars), down to kMinBoard, below which the column scrolls.
+inline constexpr int kMinBoard = 200;
+int wideBoardSize(int width, int height, int navigatorHeight = 0);
+int narrowBoardSize(int width, int height = 1 << 20, int controlsHeight = 0);
 inline bool isWideLayout(int width) {
     return width > 900;
 }
@@ -78,6 +83,7 @@ class GamePage final : public QWidget {
     TitleBar* titleBar() const { return titleBar_; }
     MultiBoardCompareView* compareView() const { return compare_; }
     GlassModeController* glassMode() const { return glass_; }
+    GuessTheMoveOverlay* trainerPanel() const { return trainer_; }
     // The move field, the spoken moves and the keys that read the game aloud.
     AccessiblePlay* accessiblePlay() const { return access_; }
     ModalOverlay* quitDialog() const { return quitDialog_; }
@@ -125,6 +131,7 @@ class GamePage final : public QWidget {
     QWidget* progress_;
     GameNavigatorBar* navigator_;
     MultiBoardCompareView* compare_;
+    GuessTheMoveOverlay* trainer_ = nullptr;
     GlassModeController* glass_ = nullptr;
     QScrollBar* columnScroll_ = nullptr;
     AccessiblePlay* access_ = nullptr;
@@ -133,6 +140,7 @@ class GamePage final : public QWidget {
     bool listeningToWindow_ = false;
     bool closeDialogOpen_ = false;
     GameOverCheck gameOver_;
+    GameState lastGame_;  // as the last check saw it
     QPointer<ModalOverlay> quitDialog_;
     QPointer<ModalOverlay> gameOverDialog_;
     std::function<void()> openPgnDialog_;

@@ -1,5 +1,6 @@
 #include "presentation/views/compare_view.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -9,6 +10,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "application/board_taps.h"
 #include "application/cells.h"
@@ -21,6 +23,7 @@
 #include "presentation/views/piece_renderer.h"
 #include "presentation/views/piece_view.h"
 #include "presentation/views/promotion_dialog.h"
+#include "presentation/views/square_cell.h"
 #include "presentation/views/text_button.h"
 
 namespace corvina {
@@ -55,12 +58,12 @@ NavigationButton* smallButton(Icon icon, const QString& tooltip, const char* nam
 
 }  // namespace
 
-CompareGrid compareGrid(int boards, int availableWidth, int availableHeight) {
+CompareGrid compareGrid(int boards, int availableWidth, int availableHeight, int chrome) {
     CompareGrid grid;
     grid.columns = boards <= 1 ? 1 : 2;
     grid.rows = std::max(1, (boards + grid.columns - 1) / grid.columns);
     const int byWidth = (availableWidth - 32 - (grid.columns - 1) * kGap) / grid.columns;
-    const int byHeight = (availableHeight - 16 - (grid.rows - 1) * kGap) / grid.rows;
+    const int byHeight = (availableHeight - 16 - (grid.rows - 1) * kGap) / grid.rows - chrome;
     grid.size = std::clamp(std::min(byWidth, byHeight), 200, 400);
     return grid;
 }
@@ -103,6 +106,7 @@ class ComparisonSurface final : public QWidget {
     }
 
     double squareSize() const { return width() / 8.0; }
+    void paintCoordinates(QPainter& p, bool whiteAtBottom, const QColor& light, const QColor& dark);
     QRectF rectOf(Square square, bool whiteAtBottom) const {
         const int column = whiteAtBottom ? square.file() : 7 - square.file();
         const int row = whiteAtBottom ? 7 - square.rank() : square.rank();
@@ -120,28 +124,54 @@ class ComparisonSurface final : public QWidget {
         return Square(file + 8 * rank);
     }
 
+    bool isDragging() const { return dragging_; }
+
   protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton)
-            pressed_ = at(event->position(), owner_->whiteAtBottom());
+        if (event->button() != Qt::LeftButton) return;
+        pressed_ = at(event->position(), owner_->whiteAtBottom());
+        pressPoint_ = event->position();
+    }
+    // A piece of the side to move follows the pointer once it has moved a little; dropped on
+    // another square it moves as two clicks would.
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (!event->buttons().testFlag(Qt::LeftButton) || !pressed_) return;
+        if (!dragging_) {
+            const std::optional<Piece> piece = owner_->game_.pieceAt(*pressed_);
+            const bool own =
+                piece && (piece->color == PieceColor::white) == owner_->game_.isWhiteTurn();
+            if (!own || (event->position() - pressPoint_).manhattanLength() <
+                            QApplication::startDragDistance())
+                return;
+            dragging_ = true;
+        }
+        dragPoint_ = event->position();
+        update();
     }
     // A click is a press and a release on the same square, as on the main board. Clicking
     // anywhere on the board makes it active.
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (event->button() != Qt::LeftButton) return;
         const auto square = at(event->position(), owner_->whiteAtBottom());
-        if (square && square == pressed_) {
+        const bool dropped = std::exchange(dragging_, false);
+        const std::optional<Square> from = std::exchange(pressed_, std::nullopt);
+        if (dropped) update();
+        if (dropped && square && from && square != from) {
+            owner_->dropPiece(*from, *square);
+        } else if (square && square == from) {
             owner_->onSquareTap(*square);
         } else {
             owner_->comparison_.setActiveBoard(owner_->index_);
         }
-        pressed_.reset();
     }
 
   private:
     ComparisonBoard* owner_;
     std::optional<Square> pressed_;
+    QPointF pressPoint_;
+    QPointF dragPoint_;
+    bool dragging_ = false;
 };
 
 void ComparisonSurface::paintEvent(QPaintEvent* event) {
@@ -158,7 +188,9 @@ void ComparisonSurface::paintEvent(QPaintEvent* event) {
     std::array<bool, 64> targets{};
     for (const Square s : owner_->targets_) targets[static_cast<std::size_t>(s.index())] = true;
     PieceRenderer& renderer = *owner_->container_.read(cells::pieceRenderer);
-    const QRect dirty = event->rect();
+    const QRect dirty = dragging_ ? rect() : event->rect();
+    const bool inCheck = game.isInCheck();
+    const PieceColor toMove = game.isWhiteTurn() ? PieceColor::white : PieceColor::black;
     for (int i = 0; i < 64; ++i) {
         const Square square(i);
         const QRectF r = rectOf(square, whiteAtBottom);
@@ -169,6 +201,11 @@ void ComparisonSurface::paintEvent(QPaintEvent* event) {
             p.fillRect(r, QColor::fromRgba(kLastMove));
         if (owner_->selected_ == square) p.fillRect(r, QColor::fromRgba(kSelected));
         const std::optional<Piece> piece = game.pieceAt(square);
+        if (inCheck && piece && piece->type == PieceType::king && piece->color == toMove) {
+            SquareFlags check;
+            check.kingInCheck = true;
+            SquareCell::paintOverlay(p, r, check);
+        }
         if (targets[static_cast<std::size_t>(i)]) {
             p.setRenderHint(QPainter::Antialiasing, true);
             const double radius = r.width() * 0.15;
@@ -182,7 +219,41 @@ void ComparisonSurface::paintEvent(QPaintEvent* event) {
                 p.drawEllipse(r.center(), radius, radius);
             }
         }
-        if (piece) renderer.draw(p, r, set, pieceCode(*piece));
+        const bool lifted = dragging_ && pressed_ == square;
+        if (piece && !lifted) renderer.draw(p, r, set, pieceCode(*piece));
+    }
+    paintCoordinates(p, whiteAtBottom, light, dark);
+    if (dragging_ && pressed_) {
+        if (const std::optional<Piece> piece = game.pieceAt(*pressed_)) {
+            const double s = squareSize();
+            renderer.draw(p, QRectF(dragPoint_.x() - s / 2, dragPoint_.y() - s / 2, s, s), set,
+                          pieceCode(*piece));
+        }
+    }
+}
+
+// Small letters and numbers inside the edge squares, each in the other square colour.
+void ComparisonSurface::paintCoordinates(QPainter& p, bool whiteAtBottom, const QColor& light,
+                                         const QColor& dark) {
+    if (!owner_->container_.read(cells::showCoordinates)) return;
+    const double s = squareSize();
+    QFont font = p.font();
+    font.setPixelSize(std::max(8, static_cast<int>(s * 0.2)));
+    font.setBold(true);
+    p.setFont(font);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    for (int i = 0; i < 8; ++i) {
+        const Square fileSquare(whiteAtBottom ? i : 7 - i);  // along the bottom row
+        const Square onRow(fileSquare.file() + 8 * (whiteAtBottom ? 0 : 7));
+        const QRectF bottom = rectOf(onRow, whiteAtBottom).adjusted(2, 1, -3, -1);
+        p.setPen(onRow.isLight() ? dark : light);
+        p.drawText(bottom, Qt::AlignRight | Qt::AlignBottom,
+                   QString(QChar(static_cast<char16_t>(u'a' + onRow.file()))));
+        const int rank = whiteAtBottom ? 7 - i : i;  // down the left column, top first
+        const Square onColumn((whiteAtBottom ? 0 : 7) + 8 * rank);
+        const QRectF left = rectOf(onColumn, whiteAtBottom).adjusted(3, 1, -2, -1);
+        p.setPen(onColumn.isLight() ? dark : light);
+        p.drawText(left, Qt::AlignLeft | Qt::AlignTop, QString::number(rank + 1));
     }
 }
 
@@ -245,6 +316,7 @@ ComparisonBoard::ComparisonBoard(StateContainer& container, QWidget* parent)
     watchWhileAlive(*this, container_, cells::boardOrientation, repaint);
     watchWhileAlive(*this, container_, cells::boardTheme, repaint);
     watchWhileAlive(*this, container_, cells::pieceSet, repaint);
+    watchWhileAlive(*this, container_, cells::showCoordinates, repaint);
 }
 
 QWidget* ComparisonBoard::surface() const {
@@ -334,6 +406,15 @@ void ComparisonBoard::clearSelection() {
     selected_.reset();
     targets_.clear();
     surface_->update();
+}
+
+void ComparisonBoard::dropPiece(Square from, Square to) {
+    if (selected_ != from) onSquareTap(from);
+    if (selected_ == from) onSquareTap(to);
+}
+
+bool ComparisonBoard::isDragging() const {
+    return surface_->isDragging();
 }
 
 void ComparisonBoard::onSquareTap(Square square) {
@@ -486,6 +567,14 @@ void MultiBoardCompareView::layoutBoards() {
     const int n = static_cast<int>(boards_.size());
     const QSize available = scroll_->viewport()->size();
     grid_ = compareGrid(n, available.width(), available.height());
+    if (n > 0) {
+        // A board view is taller than wide by its header, note and navigation: the rows fit
+        // the height with them.
+        ComparisonBoard* first = boards_.front();
+        first->setBoard(0, s.boards.front(), s.activeBoard == 0, n, grid_.size);
+        const int chrome = first->sizeHint().height() - grid_.size;
+        grid_ = compareGrid(n, available.width(), available.height(), chrome);
+    }
     for (int i = 0; i < n; ++i) {
         boards_[static_cast<std::size_t>(i)]->setBoard(i, s.boards[static_cast<std::size_t>(i)],
                                                        i == s.activeBoard, n, grid_.size);

@@ -30,7 +30,9 @@ struct CompareGrid {
     int rows = 1;
     int size = 200;
 };
-CompareGrid compareGrid(int boards, int availableWidth, int availableHeight);
+// `chrome` is what a board view adds to its size in height (header, note, navigation): the
+// rows fit the height with it.
+CompareGrid compareGrid(int boards, int availableWidth, int availableHeight, int chrome = 0);
 
 // How a side board differs from the main game: "Same as main", "+3 moves", "-2 moves",
 // "Diverged".
@@ -71,6 +73,9 @@ class ComparisonBoard final : public QWidget {
     // A tap on a square of the side board: selects, moves or clears the selection.
     void onSquareTap(Square square);
     void clearSelection();
+    // A piece dragged from one square to another: the move two clicks would make.
+    void dropPiece(Square from, Square to);
+    bool isDragging() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;

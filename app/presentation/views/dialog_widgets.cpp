@@ -57,29 +57,56 @@ void IconView::paintEvent(QPaintEvent*) {
 
 StatusLine::StatusLine(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("StatusLine"));
-    setFixedHeight(36);
+    // The place is kept while no message shows: a message coming or going moves nothing under
+    // the pointer. Three lines of text fit: the longest reasons (a FEN's fields) take them.
+    setFixedHeight(kHeight);
     // Loaded now rather than on the frame of the first message.
     textFont_ = font();
     textFont_.setPixelSize(text_size::px(13));
     QFontMetrics(textFont_).height();
-    hide();
 }
 
 void StatusLine::showMessage(const QString& message, bool success) {
     message_ = message;
     success_ = success;
     setToolTip(message);
-    show();
     update();
 }
 
 void StatusLine::clear() {
     message_.clear();
     success_ = false;
-    hide();
+    setToolTip(QString());
+    update();
+}
+
+QRectF StatusLine::textBox() const {
+    return {36, 0, width() - 46.0, static_cast<qreal>(height())};
+}
+
+QStringList StatusLine::shownLines() const {
+    // Word-wrapped to the box; only what is left after the last line is elided.
+    const QFontMetrics metrics(textFont_);
+    const int room = static_cast<int>(textBox().width());
+    QStringList lines;
+    QString rest = message_;
+    while (!rest.isEmpty() && lines.size() < kMaxLines - 1) {
+        if (metrics.horizontalAdvance(rest) <= room) break;
+        int cut = static_cast<int>(rest.size());
+        while (cut > 0 && metrics.horizontalAdvance(rest.left(cut)) > room) {
+            const auto space = rest.lastIndexOf(QLatin1Char(' '), cut - 1);
+            cut = space > 0 ? static_cast<int>(space) : cut - 1;
+        }
+        if (cut <= 0) break;
+        lines << rest.left(cut);
+        rest = rest.mid(cut).trimmed();
+    }
+    if (!rest.isEmpty()) lines << metrics.elidedText(rest, Qt::ElideRight, room);
+    return lines;
 }
 
 void StatusLine::paintEvent(QPaintEvent*) {
+    if (message_.isEmpty()) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor tone = success_ ? QColor(0x4C, 0xAF, 0x50) : QColor(0xEF, 0x53, 0x50);
@@ -96,10 +123,7 @@ void StatusLine::paintEvent(QPaintEvent*) {
     }
     p.setFont(textFont_);
     p.setPen(tone.lighter(115));
-    const QRectF textBox(36, 0, width() - 46, height());
-    p.drawText(
-        textBox, Qt::AlignVCenter | Qt::AlignLeft,
-        p.fontMetrics().elidedText(message_, Qt::ElideMiddle, static_cast<int>(textBox.width())));
+    p.drawText(textBox(), Qt::AlignVCenter | Qt::AlignLeft, shownLines().join(QLatin1Char('\n')));
 }
 
 DialogHeader::DialogHeader(Icon icon, const QString& title, QWidget* parent)
@@ -164,6 +188,9 @@ QPlainTextEdit* codeBox(const QString& text, QWidget* parent) {
     box->setReadOnly(true);
     box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     box->setFont(monospaceFont(12));
+    // The text keeps its own lines (a PGN is wrapped at 80 columns already): a narrower box
+    // scrolls sideways rather than wrapping them again.
+    box->setLineWrapMode(QPlainTextEdit::NoWrap);
     box->setPlainText(text);
     box->setStyleSheet(QStringLiteral(
         "QPlainTextEdit { background: #1E1E1E; color: #E0E0E0; border: 1px solid #3A3A3A;"

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <string>
 #include <vector>
@@ -55,14 +56,21 @@ class StatusLine final : public QWidget {
     void showMessage(const QString& message, bool success);
     void clear();
 
-    // Empty when hidden.
+    static constexpr int kHeight = 54;
+    static constexpr int kMaxLines = 3;
+
+    // Empty when no message shows.
     const QString& message() const { return message_; }
     bool isSuccess() const { return success_; }
+    // The message as drawn: word-wrapped into at most kMaxLines, the last elided if need be.
+    QStringList shownLines() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    QRectF textBox() const;
+
     QFont textFont_;
     QString message_;
     bool success_ = false;

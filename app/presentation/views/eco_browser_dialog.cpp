@@ -314,13 +314,19 @@ QWidget* EcoBrowserDialog::buildOpeningList() {
 }
 
 QWidget* EcoBrowserDialog::buildActionPanel() {
-    panelScroll_ = new QScrollArea(this);
+    // The line and the choices scroll; "Study", "White" and "Black" stay below them, always in
+    // view, however long the line's text.
+    panelScroll_ = new QWidget(this);
     panelScroll_->setObjectName(QStringLiteral("ActionPanel"));
     panelScroll_->setFixedWidth(230);
-    panelScroll_->setFrameShape(QFrame::NoFrame);
-    panelScroll_->setWidgetResizable(true);
-    panelScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    panelScroll_->setStyleSheet(
+    auto* outer = new QVBoxLayout(panelScroll_);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(10);
+    auto* scroll = new QScrollArea(panelScroll_);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(
         QStringLiteral(
             "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }") +
         AppTheme::scrollBarStyleSheet());
@@ -368,26 +374,32 @@ QWidget* EcoBrowserDialog::buildActionPanel() {
         drawn_.timeControl, [this](TimeControl tc) { browser_.chooseTimeControl(tc); }, content);
     column->addWidget(timeSelector_);
 
-    column->addSpacing(4);
+    column->addStretch();
+    scroll->setWidget(content);
+    outer->addWidget(scroll, 1);
+
+    auto* actions = new QWidget(panelScroll_);
+    auto* buttons = new QVBoxLayout(actions);
+    buttons->setContentsMargins(0, 0, 6, 0);
+    buttons->setSpacing(10);
     study_ = new PanelButton(QStringLiteral("Study"), PanelButton::Glyph::eye, std::nullopt,
-                             accentColour(), content);
+                             accentColour(), actions);
     study_->setOnClick([this] { closeAfter(browser_.study()); });
     ModalOverlay::markDefault(study_);
-    column->addWidget(study_);
+    buttons->addWidget(study_);
     auto* play = new QHBoxLayout;
     play->setSpacing(8);
     white_ = new PanelButton(QStringLiteral("White"), PanelButton::Glyph::play, QColor(Qt::white),
-                             QColor(Qt::black), content);
+                             QColor(Qt::black), actions);
     white_->setOnClick([this] { closeAfter(browser_.playOn(true)); });
     black_ = new PanelButton(QStringLiteral("Black"), PanelButton::Glyph::play,
-                             QColor(0x3C, 0x3C, 0x3C), QColor(Qt::white), content);
+                             QColor(0x3C, 0x3C, 0x3C), QColor(Qt::white), actions);
     black_->setOnClick([this] { closeAfter(browser_.playOn(false)); });
     play->addWidget(white_);
     play->addWidget(black_);
-    column->addLayout(play);
-    column->addStretch();
+    buttons->addLayout(play);
+    outer->addWidget(actions);
 
-    panelScroll_->setWidget(content);
     panelScroll_->hide();
     return panelScroll_;
 }
@@ -400,6 +412,7 @@ void EcoBrowserDialog::draw(const OpeningBrowserState& state) {
         const QSignalBlocker quiet(search_);  // emptied or set without a search
         search_->setText(qt(state.search));
     }
+    model_.setSearch(state.search);
     if (state.groups != before.groups) {
         model_.setGroups(state.groups.get(), state.shown);
         list_->scrollToTop();

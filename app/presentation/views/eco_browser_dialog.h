@@ -92,7 +92,7 @@ class EcoBrowserDialog final : public QWidget {
     QWidget* progress_;
     QLabel* noOpenings_;
     QListView* list_;
-    QScrollArea* panelScroll_;
+    QWidget* panelScroll_;
     QLabel* panelEco_;
     QLabel* panelPlies_;
     QLabel* panelMain_;

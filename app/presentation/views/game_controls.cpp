@@ -1,5 +1,7 @@
 #include "presentation/views/game_controls.h"
 
+#include <utility>
+
 #include "application/cells.h"
 #include "application/engine_analysis_notifier.h"
 #include "application/engine_play_notifier.h"
@@ -21,6 +23,21 @@ constexpr QRgb kDrawAccepted = 0xFF336633;
 constexpr QRgb kDrawDeclined = 0xFF663333;
 constexpr QRgb kResignRed = 0xFFCC3333;
 
+// Two buttons that are never shown together share one place in the row (Undo or Resign, Redo
+// or Offer Draw), and the place stays when both are hidden: the row never re-wraps as a game
+// starts or ends, and no button moves under the pointer.
+class SharedPlace final : public QWidget {
+  public:
+    explicit SharedPlace(QWidget* parent) : QWidget(parent) {
+        setFixedSize(ControlButton::kSize, ControlButton::kSize);
+    }
+    void hold(QWidget* button) {
+        button->setParent(this);
+        button->move(0, 0);
+    }
+    QSize sizeHint() const override { return {ControlButton::kSize, ControlButton::kSize}; }
+};
+
 }  // namespace
 
 GameControls::GameControls(StateContainer& container, QWidget* parent)
@@ -41,7 +58,7 @@ GameControls::GameControls(StateContainer& container, QWidget* parent)
     addButton(Item::resign, Icon::flag, QStringLiteral("Resign"), [this] { confirmResign(); });
     addButton(Item::offerDraw, Icon::handshake, QStringLiteral("Offer Draw"),
               [this] { offerDraw(); });
-    addButton(Item::flipBoard, Icon::swapVert, QStringLiteral("Flip Board"),
+    addButton(Item::flipBoard, Icon::rotate, QStringLiteral("Flip Board"),
               [c] { c->replace(cells::boardOrientation, !c->read(cells::boardOrientation)); });
     addButton(Item::coordinates, Icon::grid, QStringLiteral("Toggle Coordinates"),
               [c] { c->replace(cells::showCoordinates, !c->read(cells::showCoordinates)); });
@@ -55,6 +72,15 @@ GameControls::GameControls(StateContainer& container, QWidget* parent)
               [c] { c->replace(cells::soundEnabled, !c->read(cells::soundEnabled)); });
     addButton(Item::shortcuts, Icon::help, QStringLiteral("Keyboard Shortcuts (?)"),
               [this] { hooks_[index(Item::shortcuts)](); });
+
+    for (const auto& [first, second] :
+         {std::pair{Item::undo, Item::resign}, std::pair{Item::redo, Item::offerDraw}}) {
+        auto* place = new SharedPlace(this);
+        place->hold(item(first));
+        place->hold(item(second));
+        places_[index(first)] = place;
+        places_[index(second)] = place;
+    }
 
     const auto changed = [this](const auto&) { refresh(); };
     watchWhileAlive(*this, container_, cells::enginePlay, changed);
@@ -76,8 +102,11 @@ ControlButton* GameControls::addButton(Item item, Icon icon, const QString& tool
 
 void GameControls::placeSlots() {
     while (QLayoutItem* old = flow_->takeAt(0)) delete old;
-    for (const QPointer<QWidget>& widget : slots_)
-        if (widget != nullptr) flow_->addWidget(widget);
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        QWidget* widget = places_[i] != nullptr ? places_[i] : slots_[i].data();
+        if (widget == nullptr || flow_->indexOf(widget) >= 0) continue;
+        flow_->addWidget(widget);
+    }
     updateGeometry();
 }
 

@@ -83,6 +83,8 @@ class GameControls final : public QWidget {
     StateContainer& container_;
     FlowLayout* flow_;
     std::array<QPointer<QWidget>, kItemCount> slots_{};
+    // The shared places of the items that take turns in one (see SharedPlace).
+    std::array<QWidget*, kItemCount> places_{};
     std::array<std::function<void()>, kItemCount> hooks_{};
     PlayEngineWithDifficultyButton* playButton_ = nullptr;
     QPointer<ModalOverlay> resignDialog_;

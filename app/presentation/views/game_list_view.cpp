@@ -80,12 +80,15 @@ class CardDelegate final : public QStyledItemDelegate {
         shape.addRoundedRect(QRectF(card), 10, 10);
         p->fillPath(shape, QColor(255, 255, 255, hovered ? 22 : 12));
 
-        // Numbered badge.
-        const QRect badge(card.left() + 12, card.center().y() - 17, 34, 34);
+        // Numbered badge: a circle, drawn out into a pill as wide as the collection's largest
+        // number, so that every row's title starts at the same place.
+        const RowFont& font = model->rowCount() >= 1000 ? smallBadge_ : badge_;
+        const QRect badge(card.left() + 12, card.center().y() - 17,
+                          badgeWidth(font.metrics, model->rowCount(), kCardBadge), kCardBadge);
         p->setBrush(QColor::fromRgba(colors::kAccent));
         p->setPen(Qt::NoPen);
-        p->drawEllipse(badge);
-        p->setFont(game.index + 1 >= 1000 ? smallBadge_.font : badge_.font);
+        p->drawRoundedRect(QRectF(badge), kCardBadge / 2.0, kCardBadge / 2.0);
+        p->setFont(font.font);
         p->setPen(Qt::white);
         p->drawText(badge, Qt::AlignCenter, QString::number(game.index + 1));
 
@@ -139,11 +142,13 @@ class JumpDelegate final : public QStyledItemDelegate {
             p->fillRect(option.rect, QColor(255, 255, 255, 18));
         }
         const QRect r = option.rect;
-        const QRect badge(r.left() + 10, r.center().y() - 14, 36, 28);
+        const RowFont& font = model->rowCount() >= 10000 ? smallBadge_ : badge_;
+        const QRect badge(r.left() + 10, r.center().y() - 14,
+                          badgeWidth(font.metrics, model->rowCount(), kJumpBadge), 28);
         QPainterPath shape;
         shape.addRoundedRect(QRectF(badge), 6, 6);
         p->fillPath(shape, current ? accent : QColor(0x3A, 0x3A, 0x3A));
-        p->setFont(game.index + 1 >= 10000 ? smallBadge_.font : badge_.font);
+        p->setFont(font.font);
         p->setPen(Qt::white);
         p->drawText(badge, Qt::AlignCenter, QString::number(game.index + 1));
         const int left = badge.right() + 10;
@@ -195,8 +200,14 @@ void makeLazyList(QTableView* list, int rowHeight) {
 
 }  // namespace
 
+int badgeWidth(const QFontMetrics& metrics, int largest, int minimum) {
+    return std::max(minimum, metrics.horizontalAdvance(QString::number(largest)) + 12);
+}
+
 QString movesLabel(const PgnGameInfo& game) {
-    return QString::number((game.moveCount + 1) / 2) + QStringLiteral(" moves");
+    const int moves = (game.moveCount + 1) / 2;
+    return QString::number(moves) +
+           (moves == 1 ? QStringLiteral(" move") : QStringLiteral(" moves"));
 }
 
 void GameListModel::setGames(GameList games) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -14,8 +15,14 @@
 
 namespace corvina {
 
-// "23 moves" for 45 half-moves: the half-moves halved, rounded up.
+// "23 moves" for 45 half-moves: the half-moves halved, rounded up; "1 move".
 QString movesLabel(const PgnGameInfo& game);
+
+// Badge widths of the game cards (a circle) and of the jump menu's rows, at the least.
+inline constexpr int kCardBadge = 34;
+inline constexpr int kJumpBadge = 36;
+// A badge wide enough for the number `largest` with a margin at each side.
+int badgeWidth(const QFontMetrics& metrics, int largest, int minimum);
 
 class GameListModel final : public QAbstractListModel {
   public:

@@ -105,12 +105,15 @@ QWidget* resultDisplay(StateContainer& container, const GuessState& s, QWidget* 
     headline->addWidget(title);
     headline->addStretch();
     column->addLayout(headline);
-    column->addWidget(label(QString::fromUtf8(grade.explanation), 12, false, kGrey, body));
+    auto* explanation = label(QString::fromUtf8(grade.explanation), 12, false, kGrey, body);
+    explanation->setWordWrap(true);
+    column->addWidget(explanation);
     const std::string best = s.bestMoveSan ? *s.bestMoveSan : s.bestMove.value_or("");
     auto* moves = monospaceLabel(QStringLiteral("Your move: ") + qt(s.userGuess.value_or("")) +
                                      QStringLiteral("  \u2022  Best: ") + qt(best),
                                  13, 0xFFFFFFFF, body);
     moves->setObjectName(QStringLiteral("GuessMoves"));
+    moves->setWordWrap(true);
     column->addWidget(moves);
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
@@ -150,8 +153,10 @@ QWidget* promptDisplay(StateContainer& container, const GuessState& s, QWidget* 
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
     row->addWidget(new IconView(Icon::lightbulb, QColor::fromRgba(0xFFFFC107), 20, body));
-    row->addWidget(
-        label(QStringLiteral("Make your move! What's the best move?"), 14, true, 0xFFFFFFFF, body));
+    auto* prompt =
+        label(QStringLiteral("Make your move! What's the best move?"), 14, true, 0xFFFFFFFF, body);
+    prompt->setWordWrap(true);  // a narrow panel takes it on two lines
+    row->addWidget(prompt, 1);
     row->addWidget(statsBadge(s, body));
     auto* close =
         new NavigationButton(Icon::close, QStringLiteral("Exit Guess Mode"), body, 24, 16);
@@ -237,6 +242,7 @@ void GuessTheMoveOverlay::refresh(const GuessState& s) {
     switch (next) {
         case Content::none:
             hide();
+            if (placer_) placer_();
             return;
         case Content::analysing:
             body_ = analysingDisplay(this);
@@ -249,14 +255,37 @@ void GuessTheMoveOverlay::refresh(const GuessState& s) {
             break;
     }
     layout()->addWidget(body_);
-    layout()->activate();
-    adjustSize();
+    body_->show();  // now, not on the next turn: its size is measured below
+    fit();
     place();
     show();
     raise();
 }
 
+void GuessTheMoveOverlay::setPanelWidth(int width) {
+    if (width == panelWidth_) return;
+    panelWidth_ = width;
+    layout()->setSizeConstraint(width > 0 ? QLayout::SetNoConstraint : QLayout::SetFixedSize);
+    if (body_ != nullptr) fit();
+}
+
+void GuessTheMoveOverlay::fit() {
+    layout()->activate();
+    if (panelWidth_ <= 0) {
+        adjustSize();
+        return;
+    }
+    QLayout* l = layout();
+    const int height =
+        l->hasHeightForWidth() ? l->totalHeightForWidth(panelWidth_) : l->totalSizeHint().height();
+    setFixedSize(panelWidth_, height);
+}
+
 void GuessTheMoveOverlay::place() {
+    if (placer_) {
+        placer_();
+        return;
+    }
     const QWidget* board = parentWidget();
     if (board == nullptr) return;
     move((board->width() - width()) / 2, kTop);

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 #include "application/guess_state.h"
 #include "application/state_container.h"
@@ -28,14 +29,18 @@ class GuessTheMoveButton final : public ControlButton {
     void refresh(const GuessState& state);
 };
 
-// Over the board, centred, 8 pixels below its top edge; hidden while the trainer is off. It is
-// a child of the board and follows it.
+// By default over its parent, centred, 8 pixels below its top edge; hidden while the trainer is
+// off. A page that places it itself (beside the board, so that it hides no square) sets a
+// placer, which is called whenever the panel's size or presence changes.
 class GuessTheMoveOverlay final : public QWidget {
   public:
     enum class Content { none, analysing, prompt, result };
 
     GuessTheMoveOverlay(StateContainer& container, QWidget* board);
     Content content() const { return content_; }
+    void setPlacer(std::function<void()> placer) { placer_ = std::move(placer); }
+    // A panel of this width, its text wrapped to it (0: as wide as its content).
+    void setPanelWidth(int width);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -45,10 +50,13 @@ class GuessTheMoveOverlay final : public QWidget {
   private:
     void refresh(const GuessState& state);
     void place();
+    void fit();
 
     StateContainer& container_;
     Content content_ = Content::none;
     QPointer<QWidget> body_;
+    std::function<void()> placer_;
+    int panelWidth_ = 0;
 };
 
 }  // namespace corvina

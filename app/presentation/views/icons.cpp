@@ -69,7 +69,7 @@ constexpr std::array kGlyphs{
     Glyph{Icon::menuBook, "menu_book", 0xea19},
     Glyph{Icon::flag, "flag", 0xe153},
     Glyph{Icon::handshake, "handshake", 0xebcb},
-    Glyph{Icon::swapVert, "swap_vert", 0xe8d5},
+    Glyph{Icon::rotate, "cached", 0xe86a},
     Glyph{Icon::style, "style", 0xe41d},
     Glyph{Icon::dashboard, "dashboard", 0xe871},
     Glyph{Icon::importExport, "import_export", 0xe0c3},

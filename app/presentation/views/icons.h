@@ -46,7 +46,7 @@ enum class Icon {
     menuBook,
     flag,
     handshake,
-    swapVert,
+    rotate,
     style,
     dashboard,
     importExport,

@@ -288,7 +288,9 @@ int MoveListPanel::rowCount() const {
 }
 
 QString MoveListPanel::headerCount() const {
-    return QString::number(game().moves().size()) + QStringLiteral(" moves");
+    const std::size_t moves = game().moves().size();
+    return QString::number(moves) +
+           (moves == 1 ? QStringLiteral(" move") : QStringLiteral(" moves"));
 }
 
 QRect MoveListPanel::bodyRect() const {

@@ -50,6 +50,23 @@ void OpeningListModel::setGroups(const std::vector<EcoOpeningGroup>* groups,
     endResetModel();
 }
 
+void OpeningListModel::setSearch(const std::string& search) {
+    search_ = QString::fromStdString(search).toLower();
+}
+
+QString OpeningListModel::groupTitle(int index) const {
+    const EcoOpeningGroup& g = group(index);
+    const QString name = QString::fromStdString(g.name);
+    if (search_.isEmpty() || name.toLower().contains(search_) ||
+        QString::fromStdString(g.eco).toLower().contains(search_))
+        return name;
+    for (const EcoOpening& line : g.openings) {
+        const QString full = QString::fromStdString(line.name);
+        if (full.toLower().contains(search_)) return full;
+    }
+    return name;
+}
+
 void OpeningListModel::setShown(std::vector<int> shown) {
     beginResetModel();
     shown_ = std::move(shown);
@@ -124,7 +141,7 @@ QVariant OpeningListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount() || role != Qt::DisplayRole) return {};
     const Row row = rowAt(index.row());
     const EcoOpeningGroup& g = group(row.group);
-    if (row.line < 0) return qt(g.eco + ' ' + g.name);
+    if (row.line < 0) return qt(g.eco) + QLatin1Char(' ') + groupTitle(row.group);
     const EcoOpening& line = g.openings[static_cast<std::size_t>(row.line)];
     const std::string variation = line.variationName();
     return qt(variation.empty() ? line.mainName() : variation);
@@ -200,7 +217,8 @@ void OpeningTileDelegate::paintGroup(QPainter& p, const QRect& r, bool hovered,
     p.setPen(marked ? QColor(Qt::white) : QColor(0xE0, 0xE0, 0xE0));
     const QRectF nameBox(badge.right() + 12, tile.top(), right - badge.right() - 12, tile.height());
     p.drawText(nameBox, Qt::AlignVCenter | Qt::AlignLeft,
-               QFontMetricsF(nameFont).elidedText(qt(g.name), Qt::ElideRight, nameBox.width()));
+               QFontMetricsF(nameFont).elidedText(model_.groupTitle(row.group), Qt::ElideRight,
+                                                  nameBox.width()));
 }
 
 void OpeningTileDelegate::paintLine(QPainter& p, const QRect& r, bool hovered,

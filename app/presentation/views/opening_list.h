@@ -4,8 +4,10 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QString>
 #include <QStyledItemDelegate>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "domain/entities/eco_opening.h"
@@ -26,6 +28,11 @@ class OpeningListModel final : public QAbstractListModel {
     // `groups` is owned by the caller and outlives its use here.
     void setGroups(const std::vector<EcoOpeningGroup>* groups, std::vector<int> shown);
     void setShown(std::vector<int> shown);
+    // The search the shown groups match; it decides the titles of groups found by a line.
+    void setSearch(const std::string& search);
+    // The group's name, or, when the search matched one of its lines and not the group, that
+    // line's full name ("Sicilian Defense: Najdorf Variation" for "najdorf").
+    QString groupTitle(int group) const;
     void setExpanded(std::optional<int> group);
     void setSelection(std::optional<Selection> selection);
 
@@ -51,6 +58,7 @@ class OpeningListModel final : public QAbstractListModel {
 
     const std::vector<EcoOpeningGroup>* groups_ = nullptr;
     std::vector<int> shown_;
+    QString search_;  // lower case
     std::vector<Row> rows_;
     std::optional<int> expanded_;
     std::optional<Selection> selection_;

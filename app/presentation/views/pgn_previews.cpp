@@ -1,7 +1,9 @@
 #include "presentation/views/pgn_previews.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "presentation/theme/app_theme.h"
 #include "presentation/views/dialog_widgets.h"
@@ -11,10 +13,14 @@
 namespace corvina {
 namespace {
 
+// Wide enough for the 80 columns a PGN is written in, so that its lines are shown as written.
 class PreviewCard final : public DialogCard {
   public:
     using DialogCard::DialogCard;
-    QSize sizeHint() const override { return {560, 560}; }
+    QSize sizeHint() const override {
+        const int columns = QFontMetrics(monospaceFont(12)).horizontalAdvance(QString(81, 'M'));
+        return {std::max(560, columns + 2 * 22 + 2 * 8 + 16), 560};
+    }
 };
 
 }  // namespace

@@ -170,6 +170,12 @@ SetupCard makeSetupCard(int width) {
 ModalOverlay* DifficultySelector::show(QWidget* anchor, DifficultyLevel current,
                                        TimeControl currentTime,
                                        std::function<void(std::optional<GameSetupResult>)> answer) {
+    return show(anchor, current, currentTime, QStringLiteral("New Game"), std::move(answer));
+}
+
+ModalOverlay* DifficultySelector::show(QWidget* anchor, DifficultyLevel current,
+                                       TimeControl currentTime, const QString& title,
+                                       std::function<void(std::optional<GameSetupResult>)> answer) {
     auto* overlay = new ModalOverlay(anchor, /*dismissible=*/true);
     overlay->setObjectName(QStringLiteral("GameSetupDialog"));
     auto choices = std::make_shared<SetupChoices>();
@@ -181,7 +187,10 @@ ModalOverlay* DifficultySelector::show(QWidget* anchor, DifficultyLevel current,
     };
     overlay->setOnDismissed([deliver] { deliver(std::nullopt); });
     SetupCard parts = makeSetupCard(460);
-    parts.body->addWidget(new TitleRow(Icon::gamepad, QStringLiteral("New Game"), parts.card));
+    auto* titleRow = new TitleRow(Icon::gamepad, title, parts.card);
+    titleRow->setObjectName(QStringLiteral("SetupTitle"));
+    titleRow->setAccessibleName(title);
+    parts.body->addWidget(titleRow);
     auto* body = new SetupBody(*choices, false, parts.card);
     parts.body->addWidget(body);
     auto* cancel = new TextButton(QStringLiteral("Cancel"), std::nullopt, Qt::white, parts.card);

@@ -3,6 +3,7 @@
 // anything itself.
 #pragma once
 
+#include <QString>
 #include <functional>
 #include <optional>
 
@@ -30,6 +31,10 @@ class DifficultySelector {
   public:
     // The new game dialog: "Play" answers the choice, cancelling or a click outside answers none.
     static ModalOverlay* show(QWidget* anchor, DifficultyLevel current, TimeControl currentTime,
+                              std::function<void(std::optional<GameSetupResult>)> answer);
+    // The same under its own title ("New Game as Black", "Engine Strength").
+    static ModalOverlay* show(QWidget* anchor, DifficultyLevel current, TimeControl currentTime,
+                              const QString& title,
                               std::function<void(std::optional<GameSetupResult>)> answer);
 };
 

@@ -108,8 +108,9 @@ PlayEngineWithDifficultyButton::PlayEngineWithDifficultyButton(StateContainer& c
     refresh();
 }
 
+// One width in and out of a game: the buttons after it keep their places.
 QSize PlayEngineWithDifficultyButton::sizeHint() const {
-    return {playing_ ? kSize + 22 : kSize, kSize};
+    return {kSize + 22, kSize};
 }
 
 void PlayEngineWithDifficultyButton::refresh() {
@@ -121,11 +122,12 @@ void PlayEngineWithDifficultyButton::refresh() {
                        : QStringLiteral("Play vs Engine"));
     setIcon(playing ? Icon::gamepad : Icon::robot);
     setActive(playing);
-    if (playing != playing_) {
-        playing_ = playing;
-        setFixedWidth(sizeHint().width());
-        updateGeometry();
+    if (playing) {
+        lastDifficulty_ = play.difficulty;
+        lastTimeControl_ = play.timeControl;
     }
+    playing_ = playing;
+    setFixedWidth(sizeHint().width());
     update();
 }
 
@@ -172,8 +174,13 @@ void PlayEngineWithDifficultyButton::choose(const QString& value) {
     const bool asWhite = value == QLatin1String("white");
     const bool settings = value == QLatin1String("settings");
     if (!asWhite && !settings && value != QLatin1String("black")) return;
+    const bool playing = play.isPlaying();
+    const QString title = settings  ? QStringLiteral("Engine Strength")
+                          : asWhite ? QStringLiteral("New Game as White")
+                                    : QStringLiteral("New Game as Black");
     DifficultySelector::show(
-        this, play.difficulty, play.timeControl,
+        this, playing ? play.difficulty : lastDifficulty_,
+        playing ? play.timeControl : lastTimeControl_, title,
         [container, asWhite, settings](std::optional<GameSetupResult> result) {
             if (!result) return;
             if (settings) {
@@ -188,7 +195,9 @@ void PlayEngineWithDifficultyButton::choose(const QString& value) {
 
 void PlayEngineWithDifficultyButton::paintContent(QPainter& p, const QColor& iconColor) {
     const double offset = (kSize - kIconSize) / 2.0;
-    drawIcon(p, icon(), QRectF(offset, offset, kIconSize, kIconSize), iconColor);
+    // Alone, the robot sits in the middle of the wider button.
+    const double left = playing_ ? offset : (width() - kIconSize) / 2.0;
+    drawIcon(p, icon(), QRectF(left, offset, kIconSize, kIconSize), iconColor);
     if (!playing_) return;
     const DifficultyInfo& strength = info(container_.read(cells::enginePlay).difficulty);
     drawIcon(p, iconNamed(strength.icon), QRectF(kSize - 4, (kSize - 18) / 2.0, 18, 18), iconColor);

@@ -7,6 +7,8 @@
 #include <QString>
 
 #include "application/state_container.h"
+#include "domain/values/difficulty.h"
+#include "domain/values/time_control.h"
 #include "presentation/views/control_button.h"
 
 namespace corvina {
@@ -37,6 +39,10 @@ class PlayEngineWithDifficultyButton final : public ControlButton {
     StateContainer& container_;
     QMenu* menu_;
     bool playing_ = false;
+    // The strength and time control of the last game against the engine, offered again for the
+    // next one once it has stopped.
+    DifficultyLevel lastDifficulty_ = DifficultyLevel::maestro;
+    TimeControl lastTimeControl_{10, 5};
 };
 
 class PieceSetMenu final : public ControlButton {

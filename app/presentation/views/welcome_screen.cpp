@@ -1,7 +1,9 @@
 #include "presentation/views/welcome_screen.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -16,6 +18,7 @@
 #include "application/game_session.h"
 #include "application/game_state_notifier.h"
 #include "presentation/theme/app_theme.h"
+#include "presentation/views/keyboard_shortcuts_dialog.h"
 #include "presentation/views/mini_board.h"
 #include "presentation/views/modal_overlay.h"
 #include "presentation/views/setup_dialogs.h"
@@ -150,6 +153,17 @@ WelcomeScreen::WelcomeScreen(StateContainer& container, WindowControl& window, Q
       window_(window),
       titleBar_(new TitleBar(window, this)),
       content_(new Content) {
+    // The hint at the bottom promises "?" here too: it opens the same help as on the game page.
+    auto* help = new QAction(this);
+    help->setShortcuts(
+        {QKeySequence(Qt::Key_Question), QKeySequence(Qt::SHIFT | Qt::Key_Question)});
+    help->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    help->setAutoRepeat(false);
+    connect(help, &QAction::triggered, this, [this] {
+        if (!ModalOverlay::isOpenIn(this)) KeyboardShortcutsDialog::show(this);
+    });
+    addAction(help);
+    setFocusPolicy(Qt::StrongFocus);
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
