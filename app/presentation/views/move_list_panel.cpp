@@ -263,7 +263,13 @@ void MoveListPanel::focusInEvent(QFocusEvent* event) {
     const int count = static_cast<int>(game().moves().size());
     // On the move shown, or the last one before the first move is shown.
     const int current = game().currentIndex();
-    if (count > 0) moveRingTo(current >= 0 ? std::min(current, count - 1) : count - 1);
+    if (count == 0) return;
+    moveRingTo(current >= 0 ? std::min(current, count - 1) : count - 1);
+    // Qt tells the reader of the list itself after this; the move comes after that, so it is
+    // what the reader says last.
+    QTimer::singleShot(0, this, [this] {
+        if (hasFocus() && ring_ >= 0) accessibility::moveFocused(*this, ring_);
+    });
 }
 
 void MoveListPanel::focusOutEvent(QFocusEvent* event) {
