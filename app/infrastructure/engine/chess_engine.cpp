@@ -22,6 +22,9 @@ template <class... Ts>
 struct Overloaded : Ts... {
     using Ts::operator()...;
 };
+// Spelt out for compilers without class template argument deduction for aggregates.
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
 
 // A caller's callback wrapped so that it runs exactly once, from the event loop; dropped
 // unanswered (an abandoned request, the engine destroyed), it answers `fallback`.
@@ -233,19 +236,7 @@ void ChessEngine::dispose() {
     send("stop");
     send("quit");
     retireProcess();
-    std::visit(Overloaded{
-                   [](Starting& s) {
-                       for (auto& waiter : s.waiters) waiter(false);
-                   },
-                   [](Searching& s) {
-                       if (s.done) s.done(nullptr);
-                   },
-                   [](Settling& s) {
-                       if (s.then) s.then(false);
-                   },
-                   [](auto&) {},
-               },
-               was);
+    answerWaiting(was, false);
     answerQueue();
 }
 
@@ -646,20 +637,8 @@ void ChessEngine::fail(std::string_view why) {
     State was = std::exchange(state_, Stopped{});
     retireProcess();
     const bool wasStarting = std::holds_alternative<Starting>(was);
-    std::visit(Overloaded{
-                   [](Starting& s) {
-                       for (auto& waiter : s.waiters) waiter(false);
-                   },
-                   [](Searching& s) {
-                       if (s.done) s.done(nullptr);
-                   },
-                   // A new game or a book that was already sent holds for the next process too.
-                   [](Settling& s) {
-                       if (s.then) s.then(true);
-                   },
-                   [](auto&) {},
-               },
-               was);
+    // A new game or a book that was already sent holds for the next process too.
+    answerWaiting(was, true);
     if (wasStarting || std::exchange(carriedOver_, false)) {
         answerQueue();
     } else if (!queue_.empty()) {
@@ -667,6 +646,24 @@ void ChessEngine::fail(std::string_view why) {
         carriedOver_ = true;
         start();
     }
+}
+
+// Whoever waited on what the dialogue was doing when it ended: the callers of a start (never
+// started), a search (no result) and a settling (`settled`).
+void ChessEngine::answerWaiting(State& was, bool settled) {
+    std::visit(Overloaded{
+                   [](Starting& s) {
+                       for (auto& waiter : s.waiters) waiter(false);
+                   },
+                   [](Searching& s) {
+                       if (s.done) s.done(nullptr);
+                   },
+                   [settled](Settling& s) {
+                       if (s.then) s.then(settled);
+                   },
+                   [](auto&) {},
+               },
+               was);
 }
 
 void ChessEngine::answerQueue() {

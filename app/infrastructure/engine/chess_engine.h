@@ -201,6 +201,7 @@ class ChessEngine final : public EngineClient {
     void onReadyok();
     void fail(std::string_view why);
     void cancelWaitingSearches();
+    void answerWaiting(State& was, bool settled);
     void answerQueue();
 
     // Reading.
