@@ -10,6 +10,7 @@
 #include "infrastructure/services/asset_loader.h"
 #include "infrastructure/services/eco_service.h"
 #include "infrastructure/services/eco_volume_loader.h"
+#include "infrastructure/services/game_index.h"
 #include "infrastructure/services/persistence_service.h"
 #include "infrastructure/services/sound_service.h"
 #include "infrastructure/time/qt_clock.h"
@@ -31,6 +32,8 @@ void provideServices(StateContainer& container) {
         cells::persistence,
         std::shared_ptr<Persistence>(
             std::make_shared<PersistenceServiceAdapter>(PersistenceService::openDefault())));
+
+    container.overrideValue(cells::collectionIndex, GameIndex::defaultPath());
 
     // The sound service's Qt objects go with the container, before the application object.
     auto sound = SoundService::createDefault();

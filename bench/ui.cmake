@@ -3,7 +3,7 @@ if(CORVINA_BUILD_GUI)
   # The main every widget benchmark shares.
   add_library(corvina_ui_bench_main STATIC ui_bench_main.cpp)
   target_link_libraries(corvina_ui_bench_main PUBLIC corvina_presentation benchmark::benchmark)
-  target_compile_definitions(corvina_ui_bench_main PRIVATE CORVINA_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
+  target_compile_definitions(corvina_ui_bench_main PUBLIC CORVINA_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
 
   add_executable(bench_ui_board ui_board_bench.cpp)
   target_include_directories(bench_ui_board PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -1,11 +1,9 @@
-// The widget benchmarks' main: an offscreen application whose pieces come from the assets
-// beside the programs, then Google Benchmark's runner.
+// The widget benchmarks' main: an offscreen application, then Google Benchmark's runner. A
+// benchmark that draws pieces points its container's renderer at the assets beside the programs.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <cstdio>
-
-#include "presentation/views/piece_renderer.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -15,12 +13,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%d %s\n", static_cast<int>(type), qPrintable(text));
     });
     QApplication app(argc, argv);
-    corvina::PieceRenderer::setSharedRoot(QStringLiteral(CORVINA_BIN_DIR));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    // The cached images need the application, so they go before it.
-    corvina::PieceRenderer::releaseShared();
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include "application/fakes.h"
+#include "bench_pieces.h"
 #include "infrastructure/services/asset_loader.h"
 #include "presentation/views/chess_board.h"
 
@@ -31,6 +32,7 @@ void release(corvina::ChessBoard& board, QPoint at, QEvent::Type type) {
 void BoardRepaint(benchmark::State& state) {
     const int ratio = static_cast<int>(state.range(0));
     corvina::testing::Harness h;
+    corvina::bench::drawPiecesFromAssets(h);
     corvina::ChessBoard board(h.c(), 580);
     // A middlegame with a last move, a selection with its targets, and a check.
     h.game().loadFen("r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
@@ -46,6 +48,7 @@ BENCHMARK(BoardRepaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void MoveReleaseToRepaint(benchmark::State& state) {
     corvina::testing::Harness h;
+    corvina::bench::drawPiecesFromAssets(h);
     corvina::ChessBoard board(h.c(), 580);
     QImage image = target(1);
     board.render(&image);

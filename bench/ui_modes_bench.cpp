@@ -10,6 +10,7 @@
 #include "application/cells.h"
 #include "application/comparison_notifier.h"
 #include "application/fakes.h"
+#include "bench_pieces.h"
 #include "infrastructure/window/qt_screen_info.h"
 #include "infrastructure/window/qt_window_control.h"
 #include "presentation/views/compare_view.h"
@@ -29,6 +30,7 @@ void mouse(QWidget* widget, QPointF at, QEvent::Type type) {
 // Four side boards in a 1200 x 764 view, a middlegame on each.
 struct FourBoards {
     corvina::testing::Harness h;
+    bool pieces = (corvina::bench::drawPiecesFromAssets(h), true);  // before the view draws
     corvina::MultiBoardCompareView view{h.c()};
     QImage image{1200, 764, QImage::Format_ARGB32_Premultiplied};
 

@@ -4,6 +4,7 @@
 // count (the timeline and the move list paint their rows).
 #include <benchmark/benchmark.h>
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -175,9 +176,17 @@ void StepThroughLongGame(benchmark::State& state) {
     h.clock->runPending();
     QCoreApplication::processEvents();
     QImage image = target(page.size(), 1);
+    // The keys' actions on the page, as a key press reaches them.
+    const auto action = [&page](int key) -> QAction* {
+        for (QAction* a : page.findChildren<QAction*>())
+            if (a->shortcuts().contains(QKeySequence(key))) return a;
+        return nullptr;
+    };
+    QAction* const left = action(Qt::Key_Left);
+    QAction* const right = action(Qt::Key_Right);
     bool back = true;
     for (auto _ : state) {
-        page.handleKey(back ? Qt::Key_Left : Qt::Key_Right, {}, false);
+        (back ? left : right)->trigger();
         h.clock->runPending();
         QCoreApplication::processEvents();
         page.render(&image);

@@ -17,6 +17,7 @@ PACKAGES=(
   qt6-base-dev           # Qt Core, Gui, Widgets, Test
   qt6-svg-dev            # SVG piece images
   qt6-multimedia-dev     # sound effects
+  libsqlite3-dev         # the lasting index of PGN collections (searched, sorted, opening tree)
   libgl-dev              # Qt6Gui's CMake package wants OpenGL headers
   libgtest-dev           # unit tests
   libgmock-dev           # mocks in unit tests

@@ -2,6 +2,7 @@
 // first use; the service cells hold what the composition root (or a test) put in.
 #pragma once
 
+#include <QString>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -40,6 +41,9 @@ inline const StateKey<bool> glassMode{"glassMode", [](StateContainer&) { return 
 inline const StateKey<double> windowOpacity{"windowOpacity", [](StateContainer&) { return 1.0; }};
 inline const StateKey<bool> bookLoaded{"bookLoaded", [](StateContainer&) { return false; }};
 inline const StateKey<bool> showWelcome{"showWelcome", [](StateContainer&) { return true; }};
+// The database that indexes the PGN files opened; empty: files are listed afresh each time.
+inline const StateKey<QString> collectionIndex{"collectionIndex",
+                                               [](StateContainer&) { return QString(); }};
 
 inline const StateKey<std::shared_ptr<Clock>> clock{
     "clock", [](StateContainer& c) { return provided<Clock>(c, "clock"); }};

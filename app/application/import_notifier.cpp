@@ -1,5 +1,6 @@
 #include "application/import_notifier.h"
 
+#include <QLocale>
 #include <new>
 
 #include "application/cells.h"
@@ -175,7 +176,7 @@ void ImportNotifier::onTypedListed(PgnListing listing) {
         }
     } else {
         const auto count = listing.games.size();
-        next.games = std::move(listing.games);
+        setGames(next, std::move(listing.games));
         setStatus(next, QStringLiteral("Found %1 games - select one to load").arg(count), true);
     }
     publish(std::move(next));
@@ -200,14 +201,14 @@ void ImportNotifier::onPastedListed(const QString& text, PgnListing listing) {
     if (listing.games.size() < 2) {
         // Into the field whatever its size: it is the only place the text can be loaded from.
         next.pgnField = {text, ++fieldRevision_};
-        next.games.reset();
+        setGames(next, std::nullopt);
         setStatus(next, QStringLiteral("Pasted from clipboard"), true);
     } else {
         // A text too large for the field leaves the field as it was, and says so.
         const bool shown = static_cast<std::size_t>(text.size()) <= kEditorLimit;
         if (shown) next.pgnField = {text, ++fieldRevision_};
         const auto count = listing.games.size();
-        next.games = std::move(listing.games);
+        setGames(next, std::move(listing.games));
         setStatus(
             next,
             QStringLiteral("Found %1 games").arg(count) + (shown ? QString() : kTooLargeToShow),
@@ -227,12 +228,13 @@ void ImportNotifier::openPgnFile() {
 void ImportNotifier::openPgnPath(const QString& path) {
     if (session_ == 0) return;
     // Reading and listing run on a worker; the dialog shows progress and can cancel.
-    startListing(PgnListingJob::File{path}, kEditorLimit,
+    startListing(PgnListingJob::File{path, container_.read(cells::collectionIndex)}, kEditorLimit,
                  [this](PgnListing listing) { onFileListed(std::move(listing)); });
 }
 
 void ImportNotifier::onFileListed(PgnListing listing) {
     ImportState next = state();
+    next.fromIndex = listing.fromIndex;
     if (!listing.error.isEmpty()) {
         setStatus(next, QStringLiteral("Error reading file: ") + listing.error, false);
     } else if (listing.games.size() < 2 && isBlank(listing.text)) {
@@ -265,7 +267,7 @@ void ImportNotifier::onFileListed(PgnListing listing) {
         const bool shown = !listing.text.empty();
         if (shown) next.pgnField = {qt(listing.text), ++fieldRevision_};
         const auto count = listing.games.size();
-        next.games = std::move(listing.games);
+        setGames(next, std::move(listing.games));
         setStatus(next,
                   QStringLiteral("Found %1 games in file").arg(count) +
                       (shown ? QString() : kTooLargeToShow),
@@ -321,10 +323,11 @@ void ImportNotifier::updateProgress() {
 void ImportNotifier::loadGameFromList(int index) {
     if (session_ == 0) return;
     ImportState next = state();
-    if (!next.games || index < 0 || index >= static_cast<int>(next.games->size())) return;
-    const GameList games = *next.games;
+    if (!next.games || index < 0) return;
+    const GameList games = next.shownGames;
+    if (index >= static_cast<int>(games.size())) return;
     const PgnGameInfo game = games[static_cast<std::size_t>(index)];
-    container_.get(cells::multiGame).loadCollection(games, game.index);
+    container_.get(cells::multiGame).loadCollection(games, index);
     setStatus(next,
               qt("Loaded: " + game.white + " vs " + game.black + " (Use Next/Prev to navigate)"),
               true);
@@ -332,10 +335,53 @@ void ImportNotifier::loadGameFromList(int index) {
     publish(std::move(next));
 }
 
+QString ImportState::countText() const {
+    const QLocale locale(QLocale::English);
+    const qsizetype all = games ? static_cast<qsizetype>(games->size()) : 0;
+    return locale.toString(static_cast<qlonglong>(shownGames.size())) + QStringLiteral(" of ") +
+           locale.toString(static_cast<qlonglong>(all)) + QStringLiteral(" games");
+}
+
+void ImportNotifier::setGames(ImportState& next, std::optional<GameList> games) {
+    next.games = std::move(games);
+    next.search.clear();
+    next.sortColumn = GameColumn::number;
+    next.sortAscending = true;
+    next.shownGames = next.games ? *next.games : GameList();
+}
+
+void ImportNotifier::selectShown(ImportState& next) {
+    if (!next.games) return;
+    const GameQuery query = GameQuery::parse(next.search.toStdString());
+    if (query.empty() && next.sortColumn == GameColumn::number && next.sortAscending) {
+        next.shownGames = *next.games;
+        return;
+    }
+    next.shownGames = GameList(
+        *next.games, selectGames(next.games->all(), query, next.sortColumn, next.sortAscending));
+}
+
+void ImportNotifier::searchGames(const QString& typed) {
+    if (session_ == 0 || !state().games || typed == state().search) return;
+    ImportState next = state();
+    next.search = typed;
+    selectShown(next);
+    publish(std::move(next));
+}
+
+void ImportNotifier::sortGames(GameColumn column, bool ascending) {
+    if (session_ == 0 || !state().games) return;
+    ImportState next = state();
+    next.sortColumn = column;
+    next.sortAscending = ascending;
+    selectShown(next);
+    publish(std::move(next));
+}
+
 void ImportNotifier::backToImport() {
     if (session_ == 0) return;
     ImportState next = state();
-    next.games.reset();
+    setGames(next, std::nullopt);
     publish(std::move(next));
 }
 

@@ -19,6 +19,7 @@
 #include "application/multi_game_notifier.h"
 #include "application/pgn_listing_job.h"
 #include "application/state_container.h"
+#include "domain/pgn/game_query.h"
 #include "infrastructure/services/famous_games.h"
 #include "infrastructure/time/clock.h"
 
@@ -62,12 +63,20 @@ struct ImportState {
     std::optional<ImportStatus> status;
     // The games of a text of several games; a list of more than one is shown for choosing.
     std::optional<GameList> games;
+    // What the list shows of them: the games the search finds, in the order sorted.
+    GameList shownGames;
+    QString search;
+    GameColumn sortColumn = GameColumn::number;
+    bool sortAscending = true;
+    bool fromIndex = false;  // the file's games came from the index
     std::optional<ListingProgress> listing;
     FieldText pgnField;
     FieldText fenField;
     bool finished = false;  // a load has succeeded: the dialog closes
 
     bool showsGameList() const { return games && games->size() > 1; }
+    // "12,408 of 1,128,675 games".
+    QString countText() const;
 };
 
 class ImportNotifier : public Notifier<ImportState> {
@@ -104,8 +113,12 @@ class ImportNotifier : public Notifier<ImportState> {
     void openPgnFile();
     void openPgnPath(const QString& path);
     void cancelListing();
-    // Index in the games listed.
+    // Index in the games shown. The collection loaded is the games shown, so that the
+    // navigator steps through what the search found, in its order.
     void loadGameFromList(int index);
+    // Results as the user types (see GameQuery for what is understood).
+    void searchGames(const QString& typed);
+    void sortGames(GameColumn column, bool ascending);
     void backToImport();
 
     void loadFen(const QString& typed);
@@ -124,6 +137,8 @@ class ImportNotifier : public Notifier<ImportState> {
     // too, but the dialog stays open and says where the reading stopped.
     Loaded loadGameText(const std::string& text, ImportState& next);
     void setStatus(ImportState& next, const QString& text, bool success);
+    static void setGames(ImportState& next, std::optional<GameList> games);
+    static void selectShown(ImportState& next);
     void finish(ImportState& next);
     void startListing(PgnListingJob::Source source, std::size_t keepTextUpTo,
                       PgnListingJob::Done done);

@@ -13,26 +13,36 @@
 namespace corvina {
 
 // The games of a collection, shared between states: a step to another game copies a pointer,
-// not a list that may hold a hundred thousand games.
+// not a list that may hold a hundred thousand games. A list may be a selection of another one
+// (the games found by a search, in the order sorted): then it shares the other's games and
+// holds only their indices.
 class GameList {
   public:
     GameList() = default;
     // Implicit: a list of games is a collection.
     GameList(std::vector<PgnGameInfo> games)  // NOLINT(google-explicit-constructor)
         : games_(std::make_shared<const std::vector<PgnGameInfo>>(std::move(games))) {}
+    // The games of `from` (all of them, whatever it selects) at these indices.
+    GameList(const GameList& from, std::vector<int> rows)
+        : games_(from.games_), rows_(std::make_shared<const std::vector<int>>(std::move(rows))) {}
 
-    std::size_t size() const { return games_ ? games_->size() : 0; }
+    std::size_t size() const { return rows_ ? rows_->size() : games_ ? games_->size() : 0; }
     bool empty() const { return size() == 0; }
-    const PgnGameInfo& operator[](std::size_t i) const { return (*games_)[i]; }
+    const PgnGameInfo& operator[](std::size_t i) const {
+        return (*games_)[rows_ ? static_cast<std::size_t>((*rows_)[i]) : i];
+    }
+    // Every game of the collection, also those a selection leaves out.
     const std::vector<PgnGameInfo>& all() const { return games_ ? *games_ : kNone; }
-    auto begin() const { return all().begin(); }
-    auto end() const { return all().end(); }
+    bool isSelection() const { return rows_ != nullptr; }
     // The same shared list, not merely equal games.
-    bool isSameListAs(const GameList& other) const { return games_ == other.games_; }
+    bool isSameListAs(const GameList& other) const {
+        return games_ == other.games_ && rows_ == other.rows_;
+    }
 
   private:
     static inline const std::vector<PgnGameInfo> kNone;
     std::shared_ptr<const std::vector<PgnGameInfo>> games_;
+    std::shared_ptr<const std::vector<int>> rows_;
 };
 
 struct MultiGameState {

@@ -6,17 +6,21 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 
 #include "application/multi_game_notifier.h"
+#include "infrastructure/services/game_index.h"
 
 namespace corvina {
 
 struct PgnListing {
-    QString error;     // empty when the file was read
-    std::string text;  // the file or the text as UTF-8 (see keepTextUpTo)
-    GameList games;    // listed only when the text holds more than one game
+    QString error;                   // empty when the file was read
+    std::string text;                // the file or the text as UTF-8 (see keepTextUpTo)
+    GameList games;                  // listed only when the text holds more than one game
+    bool fromIndex = false;          // the games came from the index, the file was not listed
+    std::optional<FileStamp> stamp;  // the file's, taken before it was read
 };
 
 class PgnListingJob {
@@ -25,7 +29,11 @@ class PgnListingJob {
     // Runs a task somewhere other than the UI thread; tests may run it in place.
     using Runner = std::function<void(std::function<void()>)>;
     struct File {
+        File(QString filePath, QString index = {})  // NOLINT(google-explicit-constructor)
+            : path(std::move(filePath)), indexPath(std::move(index)) {}
         QString path;
+        // The database that indexes files (GameIndex); empty: the file is listed afresh.
+        QString indexPath;
     };
     struct Text {
         QString text;  // shared with the caller, converted on the worker
@@ -62,6 +70,9 @@ class PgnListingJob {
     };
     static PgnListing run(const Source& source, Progress& progress,
                           std::size_t keepTextUpTo = std::string::npos);
+    // After run: a file listed afresh goes into the index (when one is named), so that it
+    // opens at once next time. Done after the list is handed over, not before.
+    static void remember(const Source& source, const PgnListing& listing);
 
   private:
     struct Delivery {

@@ -236,6 +236,42 @@ TEST_F(EngineAnalysisTest, EngineThatFailsIsAskedOnceMoreThenTheUserIsAsked) {
     EXPECT_FALSE(st().isEnabled);
 }
 
+// Continuous analysis whose engine dies after its lines were shown: the new process goes on
+// with the same position and lines; a second death is the user's to answer, and the retry
+// analyses the position shown then, continuously again.
+TEST_F(EngineAnalysisTest, AnEngineThatDiesDuringContinuousAnalysis) {
+    analysis().setLineCount(2);
+    analysis().toggleAnalysis();
+    h.engine->report({{.index = 1, .score = 30, .depth = 14, .pv = {"e2e4"}},
+                      {.index = 2, .score = 25, .depth = 14, .pv = {"d2d4"}}});
+    h.engine->fail();
+    ASSERT_EQ(h.engine->requests.size(), 2u);  // the first process, then the new one
+    EXPECT_TRUE(h.engine->last().continuous);
+    EXPECT_EQ(h.engine->last().options.lines, 2);
+    EXPECT_EQ(h.engine->last().fen, h.board().fen());
+    EXPECT_TRUE(st().isComputing);
+    EXPECT_FALSE(st().engineFailed);
+    h.engine->report({{.index = 1, .score = 28, .depth = 3, .pv = {"e2e4"}}});
+    EXPECT_EQ(st().lines.size(), 1u);
+
+    h.engine->fail();
+    EXPECT_TRUE(st().engineFailed);
+    EXPECT_FALSE(st().isComputing);
+    EXPECT_EQ(h.engine->requests.size(), 2u);
+    // The user steps on meanwhile: nothing of the old position, nothing asked.
+    ASSERT_TRUE(h.userMove("e2e4"));
+    EXPECT_TRUE(st().lines.empty());
+    EXPECT_FALSE(st().result);
+    EXPECT_EQ(h.engine->requests.size(), 2u);
+    analysis().retryEngine();
+    ASSERT_EQ(h.engine->requests.size(), 3u);
+    EXPECT_TRUE(h.engine->last().continuous);
+    EXPECT_EQ(h.engine->last().fen, h.board().fen());
+    h.engine->report({{.index = 1, .score = -20, .depth = 9, .pv = {"e7e5"}}});
+    ASSERT_EQ(st().lines.size(), 1u);  // an engine sending fewer lines than asked
+    EXPECT_EQ(st().result->bestMove, "e7e5");
+}
+
 TEST_F(EngineAnalysisTest, MovesThatAreNotTheUsersWakeNothing) {
     analysis().toggleAnalysis();
     const auto asked = h.engine->requests.size();

@@ -138,6 +138,44 @@ TEST(ImportNotifier, SeveralGamesAreListedAndOneLoadsAsACollection) {
     EXPECT_EQ(s.plies(), 3u);
 }
 
+// The list searched and sorted as the user types; the game loaded from it loads with the games
+// shown, so the navigator steps through what was found, in its order.
+TEST(ImportNotifier, SearchAndSortChooseTheGamesShownAndTheCollection) {
+    ImportSession s;
+    const QString text = QString::fromUtf8(kThreeGames) +
+                         "\n[Event \"Four\"]\n[White \"Bob\"]\n[Black \"Ann\"]\n\n1. f4 *\n";
+    s.importer().loadPgn(text);
+    EXPECT_EQ(s.state().countText(), "4 of 4 games");
+    s.importer().searchGames("ann");
+    ASSERT_EQ(s.state().shownGames.size(), 2u);
+    EXPECT_EQ(s.state().countText(), "2 of 4 games");
+    s.importer().sortGames(GameColumn::white, false);  // Bob before Ann
+    EXPECT_EQ(s.state().shownGames[0].event, "Four");
+    s.importer().searchGames("nobody");
+    EXPECT_EQ(s.state().countText(), "0 of 4 games");
+    s.importer().loadGameFromList(0);  // nothing shown: nothing loads
+    EXPECT_FALSE(s.state().finished);
+    s.importer().searchGames("ann");
+
+    s.importer().loadGameFromList(0);
+    const MultiGameState multi = s.h.c().read(cells::multiGame);
+    ASSERT_EQ(multi.games.size(), 2u);
+    EXPECT_EQ(multi.currentIndex, 0);
+    EXPECT_EQ(multi.currentGame()->event, "Four");
+    // A game opens at its first move, its moves all there.
+    EXPECT_EQ(s.h.board().currentIndex(), -1);
+    EXPECT_EQ(s.plies(), 1u);
+    s.h.c().get(cells::multiGame).nextGame();
+    EXPECT_EQ(s.h.c().read(cells::multiGame).currentGame()->event, "One");
+    EXPECT_FALSE(s.h.c().read(cells::multiGame).hasNext());
+
+    // A list listed again starts unsearched.
+    s.importer().backToImport();
+    s.importer().loadPgn(text);
+    EXPECT_TRUE(s.state().search.isEmpty());
+    EXPECT_EQ(s.state().shownGames.size(), 4u);
+}
+
 // Up to the limit a text is listed at once; above it on the worker, with progress.
 TEST(ImportNotifier, TheSizeOfATextDecidesWhereItIsListed) {
     int count = 0;

@@ -151,6 +151,78 @@ TEST(PgnListingJob, CancelledOrDestroyedDeliversNothing) {
     EXPECT_EQ(delivered, 0);
 }
 
+// A file opened again comes from the index, the same games with the same texts; a file that
+// was changed, truncated or replaced is listed afresh and indexed again.
+TEST(PgnListingJob, AFileOpenedAgainComesFromTheIndexUntilItChanges) {
+    QTemporaryDir dir;
+    const QString index = dir.filePath("index.sqlite");
+    const auto open = [&](const QString& path) {
+        PgnListingJob::Progress progress;
+        const PgnListingJob::Source source = PgnListingJob::File{path, index};
+        PgnListing listing = PgnListingJob::run(source, progress);
+        PgnListingJob::remember(source, listing);
+        return listing;
+    };
+    const auto sameGames = [](const PgnListing& a, const PgnListing& b) {
+        return a.games.size() == b.games.size() &&
+               std::equal(a.games.all().begin(), a.games.all().end(), b.games.all().begin());
+    };
+    // Leading blank lines, CR LF, blanks before a tag: the cut texts still match.
+    const std::string text =
+        "\n\n[Event \"A\"]\r\n[Site \"S\"]\r\n\r\n1. e4 e5 1-0\r\n\r\n"
+        "  [Event \"B\"]\n[ECO \"C20\"]\n[Opening \"King's pawn\"]\n\n*\n"
+        "[Event \"C\"]\n\n1. d4 *\n\n\n";
+    const QString path = write(dir, text);
+    const PgnListing first = open(path);
+    ASSERT_EQ(first.games.size(), 3u);
+    EXPECT_FALSE(first.fromIndex);
+    EXPECT_EQ(first.games[0].site, "S");
+    EXPECT_EQ(first.games[1].opening, "King's pawn");
+    const PgnListing again = open(path);
+    EXPECT_TRUE(again.fromIndex);
+    EXPECT_TRUE(sameGames(again, first));
+    EXPECT_EQ(again.games[2].pgn, "[Event \"C\"]\n\n1. d4 *");
+
+    // A Latin-1 file is read as UTF-8, longer than the file: its offsets still hold.
+    const QString latin = dir.filePath("latin1.pgn");
+    {
+        QFile file(latin);
+        file.open(QIODevice::WriteOnly);
+        file.write(
+            "[Event \"A\"]\n[White \"G\xF6k\xE7"
+            "e\"]\n\n1. e4 *\n\n"
+            "[Event \"B\"]\n[White \"\xC9mile\"]\n\n1. d4 *\n");
+    }
+    const PgnListing latinFirst = open(latin);
+    const PgnListing latinAgain = open(latin);
+    EXPECT_TRUE(latinAgain.fromIndex);
+    EXPECT_TRUE(sameGames(latinAgain, latinFirst));
+    EXPECT_EQ(latinAgain.games[1].white, "\u00c9mile");
+
+    // Changed in place: the same size, other content.
+    std::string changed = text;
+    changed.replace(changed.find("d4"), 2, "c4");
+    write(dir, changed);
+    const PgnListing afterChange = open(path);
+    EXPECT_FALSE(afterChange.fromIndex);
+    EXPECT_EQ(afterChange.games[2].pgn, "[Event \"C\"]\n\n1. c4 *");
+    EXPECT_TRUE(open(path).fromIndex);
+
+    // Truncated to two games, then replaced by another file of four.
+    write(dir, changed.substr(0, changed.find("[Event \"C\"]")));
+    const PgnListing truncated = open(path);
+    EXPECT_FALSE(truncated.fromIndex);
+    EXPECT_EQ(truncated.games.size(), 2u);
+    QFile::remove(path);
+    write(dir, games(4));
+    const PgnListing replaced = open(path);
+    EXPECT_FALSE(replaced.fromIndex);
+    ASSERT_EQ(replaced.games.size(), 4u);
+    const PgnListing replacedAgain = open(path);
+    EXPECT_TRUE(replacedAgain.fromIndex);
+    EXPECT_TRUE(sameGames(replacedAgain, replaced));
+}
+
 #ifndef _WIN32
 // A named pipe: read when a writer comes; without one the worker waits, but Cancel ends it and
 // nothing is delivered. A worker held in open() could neither be cancelled nor let the program

@@ -608,6 +608,60 @@ TEST_F(Dialogue, AnalysisOfAnEngineWithoutMultiPvHasOneLine) {
     EXPECT_TRUE(script.allExpectationsMet());
 }
 
+// An info line without a score says nothing of a line's worth: it starts no line (a score of
+// 0.00 would be made up) and does not put a new variation under an old score.
+TEST_F(Dialogue, AnalysisLinesWithoutAScoreChangeNoLine) {
+    handshake({"option name MultiPV type spin default 1 min 1 max 4"});
+    script.expect("setoption name MultiPV value 2")
+        .expect("isready", {"readyok"})
+        .expect(kPositionAfterE4)
+        .expect("go infinite", {"info depth 6 multipv 1 score cp 15 pv e7e5 g1f3",
+                                "info depth 6 multipv 2 nodes 800 pv c7c5",
+                                "info depth 7 multipv 1 nodes 900 time 30 pv d7d5 e4d5",
+                                "info depth 7 currmove b8c6 currmovenumber 3"});
+    Reports reports;
+    Answers<EngineResultPtr> done;
+    client->analyze(kAfterE4, 2, reports.callback(), done.callback());
+    clock->advance(EngineClient::kProgressIntervalMs);
+    ASSERT_EQ(reports.values.size(), 1u);
+    const AnalysisSnapshot& snapshot = *reports.values[0];
+    ASSERT_EQ(snapshot.lines.size(), 1u);
+    EXPECT_EQ(snapshot.lines[0].score, -15);
+    EXPECT_EQ(snapshot.lines[0].depth, 6);
+    EXPECT_EQ(snapshot.lines[0].pv, (Lines{"e7e5", "g1f3"}));
+    EXPECT_EQ(snapshot.nodes, 900);  // the figures still count
+}
+
+// An analysis's end other than a stop: the engine ends it by itself (its last word is the
+// result), or dies during it (none, and the failure counted; nothing reported after).
+TEST_F(Dialogue, AnalysisEndedByTheEngineOrByItsDeath) {
+    handshake();
+    script.expect(kPositionStart)
+        .expect("go infinite", {"info depth 30 score cp 30 pv e2e4 e7e5", "bestmove e2e4"});
+    Reports reports;
+    Answers<EngineResultPtr> ended;
+    client->analyze(kStart, 1, reports.callback(), ended.callback());
+    clock->advance(EngineClient::kProgressIntervalMs);
+    ASSERT_TRUE(ended.only());
+    EXPECT_EQ(ended.only()->bestMove, "e2e4");
+    EXPECT_EQ(ended.only()->depth, 30);
+
+    script.expect(kPositionStart).expect("go infinite", {"info depth 4 score cp 20 pv e2e4"});
+    Reports more;
+    Answers<EngineResultPtr> lost;
+    client->analyze(kStart, 1, more.callback(), lost.callback());
+    clock->advance(EngineClient::kProgressIntervalMs);
+    ASSERT_EQ(more.values.size(), 1u);
+    script.print({"info depth 5 score cp 25 pv d2d4"});
+    script.crash();
+    clock->advance(1000);
+    ASSERT_TRUE(lost.arrived());
+    EXPECT_FALSE(lost.only());
+    EXPECT_EQ(more.values.size(), 1u);
+    EXPECT_EQ(client->failures(), 1u);
+    EXPECT_EQ(client->phase(), Phase::stopped);
+}
+
 // --- The trace --------------------------------------------------------------------------------
 
 TEST_F(Dialogue, TraceHoldsEveryLineInAndOutWithItsTime) {

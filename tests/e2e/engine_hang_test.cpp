@@ -262,6 +262,12 @@ TEST_F(EngineHang, TheUserIsAskedInAGameAndInAnalysisAndTheLogTellsOfIt) {
     // 1. e4: the engine is asked, hangs, is replaced, and the fresh one hangs too.
     dragOnScreen(squareCentre(4, 1), squareCentre(4, 3));
     pointerAside();
+    // A drag lost on a loaded machine is made again (once the move is on, another drag from e2
+    // plays nothing): the engine must have been asked before its hang is waited for.
+    for (int again = 0; again < 2 && !waitFor(15000, [&] { return goesSent() > 0; }); ++again) {
+        dragOnScreen(squareCentre(4, 1), squareCentre(4, 3));
+        pointerAside();
+    }
     ASSERT_TRUE(awaitNotice(EngineFailureNotice::kClockRuns, 0));
     expectTitle();
     EXPECT_EQ(engineRuns().size(), 2u) << "not started, then restarted once";

@@ -186,7 +186,8 @@ TEST_F(PgnDialogEndToEnd, OpenAFileStepThroughItAndCopyTheFen) {
     QGuiApplication::clipboard()->clear();
     // The FEN box's "Copy" stands at the right of its heading, under the status line's place.
     click(card().topLeft() + QPoint(563, 144 + corvina::StatusLine::kHeight + 10));
-    const auto expected = corvina::PgnService::loadFromPgn(kGames[3]).value().fen();
+    // A game from a collection opens at its first move.
+    const auto expected = corvina::PgnService::loadFromPgn(kGames[3]).value().goToStart().fen();
     const bool copied = waitFor(
         5000, [&] { return QGuiApplication::clipboard()->text().toStdString() == expected; });
     EXPECT_TRUE(copied) << QGuiApplication::clipboard()->text().toStdString();

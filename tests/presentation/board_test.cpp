@@ -297,5 +297,32 @@ TEST_F(BoardTest, AnalysisArrowsFollowTheLinesTheSwitchAndTheOrientation) {
     EXPECT_TRUE(board_->arrows().empty());
 }
 
+// The piece being dragged lies over the arrows: the e2 pawn held over e3, on the best line's
+// arrow, shows its own white body there.
+TEST_F(BoardTest, ArrowsNeverHideTheDraggedPiece) {
+    h_.c().replace(cells::pieceRenderer,
+                   std::make_shared<PieceRenderer>(QStringLiteral(CORVINA_SOURCE_DIR)));
+    window_.show();
+    h_.c().get(cells::engineAnalysis).toggleAnalysis();
+    h_.engine->report({{.index = 1, .score = 30, .depth = 10, .pv = {"e2e4"}}});
+    settle(h_);
+    ASSERT_FALSE(board_->arrows().empty());
+    const QPoint e3 = board_->squareCentre(sq("e3"));
+    const QColor under = board_->grab().toImage().pixelColor(e3);
+    ASSERT_GT(under.red(), under.green() + 40);  // the arrow's tint, with nothing over it
+    const QPoint start = board_->squareCentre(sq("e2"));
+    QTest::mousePress(board_, Qt::LeftButton, {}, start);
+    QTest::mouseMove(board_, (start + e3) / 2);
+    QTest::mouseMove(board_, e3);
+    ASSERT_NE(board_->dragOverlay(), nullptr);
+    // The pawn's body a little below its centre, in the window's picture of it all.
+    const QPoint body = board_->mapTo(&window_, e3 + QPoint(0, s() / 5));
+    const QColor held = window_.grab(QRect(body, QSize(1, 1))).toImage().pixelColor(0, 0);
+    QTest::mouseRelease(board_, Qt::LeftButton, {}, e3);
+    settle(h_);
+    EXPECT_GT(held.green(), 200);
+    EXPECT_LT(std::abs(held.red() - held.green()), 30) << qPrintable(held.name());
+}
+
 }  // namespace
 }  // namespace corvina::testing

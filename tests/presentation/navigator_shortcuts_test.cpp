@@ -12,6 +12,7 @@
 #include "presentation/views/dialog_widgets.h"
 #include "presentation/views/game_navigator_bar.h"
 #include "presentation/views/keyboard_shortcuts_dialog.h"
+#include "presentation/views/opening_tree_panel.h"
 
 namespace corvina::testing {
 namespace {
@@ -72,14 +73,14 @@ TEST_F(NavigatorTest, StepsThroughTwoGames) {
 TEST_F(NavigatorTest, JumpMenuReloadsEvenTheCurrentGame) {
     loadTwo(0);
     bar_->show();
-    h_.game().goToStart();
-    ASSERT_EQ(h_.board().currentIndex(), -1);
+    h_.game().goToEnd();
+    ASSERT_EQ(h_.board().currentIndex(), 1);
     bar_->openJumpMenu();
     ASSERT_NE(bar_->jumpMenu(), nullptr);
     EXPECT_EQ(bar_->jumpMenu()->list()->model()->rowCount(), 2);
     bar_->jumpMenu()->choose(0);
     settle(h_);
-    EXPECT_EQ(h_.board().currentIndex(), 1);  // loaded again, at its end
+    EXPECT_EQ(h_.board().currentIndex(), -1);  // loaded again, at its first move
     EXPECT_EQ(bar_->jumpMenu(), nullptr);
     bar_->openJumpMenu();
     bar_->jumpMenu()->choose(1);
@@ -197,6 +198,27 @@ TEST_F(PageDialogsTest, KeysOpenTheDialogsAndTheFileOpensLikeTheDialogs) {
     page_->openPgnFile(writeFile("one.pgn", "1. c4 *"));
     settle(h_);
     EXPECT_EQ(h_.board().moves().front().san, "c4");
+}
+
+// The opening tree under a loaded collection: the start position's moves once it is built, and
+// a click on a row plays that move.
+TEST_F(NavigatorTest, OpeningTreePanelShowsAndPlaysTheMovesOfThePosition) {
+    h_.c().get(cells::openingTree).setRunner([](std::function<void()> task) { task(); });
+    OpeningTreePanel panel(h_.c());
+    panel.resize(500, OpeningTreePanel::kHeight);
+    EXPECT_FALSE(panel.wanted());
+    loadTwo(0);  // settles: the built tree is taken on the event loop
+    EXPECT_TRUE(panel.wanted());
+    ASSERT_FALSE(panel.shown().building);
+    ASSERT_EQ(panel.shown().moves.size(), 2u);
+    EXPECT_EQ(panel.shown().moves[0].san, "e4");  // the order of the text breaks the tie
+    panel.show();
+    const QPoint secondRow(20, OpeningTreePanel::kTitleHeight + OpeningTreePanel::kRowHeight + 5);
+    EXPECT_EQ(panel.rowAt(secondRow), 1);
+    EXPECT_EQ(panel.rowAt(QPoint(20, 5)), -1);
+    QTest::mouseClick(&panel, Qt::LeftButton, {}, secondRow);
+    ASSERT_EQ(h_.board().moves().size(), 1u);
+    EXPECT_EQ(h_.board().moves()[0].san, "d4");
 }
 
 }  // namespace

@@ -312,6 +312,9 @@ TEST_F(PageTest, LoadedOrNavigatedEndsAreNotAnnounced) {
     settle(h_);
     h_.c().get(cells::multiGame).nextGame();
     settle(h_);
+    // A game of a collection opens at its first move; its end is a step away.
+    h_.c().get(cells::gameState).goToEnd();
+    settle(h_);
     EXPECT_TRUE(h_.board().isCheckmate());
     EXPECT_FALSE(ModalOverlay::isOpenIn(page_.get()));
 }

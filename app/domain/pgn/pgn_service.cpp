@@ -66,9 +66,9 @@ bool sameName(string_view name, const char (&word)[N]) {
     return std::memcmp(name.data(), word, N - 1) == 0;
 }
 
-// What a list entry needs: five tags (last value wins) and the number of tokens.
+// What a list entry needs: the tags it shows and is searched by (last value wins).
 struct InfoSink {
-    std::optional<string_view> event, white, black, date, result, eco, opening, variation;
+    std::optional<string_view> event, white, black, date, result, site, eco, opening, variation;
     void tag(string_view name, string_view value) {
         // Most tags are none of these; the length rules them out first.
         switch (name.size()) {
@@ -76,7 +76,11 @@ struct InfoSink {
                 if (sameName(name, "ECO")) eco = value;
                 break;
             case 4:
-                if (sameName(name, "Date")) date = value;
+                if (sameName(name, "Date")) {
+                    date = value;
+                } else if (sameName(name, "Site")) {
+                    site = value;
+                }
                 break;
             case 5:
                 if (sameName(name, "Event")) {
@@ -359,6 +363,8 @@ std::optional<std::vector<PgnGameInfo>> PgnService::parseMultiple(string_view te
                 info.opening.assign(tags_.opening.value_or(""));
                 info.variation.assign(tags_.variation.value_or(""));
                 info.moveCount = static_cast<int>(line.size());
+                info.site.assign(tags_.site.value_or(""));
+                info.offset = static_cast<std::size_t>(game.data() - text_.data());
             }
             tags_ = InfoSink{};
             clearLine();

@@ -39,6 +39,9 @@ struct PgnGameInfo {
     std::string eco;
     std::string opening;
     std::string variation;
+    // Searched by, with the others above; empty when absent.
+    std::string site;
+    std::size_t offset = 0;  // where the game's text starts in the text listed
 
     // "White vs Black"; without player names the ECO code and the opening ("B90 Sicilian:
     // Najdorf"), else the event.

@@ -14,6 +14,15 @@
 namespace corvina {
 namespace {
 
+// An info line that reports a score (before its variation, where a move could be named so).
+bool carriesScore(std::string_view info) {
+    for (const std::string_view token : uci::splitWhitespace(info)) {
+        if (token == "pv") return false;
+        if (token == "score") return true;
+    }
+    return false;
+}
+
 constexpr std::string_view kLimitStrength = "uci_limitstrength";
 constexpr std::string_view kElo = "uci_elo";
 constexpr std::string_view kOwnBook = "ownbook";
@@ -605,7 +614,8 @@ void ChessEngine::onLine(std::string_view line) {
     } else if (s->done && text.starts_with("info ")) {
         const int index = uci::multipvIndex(text);
         if (index == 1) uci::parseInfoLine(text, s->progress);
-        if (s->onProgress) {
+        // A line's variation goes with its score: one without says nothing of its worth.
+        if (s->onProgress && carriesScore(text)) {
             uci::parseInfoLine(text, s->lines[index]);
             if (!s->flush.timer.isActive())
                 s->flush = arm(config_.progressInterval, &ChessEngine::onFlush);

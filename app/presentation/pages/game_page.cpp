@@ -29,6 +29,7 @@
 #include "presentation/views/keyboard_shortcuts_dialog.h"
 #include "presentation/views/modal_overlay.h"
 #include "presentation/views/move_list_panel.h"
+#include "presentation/views/opening_tree_panel.h"
 #include "presentation/views/player_info_bar.h"
 #include "presentation/views/retro_analysis_timeline.h"
 #include "presentation/views/thermic_evaluation_bar.h"
@@ -126,6 +127,7 @@ GamePage::GamePage(StateContainer& container, WindowControl& window, QWidget* pa
       enginePanel_(new EngineInfoPanel(container, this)),
       progress_(new ProgressLine(this)),
       navigator_(new GameNavigatorBar(container, this)),
+      openingTree_(new OpeningTreePanel(container, this)),
       compare_(new MultiBoardCompareView(container, this)) {
     setFocusPolicy(Qt::StrongFocus);
     columnScroll_ = new QScrollBar(Qt::Vertical, this);
@@ -311,6 +313,7 @@ void GamePage::layOutBody() {
         body->setVisible(!comparing);
     }
     if (comparing || glass) navigator_->hide();
+    if (comparing || glass) openingTree_->hide();
     const bool trainer = trainer_->content() != GuessTheMoveOverlay::Content::none;
     // As wide as the side panel, or as the narrow column and glass mode allow.
     trainer_->setPanelWidth(wide_ && !glass ? kSidePanel : std::clamp(w - 2 * kGap, 200, 520));
@@ -357,6 +360,10 @@ void GamePage::layOutBody() {
             trainer_->move(side, sideY);
             sideY += trainerHeight;
         }
+        if (openingTree_->wanted()) {
+            openingTree_->setGeometry(side, sideY, kSidePanel, OpeningTreePanel::kHeight);
+            sideY += OpeningTreePanel::kHeight + kBarGap;
+        }
         place(moveList_, side, sideY, kSidePanel, std::max(120, height() - sideY - kGap));
         GlassModeAware::outer(moveList_)->show();
     } else {
@@ -400,6 +407,12 @@ int GamePage::placeBoardColumn(int x, int y, int b, int evalX, int evalWidth) {
     y += RetroAnalysisTimeline::kHeight + kBarGap;
     placeNavigator(navigator_, x, y, b);
     if (navigator_->isVisibleTo(this)) y += GameNavigatorBar::kHeight + kBarGap;
+    // Wide, the opening tree stands in the side panel, over the move list.
+    openingTree_->setVisible(openingTree_->wanted());
+    if (openingTree_->wanted() && !wide_) {
+        openingTree_->setGeometry(x, y, b, OpeningTreePanel::kHeight);
+        y += OpeningTreePanel::kHeight + kBarGap;
+    }
     return y;
 }
 

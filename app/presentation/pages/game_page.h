@@ -31,6 +31,7 @@ class RetroAnalysisTimeline;
 class ThermicEvaluationBar;
 class GameNavigatorBar;
 class MoveListPanel;
+class OpeningTreePanel;
 class PlayerInfoBar;
 class TitleBar;
 
@@ -67,6 +68,7 @@ class GamePage final : public QWidget {
     PgnDialog* pgnDialog() const { return pgnDialog_; }
     ModalOverlay* shortcutsDialog() const { return shortcutsDialog_; }
     GameNavigatorBar* navigatorBar() const { return navigator_; }
+    OpeningTreePanel* openingTreePanel() const { return openingTree_; }
 
     // The quit confirmation's entry, as a close request reaches it.
     void onCloseRequested();
@@ -130,6 +132,7 @@ class GamePage final : public QWidget {
     EngineInfoPanel* enginePanel_;
     QWidget* progress_;
     GameNavigatorBar* navigator_;
+    OpeningTreePanel* openingTree_;
     MultiBoardCompareView* compare_;
     GuessTheMoveOverlay* trainer_ = nullptr;
     GlassModeController* glass_ = nullptr;

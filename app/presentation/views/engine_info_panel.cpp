@@ -320,6 +320,9 @@ void EngineInfoPanel::paintEvent(QPaintEvent*) {
         p.drawText(QRect(x, y, inner, rowHeight()), Qt::AlignVCenter, head);
         x += lineMetrics.horizontalAdvance(head + QStringLiteral("  "));
         const LineMoves moves = lineMoves(state_.fen, line);
+        // Drawn at the baseline of a row centred as AlignVCenter would: a laid-out rectangle a
+        // token costs several times as much, and a panel repaints at the display's rate.
+        const int baseline = y + (rowHeight() - lineMetrics.height()) / 2 + lineMetrics.ascent();
         const int end = width() - kPad;
         const int ellipsis = lineMetrics.horizontalAdvance(QStringLiteral(" …"));
         for (qsizetype t = 0; t < moves.tokens.size(); ++t) {
@@ -335,7 +338,7 @@ void EngineInfoPanel::paintEvent(QPaintEvent*) {
             p.setPen(plies > 0 ? (i == 0 ? QColor(Qt::white) : QColor(220, 220, 220))
                                : QColor::fromRgba(kDim));
             const QRect box(x, y, w, rowHeight());
-            p.drawText(box, Qt::AlignVCenter, moves.tokens[t]);
+            p.drawText(QPoint(x, baseline), moves.tokens[t]);
             if (plies > 0) hits_.push_back({box, static_cast<int>(i), plies});
             x += w + lineMetrics.horizontalAdvance(QLatin1Char(' '));
         }

@@ -1,7 +1,9 @@
 #include "presentation/views/import_pgn_tab.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -91,6 +93,45 @@ QWidget* ImportPgnTab::buildGameList(std::function<void(int)> preview) {
     header->addWidget(dialogLabel(QStringLiteral("Select a game to load"), 12, false,
                                   QStringLiteral("#9A9A9A"), page));
     column->addLayout(header);
+
+    // Search as the user types, and the order of the list.
+    auto* filters = new QHBoxLayout;
+    search_ = new QLineEdit(page);
+    search_->setObjectName(QStringLiteral("GameSearch"));
+    search_->setPlaceholderText(QStringLiteral("Search games"));
+    search_->setClearButtonEnabled(true);
+    search_->setToolTip(
+        QStringLiteral("Words match a player, event, site, ECO or opening; or one field: "
+                       "white:, black:, player:, event:, site:, year:1990-1999, result:1-0, "
+                       "eco:B90, opening:"));
+    search_->setStyleSheet(tabEditStyle());
+    connect(search_, &QLineEdit::textChanged, this,
+            [this](const QString& typed) { importer_.searchGames(typed); });
+    filters->addWidget(search_, 1);
+    sort_ = new QComboBox(page);
+    sort_->setObjectName(QStringLiteral("GameSort"));
+    const std::pair<const char*, GameColumn> orders[] = {
+        {"Number", GameColumn::number},   {"White", GameColumn::white},
+        {"Black", GameColumn::black},     {"Event", GameColumn::event},
+        {"Site", GameColumn::site},       {"Date", GameColumn::date},
+        {"Result", GameColumn::result},   {"ECO", GameColumn::eco},
+        {"Opening", GameColumn::opening}, {"Moves", GameColumn::moves},
+    };
+    for (const auto& [label, order] : orders) {
+        sort_->addItem(QStringLiteral("Sort: ") + QLatin1String(label), static_cast<int>(order));
+        sort_->addItem(QStringLiteral("Sort: ") + QLatin1String(label) + QStringLiteral(" \u2193"),
+                       static_cast<int>(order) | 0x100);
+    }
+    connect(sort_, &QComboBox::activated, this, [this](int i) {
+        const int choice = sort_->itemData(i).toInt();
+        importer_.sortGames(static_cast<GameColumn>(choice & 0xff), (choice & 0x100) == 0);
+    });
+    filters->addWidget(sort_);
+    column->addLayout(filters);
+    countLine_ = dialogLabel(QString(), 12, false, QStringLiteral("#9A9A9A"), page);
+    countLine_->setObjectName(QStringLiteral("GameSearchCount"));
+    column->addWidget(countLine_);
+
     gameList_ = new GameCardList(page);
     gameList_->setOnPreview(std::move(preview));
     gameList_->setOnLoad([this](int row) { importer_.loadGameFromList(row); });
@@ -113,13 +154,18 @@ void ImportPgnTab::draw(const ImportState& state) {
         setPgnText(state.pgnField.text);
     }
     // The list is handed over only when it is another one: a large list costs to set.
-    const GameList shown = state.showsGameList() ? *state.games : GameList();
+    const GameList shown = state.showsGameList() ? state.shownGames : GameList();
     if (!shown.isSameListAs(listed_)) {
         listed_ = shown;
         gameList_->setGames(shown);
-        if (!shown.empty()) {
-            gameCount_->setText(QString::number(shown.size()) + QStringLiteral(" Games Found"));
+        if (state.showsGameList()) {
+            gameCount_->setText(QString::number(state.games->size()) +
+                                QStringLiteral(" Games Found"));
         }
+    }
+    if (state.showsGameList()) {
+        if (search_->text() != state.search) search_->setText(state.search);
+        countLine_->setText(state.countText());
     }
     setCurrentIndex(state.showsGameList() ? 1 : 0);
     if (state.listing) {

@@ -7,7 +7,9 @@
 
 #include "application/import_notifier.h"
 
+class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
 
@@ -26,6 +28,9 @@ class ImportPgnTab final : public QStackedWidget {
     bool isShowingGameList() const { return currentIndex() == 1; }
     GameCardList* gameList() const { return gameList_; }
     QLabel* gameCountLabel() const { return gameCount_; }
+    QLineEdit* searchField() const { return search_; }
+    QComboBox* sortChoice() const { return sort_; }
+    QLabel* searchCountLabel() const { return countLine_; }
 
   private:
     QWidget* buildEditor();
@@ -39,6 +44,9 @@ class ImportPgnTab final : public QStackedWidget {
     QProgressBar* progressBar_ = nullptr;
     GameCardList* gameList_ = nullptr;
     QLabel* gameCount_ = nullptr;
+    QLineEdit* search_ = nullptr;
+    QComboBox* sort_ = nullptr;
+    QLabel* countLine_ = nullptr;  // "X of Y games"
     GameList listed_;
     int fieldRevision_ = 0;
 };

@@ -229,9 +229,9 @@ void PgnDialog::loadGameFromList(int index) {
 }
 
 void PgnDialog::showMultiGamePreview(int index) {
-    const std::optional<GameList> games = importer_.state().games;
-    if (!games || index < 0 || index >= static_cast<int>(games->size())) return;
-    const PgnGameInfo& game = (*games)[static_cast<std::size_t>(index)];
+    const GameList games = importer_.state().shownGames;
+    if (index < 0 || index >= static_cast<int>(games.size())) return;
+    const PgnGameInfo& game = games[static_cast<std::size_t>(index)];
     QPointer<PgnDialog> self(this);
     preview_ = openGamePreview(this, qt(game.white + " vs " + game.black),
                                qt(game.displaySubtitle()), qt(game.pgn), [self, index] {

@@ -1,0 +1,119 @@
+#include "application/opening_tree_notifier.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include "application/cells.h"
+#include "application/game_state_notifier.h"
+#include "application/pgn_listing_job.h"
+
+namespace corvina {
+
+OpeningTreeNotifier::OpeningTreeNotifier(StateContainer& container)
+    : Notifier(OpeningTreeState{}), container_(container) {
+    sources_.push_back(container_.watch(
+        cells::multiGame, [this](const MultiGameState& state) { collectionChanged(state); }));
+    sources_.push_back(container_.watch(cells::gameState, [this](const auto&) { follow(); }));
+    collectionChanged(container_.get(cells::multiGame).state());
+}
+
+OpeningTreeNotifier::~OpeningTreeNotifier() {
+    *alive_ = false;
+    if (build_) build_->cancelled.store(true);
+}
+
+void OpeningTreeNotifier::collectionChanged(const MultiGameState& collection) {
+    // A step to another game of the same collection keeps the tree; the games found by a search
+    // share the collection's games, whose tree is the same.
+    if (!collection.games.empty() && !games_.empty() && &games_.all() == &collection.games.all()) {
+        return;
+    }
+    if (build_) build_->cancelled.store(true);
+    build_.reset();
+    progressTimer_.cancel();
+    tree_.reset();
+    games_ = collection.games;
+    if (games_.empty()) {
+        publish(OpeningTreeState{});
+        return;
+    }
+    auto build = std::make_shared<Build>();
+    build_ = build;
+    const Runner run = runner_ ? runner_ : PgnListingJob::threadPool();
+    std::weak_ptr<bool> alive = alive_;
+    run([games = games_, build, alive, this] {
+        std::optional<OpeningTree> tree =
+            OpeningTree::build(games.all(), 4, [&build](std::size_t done, std::size_t total) {
+                build->progress.store(total > 0 ? double(done) / double(total) : 1.0);
+                return !build->cancelled.load();
+            });
+        if (!tree || QCoreApplication::instance() == nullptr) return;
+        auto shared = std::make_shared<const OpeningTree>(std::move(*tree));
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [shared, build, alive, this] {
+                if (alive.expired() || build->cancelled.load() || build_ != build) return;
+                treeBuilt(shared);
+            },
+            Qt::QueuedConnection);
+    });
+    OpeningTreeState next;
+    next.hasCollection = true;
+    next.building = true;
+    publish(std::move(next));
+    progressTimer_ = container_.read(cells::clock)->periodic(kProgressPeriodMs, [this] { tick(); });
+}
+
+void OpeningTreeNotifier::tick() {
+    if (!build_) return;
+    OpeningTreeState next = state();
+    next.permille = static_cast<int>(build_->progress.load() * 1000);
+    if (next == state()) return;
+    publish(std::move(next));
+}
+
+void OpeningTreeNotifier::treeBuilt(std::shared_ptr<const OpeningTree> tree) {
+    tree_ = std::move(tree);
+    build_.reset();
+    progressTimer_.cancel();
+    follow();
+}
+
+void OpeningTreeNotifier::follow() {
+    if (!tree_) return;
+    OpeningTreeState next;
+    next.hasCollection = true;
+    const std::optional<chess::Position> position =
+        chess::Position::fromFen(container_.read(cells::gameState).fen());
+    if (position) next.moves = tree_->movesFrom(*position);
+    for (const TreeMove& m : next.moves) next.games += m.games;
+    if (next == state()) return;
+    publish(std::move(next));
+}
+
+void OpeningTreeNotifier::playMove(int row) {
+    if (row < 0 || row >= static_cast<int>(state().moves.size())) return;
+    const chess::Move move = state().moves[static_cast<std::size_t>(row)].move;
+    std::optional<PieceType> promotion;
+    if (move.isPromotion()) {
+        switch (move.promotion()) {
+            case chess::Queen:
+                promotion = PieceType::queen;
+                break;
+            case chess::Rook:
+                promotion = PieceType::rook;
+                break;
+            case chess::Bishop:
+                promotion = PieceType::bishop;
+                break;
+            default:
+                promotion = PieceType::knight;
+                break;
+        }
+    }
+    container_.get(cells::gameState)
+        .makeMove(Square(static_cast<int>(move.from())), Square(static_cast<int>(move.to())),
+                  promotion);
+}
+
+}  // namespace corvina

@@ -1,0 +1,59 @@
+// What was played in a collection from a position: for every position reached in the first
+// kPlies half-moves of its games, the moves played from it with their games, results and years.
+// Positions, not move orders: a position reached by two orders of the same moves is one node.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "chess/position.h"
+#include "domain/pgn/pgn_service.h"
+
+namespace corvina {
+
+struct TreeMove {
+    chess::Move move;
+    std::string san;
+    int games = 0;
+    int whiteWins = 0;
+    int draws = 0;
+    int blackWins = 0;
+    int averageYear = 0;  // 0: no game of them has a year
+};
+
+class OpeningTree {
+  public:
+    static constexpr int kPlies = 30;
+
+    // Told now and then with the games read so far; returning false stops the building.
+    using Progress = std::function<bool(std::size_t done, std::size_t total)>;
+    // Builds on `threads` threads (1: on this one); none when progress asked to stop.
+    static std::optional<OpeningTree> build(const std::vector<PgnGameInfo>& games, int threads = 1,
+                                            const Progress& progress = {});
+
+    // The moves played from this position, most played first.
+    std::vector<TreeMove> movesFrom(const chess::Position& position) const;
+    std::size_t positions() const { return nodes_.size(); }
+    // Bytes held, roughly.
+    std::size_t memoryUsed() const;
+
+  private:
+    struct Stats {
+        std::uint16_t move = 0;
+        std::uint32_t games = 0, white = 0, draws = 0, black = 0;
+        std::uint32_t years = 0;
+        std::uint64_t yearSum = 0;
+    };
+    // One game's line from its start, as far as its moves can be played.
+    void add(const PgnGameInfo& game);
+    void merge(OpeningTree&& other);
+
+    std::unordered_map<std::uint64_t, std::vector<Stats>> nodes_;
+};
+
+}  // namespace corvina

@@ -1,0 +1,67 @@
+#include "application/opening_tree_notifier.h"
+
+#include <gtest/gtest.h>
+
+#include "application/game_state_notifier.h"
+#include "event_loop.h"
+#include "fakes.h"
+
+namespace corvina::testing {
+namespace {
+
+const char* const kGames =
+    "[Event \"a\"]\n[Result \"1-0\"]\n\n1. e4 e5 2. Nf3 *\n\n"
+    "[Event \"b\"]\n[Result \"0-1\"]\n\n1. d4 d5 *\n\n"
+    "[Event \"c\"]\n[Result \"1/2-1/2\"]\n\n1. e4 c5 *\n";
+
+// The tree is built when a collection is loaded, follows the board, and plays a move chosen.
+TEST(OpeningTreeNotifier, BuiltForTheCollectionAndFollowingTheBoard) {
+    ensureApplication();
+    Harness h;
+    OpeningTreeNotifier& tree = h.c().get(cells::openingTree);
+    std::function<void()> held;
+    tree.setRunner([&](std::function<void()> task) { held = std::move(task); });
+    EXPECT_FALSE(tree.state().hasCollection);
+
+    h.c().get(cells::multiGame).loadCollection(PgnService::parseMultiple(kGames), 1);
+    EXPECT_TRUE(tree.state().building);
+    ASSERT_TRUE(held);
+    std::exchange(held, {})();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(tree.state().building);
+    // The game loaded opens at its start: the start position's moves.
+    ASSERT_EQ(tree.state().moves.size(), 2u);
+    EXPECT_EQ(tree.state().moves[0].san, "e4");
+    EXPECT_EQ(tree.state().moves[0].whiteWins, 1);
+    EXPECT_EQ(tree.state().moves[0].draws, 1);
+    EXPECT_EQ(tree.state().games, 3);
+
+    // Another game of the same collection keeps the tree; a move played follows.
+    h.c().get(cells::multiGame).nextGame();
+    EXPECT_FALSE(held);
+    h.c().get(cells::gameState).newGame();
+    tree.playMove(0);
+    EXPECT_EQ(h.board().moves().size(), 1u);
+    EXPECT_EQ(h.board().moves()[0].san, "e4");
+    ASSERT_EQ(tree.state().moves.size(), 2u);
+    EXPECT_EQ(tree.state().moves[0].san, "e5");
+    tree.playMove(5);  // no such row
+    EXPECT_EQ(h.board().moves().size(), 1u);
+
+    // Closed collection, no tree; a new one is built afresh and the old build is dropped.
+    h.c().get(cells::multiGame).clearCollection();
+    EXPECT_FALSE(tree.state().hasCollection);
+    h.c().get(cells::multiGame).loadCollection(PgnService::parseMultiple(kGames), 0);
+    auto first = std::exchange(held, {});
+    h.c().get(cells::multiGame).loadCollection(PgnService::parseMultiple(kGames), 0);
+    first();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(tree.state().building);  // the first build's result is not taken
+    std::exchange(held, {})();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(tree.state().building);
+    EXPECT_EQ(tree.state().games, 3);
+}
+
+}  // namespace
+}  // namespace corvina::testing
