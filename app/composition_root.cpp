@@ -3,9 +3,11 @@
 #include <memory>
 
 #include "application/cells.h"
+#include "application/engine_choice.h"
 #include "application/persistence_service_adapter.h"
 #include "application/sound_service_adapter.h"
 #include "infrastructure/engine/chess_engine.h"
+#include "infrastructure/engine/engine_catalog.h"
 #include "infrastructure/engine/engine_setup.h"
 #include "infrastructure/services/asset_loader.h"
 #include "infrastructure/services/eco_service.h"
@@ -22,16 +24,32 @@ void provideServices(StateContainer& container) {
     auto clock = std::make_shared<QtClock>();
     container.overrideValue(cells::clock, std::shared_ptr<Clock>(clock));
 
-    // Created on first use, so the engine program starts only when a game or analysis needs it.
-    container.overrideWith(cells::engine, [clock](StateContainer&) {
-        return std::shared_ptr<EngineClient>(
-            std::make_shared<ChessEngine>(standardEngineConfig(clock)));
-    });
+    auto persistence = std::shared_ptr<Persistence>(
+        std::make_shared<PersistenceServiceAdapter>(PersistenceService::openDefault()));
+    container.overrideValue(cells::persistence, persistence);
 
-    container.overrideValue(
-        cells::persistence,
-        std::shared_ptr<Persistence>(
-            std::make_shared<PersistenceServiceAdapter>(PersistenceService::openDefault())));
+    EngineRoster::Services engines;
+    engines.probe = [clock](const std::string& path, std::function<void(ProbeResult)> done) {
+        probeEngine(QString::fromStdString(path), clock, std::move(done));
+    };
+    engines.runnable = [](const std::string& path) {
+        return isRunnableProgram(QString::fromStdString(path));
+    };
+    engines.installed = [] {
+        std::vector<std::string> paths;
+        for (const QString& p : installedEngineCandidates(usualEngineFolders()))
+            paths.push_back(p.toStdString());
+        return paths;
+    };
+    engines.persistence = persistence;
+    auto roster = std::make_shared<EngineRoster>(std::move(engines));
+    container.overrideValue(cells::engineRoster, roster);
+    // Created on first use, so the engine program starts only when a game or analysis needs it.
+    followEngineChoice(container, roster, [clock](const EngineEntry& e) {
+        return std::shared_ptr<EngineClient>(std::make_shared<ChessEngine>(
+            engineConfigFor(QString::fromStdString(e.path), e.values, clock)));
+    });
+    roster->restore({});
 
     container.overrideValue(cells::collectionIndex, GameIndex::defaultPath());
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "application/engine_roster.h"
 #include "application/persistence.h"
 #include "application/sound_effects.h"
 #include "application/state_container.h"
@@ -53,6 +54,19 @@ inline const StateKey<std::shared_ptr<EngineClient>> engine{
     [](const std::shared_ptr<EngineClient>& client) {
         if (client) client->dispose();
     }};
+// The client that plays games against the user: the analysis client unless another engine was
+// chosen for games. Disposed when the container goes (a second dispose of a shared one is
+// harmless).
+inline const StateKey<std::shared_ptr<EngineClient>> gameEngine{
+    "gameEngine", [](StateContainer& c) { return c.read(engine); },
+    [](const std::shared_ptr<EngineClient>& client) {
+        if (client) client->dispose();
+    }};
+// The engines the user can choose from. Without the program's services (a test's container),
+// ours alone, nothing stored.
+inline const StateKey<std::shared_ptr<EngineRoster>> engineRoster{
+    "engineRoster",
+    [](StateContainer&) { return std::make_shared<EngineRoster>(EngineRoster::Services{}); }};
 inline const StateKey<std::shared_ptr<Persistence>> persistence{
     "persistence", [](StateContainer& c) { return provided<Persistence>(c, "persistence"); }};
 inline const StateKey<std::shared_ptr<SoundEffects>> sound{

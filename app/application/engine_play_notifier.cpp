@@ -56,7 +56,7 @@ void EnginePlayNotifier::resetPlay(EnginePlayMode mode, DifficultyLevel difficul
     fresh.whiteClockMs = timeControl.baseMs();
     fresh.blackClockMs = timeControl.baseMs();
     publish(fresh);
-    container_.read(cells::engine)->newGame([](bool) {});
+    container_.read(cells::gameEngine)->newGame([](bool) {});
 }
 
 void EnginePlayNotifier::scheduleTrigger() {
@@ -134,7 +134,7 @@ void EnginePlayNotifier::askEngine(const std::string& fen) {
     options.remainingMs = s.engineClockMs();
     options.limitElo = info(s.difficulty).elo;
     options.fromBook = true;
-    const std::shared_ptr<EngineClient> engine = container_.read(cells::engine);
+    const std::shared_ptr<EngineClient> engine = container_.read(cells::gameEngine);
     const std::uint64_t failuresBefore = engine->failures();
     engine->calculateBestMove(
         fen, kMoveDepth, options,
@@ -147,7 +147,7 @@ void EnginePlayNotifier::askEngine(const std::string& fen) {
                 onEngineResult(nullptr);
                 return;
             }
-            if (!result && container_.read(cells::engine)->failures() != failuresBefore) {
+            if (!result && container_.read(cells::gameEngine)->failures() != failuresBefore) {
                 onEngineFailure(fen);
                 return;
             }
@@ -259,7 +259,7 @@ void EnginePlayNotifier::offerDraw(std::function<void(bool)> answer) {
         return;
     }
     const std::string fen = container_.read(cells::gameState).fen();
-    container_.read(cells::engine)
+    container_.read(cells::gameEngine)
         ->calculateBestMove(
             fen, kDrawCheckDepth, SearchOptions{},
             liveness_.guard([decide](EngineResultPtr r) { decide(r ? r->score : 0); }));
@@ -270,7 +270,7 @@ void EnginePlayNotifier::resign() {
     if (disposed_ || !s.isPlaying() || s.isEnded()) return;
     userMoveStopwatch_.stop();
     searches_.end();
-    container_.read(cells::engine)->stop();
+    container_.read(cells::gameEngine)->stop();
     publish(state().copyWith(
         {.isThinking = false, .resigned = true, .engineFailed = false, .userClockRunning = false}));
     playSound(ChessSound::gameOver);
@@ -290,7 +290,7 @@ void EnginePlayNotifier::onNavigate() {
     // The user's stopwatch keeps running: looking back is thinking time too. Only the
     // engine's search is stopped; the game controller asks again back at the end.
     searches_.end();
-    container_.read(cells::engine)->stop();
+    container_.read(cells::gameEngine)->stop();
     publish(s.copyWith({.isThinking = false, .engineFailed = false}));
 }
 

@@ -254,6 +254,7 @@ void ChessEngine::dispose() {
 void ChessEngine::start(std::vector<DoneCallback> waiters) {
     assert(std::holds_alternative<Stopped>(state_));
     process_ = {};
+    learning_ = {};
     state_.emplace<Starting>().waiters = std::move(waiters);
     std::unique_ptr<EngineTransport> transport;
     if (config_.transportFactory) {
@@ -291,6 +292,7 @@ void ChessEngine::onLaunched() {
 
 void ChessEngine::onUciok() {
     auto& s = std::get<Starting>(state_);
+    sendSettings();
     // A restarted engine gets the book it had.
     if (bookPath_) {
         send("setoption name BookFile value " + *bookPath_);
@@ -310,6 +312,8 @@ void ChessEngine::onHandshakeTimeout(std::uint64_t token) {
 
 void ChessEngine::onHandshakeDone() {
     std::vector<DoneCallback> waiters = std::move(std::get<Starting>(state_).waiters);
+    identity_ = std::move(learning_);
+    learning_ = {};
     state_ = Idle{};
     for (auto& waiter : waiters) waiter(true);
     pump();
@@ -599,6 +603,8 @@ void ChessEngine::onLine(std::string_view line) {
         if (s->step != Starting::Step::uciok) return;
         if (text.starts_with("option ")) {
             readOption(text);
+        } else if (auto id = uci::parseId(text)) {
+            (id->first == "name" ? learning_.name : learning_.author) = std::move(id->second);
         } else if (text == "uciok") {
             onUciok();
         }
@@ -629,6 +635,26 @@ void ChessEngine::readOption(std::string_view line) {
     std::optional<SpinOption> range;
     if (option->min && option->max) range = SpinOption{*option->min, *option->max};
     process_.offered[lowered(option->name)] = range;
+    if (uci::isWellFormed(*option)) {
+        std::erase_if(learning_.options,
+                      [&](const uci::EngineOption& o) { return o.name == option->name; });
+        learning_.options.push_back(*option);
+    }
+}
+
+void ChessEngine::sendSettings() {
+    for (const EngineSetting& setting : config_.settings) {
+        if (hasLineBreak(setting.name) || hasLineBreak(setting.value)) continue;
+        const auto declared = std::find_if(
+            learning_.options.begin(), learning_.options.end(),
+            [&](const uci::EngineOption& o) { return lowered(o.name) == lowered(setting.name); });
+        if (declared == learning_.options.end()) continue;
+        if (declared->type == "button") {
+            send("setoption name " + declared->name);
+        } else {
+            send("setoption name " + declared->name + " value " + setting.value);
+        }
+    }
 }
 
 // --- Failures, exit, commands ---------------------------------------------------------------
@@ -643,6 +669,7 @@ void ChessEngine::onEnded() {
 // everyone: they were waiting for that very start.
 void ChessEngine::fail(std::string_view why) {
     ++failures_;
+    lastFailure_ = std::string(why);
     note(std::string(why) + "; the engine is ended");
     State was = std::exchange(state_, Stopped{});
     retireProcess();

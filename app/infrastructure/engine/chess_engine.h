@@ -29,9 +29,26 @@
 
 namespace corvina {
 
+// A value for one of the engine's options, as the user set it.
+struct EngineSetting {
+    std::string name;
+    std::string value;  // ignored for a button: pressing it is the whole command
+};
+
+// What an engine said of itself in its handshake.
+struct EngineIdentity {
+    std::string name;    // its "id name", empty when it sent none
+    std::string author;  // its "id author"
+    // The options it declared that a form can offer, in its order; malformed ones are left out.
+    std::vector<uci::EngineOption> options;
+};
+
 struct ChessEngineConfig {
     // Empty: the engine program that resolveEngineCommand finds, as a child process.
     EngineTransportFactory transportFactory;
+    // Sent after "uciok", before the handshake's "isready", to every process started: only
+    // those the engine declared, and none holding a line break.
+    std::vector<EngineSetting> settings;
     // Timers, time-outs and the measured search time. Empty: the event loop's clock.
     std::shared_ptr<Clock> clock;
     // Every line in and out. Empty: a trace of the default size, kept by the client.
@@ -99,6 +116,11 @@ class ChessEngine final : public EngineClient {
     Phase phase() const;
     // Whether the running engine offered this option in its handshake (case does not matter).
     bool offers(std::string_view option) const;
+    // What the running engine, or the last one that completed a handshake, said of itself.
+    const EngineIdentity& identity() const { return identity_; }
+    std::string engineName() const override { return identity_.name; }
+    // Why the engine was last ended, for a message; empty while nothing has failed.
+    const std::string& lastFailure() const { return lastFailure_; }
     bool isSearching() const { return phase() == Phase::searching; }
 
   private:
@@ -208,6 +230,7 @@ class ChessEngine final : public EngineClient {
     void onLine(std::string_view line);
     void onEnded();
     void readOption(std::string_view line);
+    void sendSettings();
 
     // Commands.
     void send(std::string_view text);
@@ -236,6 +259,9 @@ class ChessEngine final : public EngineClient {
     bool carriedOver_ = false;
     // The book file named to the engine; every new process gets it again.
     std::optional<std::string> bookPath_;
+    EngineIdentity identity_;
+    EngineIdentity learning_;  // filled during a handshake, kept once it completes
+    std::string lastFailure_;
 };
 
 }  // namespace corvina

@@ -101,6 +101,8 @@ class EngineClient {
     // read, answered an illegal move). A search that answers null while this count grew ended
     // because of such a failure, not because it was stopped or replaced.
     virtual std::uint64_t failures() const { return 0; }
+    // The engine's own name from its handshake; empty before one completed.
+    virtual std::string engineName() const { return {}; }
     // Every line exchanged with the engine, for the user to read; null when none is kept.
     virtual std::shared_ptr<const UciTrace> trace() const { return nullptr; }
 };

@@ -33,8 +33,10 @@ class RetiredProcess final : public QObject {
 
 }  // namespace
 
-EngineProcess::EngineProcess(EngineCommand command)
-    : command_(std::move(command)), process_(std::make_unique<QProcess>()) {
+EngineProcess::EngineProcess(EngineCommand command, QString workingDirectory)
+    : command_(std::move(command)),
+      workingDirectory_(std::move(workingDirectory)),
+      process_(std::make_unique<QProcess>()) {
     // Nobody reads the engine's diagnostics; a full pipe must never block it.
     process_->setStandardErrorFile(QProcess::nullDevice());
 }
@@ -73,6 +75,7 @@ void EngineProcess::start(Handlers handlers) {
                              fault();
                          }
                      });
+    if (!workingDirectory_.isEmpty()) process_->setWorkingDirectory(workingDirectory_);
     process_->start(command_.program, command_.arguments, QIODevice::ReadWrite);
 }
 

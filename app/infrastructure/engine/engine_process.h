@@ -15,7 +15,8 @@ namespace corvina {
 
 class EngineProcess final : public EngineTransport {
   public:
-    explicit EngineProcess(EngineCommand command);
+    // An empty working directory: the host's.
+    explicit EngineProcess(EngineCommand command, QString workingDirectory = {});
     ~EngineProcess() override;
     EngineProcess(const EngineProcess&) = delete;
     EngineProcess& operator=(const EngineProcess&) = delete;
@@ -34,6 +35,7 @@ class EngineProcess final : public EngineTransport {
     void shutDown();
 
     EngineCommand command_;
+    QString workingDirectory_;
     // Owned here until killed; a killed program's process object is left to be reaped by the
     // event loop, so that ending an engine never waits on the UI thread.
     std::unique_ptr<QProcess> process_;

@@ -130,7 +130,7 @@ bool isBlackToMove(std::string_view fen) {
 }
 
 std::optional<EngineOption> parseOption(std::string_view line) {
-    // option name <name words> type <type> [default x] [min a] [max b] [var ...]
+    // option name <name words> type <type> [default x] [min a] [max b] [var v]...
     const auto tokens = splitWhitespace(line);
     if (tokens.size() < 3 || tokens[0] != "option" || tokens[1] != "name") return std::nullopt;
     EngineOption option;
@@ -141,17 +141,82 @@ std::optional<EngineOption> parseOption(std::string_view line) {
     }
     if (option.name.empty()) return std::nullopt;
     if (i + 1 < tokens.size()) option.type = std::string(tokens[i + 1]);
-    if (option.type != "spin") return option;
+    // The words of each keyword's value run to the next keyword.
     std::optional<std::int64_t> min, max;
-    for (std::size_t j = i + 2; j + 1 < tokens.size(); ++j) {
-        if (tokens[j] == "min") min = parseInteger(tokens[j + 1]);
-        if (tokens[j] == "max") max = parseInteger(tokens[j + 1]);
+    std::string_view keyword;
+    std::string value;
+    bool hasValue = false;
+    auto flush = [&] {
+        if (keyword.empty()) return;
+        if (keyword == "default") {
+            option.defaultValue = value;
+        } else if (keyword == "min") {
+            min = parseInteger(value);
+        } else if (keyword == "max") {
+            max = parseInteger(value);
+        } else if (keyword == "var") {
+            option.vars.push_back(value);
+        }
+        value.clear();
+        hasValue = false;
+    };
+    for (std::size_t j = i + 2; j < tokens.size(); ++j) {
+        const std::string_view t = tokens[j];
+        if (t == "default" || t == "min" || t == "max" || t == "var") {
+            flush();
+            keyword = t;
+            continue;
+        }
+        if (keyword.empty()) continue;
+        if (hasValue) value += ' ';
+        value += t;
+        hasValue = true;
+    }
+    flush();
+    if (option.type != "spin") {
+        min.reset();
+        max.reset();
     }
     if (min && max && *min <= *max) {
         option.min = min;
         option.max = max;
     }
     return option;
+}
+
+bool isWellFormed(const EngineOption& option) {
+    const auto clean = [](std::string_view text) {
+        return text.find_first_of("\r\n") == std::string_view::npos;
+    };
+    if (!clean(option.name) || (option.defaultValue && !clean(*option.defaultValue))) return false;
+    const std::string& type = option.type;
+    if (type == "button" || type == "string") return true;
+    if (type == "check") return option.defaultValue == "true" || option.defaultValue == "false";
+    if (type == "spin") {
+        if (!option.min || !option.max || !option.defaultValue) return false;
+        const auto value = parseInteger(*option.defaultValue);
+        return value && *value >= *option.min && *value <= *option.max;
+    }
+    if (type == "combo") {
+        if (option.vars.empty() || !option.defaultValue) return false;
+        for (const std::string& v : option.vars)
+            if (!clean(v)) return false;
+        return std::find(option.vars.begin(), option.vars.end(), *option.defaultValue) !=
+               option.vars.end();
+    }
+    return false;
+}
+
+std::optional<std::pair<std::string, std::string>> parseId(std::string_view line) {
+    const auto tokens = splitWhitespace(line);
+    if (tokens.size() < 3 || tokens[0] != "id") return std::nullopt;
+    if (tokens[1] != "name" && tokens[1] != "author") return std::nullopt;
+    std::string text;
+    for (std::size_t i = 2; i < tokens.size(); ++i) {
+        if (!text.empty()) text += ' ';
+        text += tokens[i];
+    }
+    return std::pair{std::string(tokens[1]), std::move(text)};
 }
 
 }  // namespace corvina::uci

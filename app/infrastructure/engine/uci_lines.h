@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "chess/text.h"
@@ -48,10 +49,20 @@ struct EngineOption {
     std::string type;                 // "check", "spin", "combo", "button", "string", or empty
     std::optional<std::int64_t> min;  // spin only; both or neither, min <= max
     std::optional<std::int64_t> max;
+    std::optional<std::string> defaultValue;  // the words after "default", single-spaced
+    std::vector<std::string> vars;            // combo only, in the engine's order
 };
 
 // nullopt when the line names no option.
 std::optional<EngineOption> parseOption(std::string_view line);
+
+// Whether a form can offer the option as declared: a known type; a spin with its range and a
+// default inside it; a check whose default is true or false; a combo with values, its default
+// among them. Names and values hold no line break.
+bool isWellFormed(const EngineOption& option);
+
+// The text of an "id name ..." or "id author ..." line, keyed "name" or "author".
+std::optional<std::pair<std::string, std::string>> parseId(std::string_view line);
 
 // True when the FEN's side-to-move field (its second token) is "b".
 bool isBlackToMove(std::string_view fen);

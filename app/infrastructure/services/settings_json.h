@@ -36,6 +36,13 @@ class JsonObject {
     // Compact: no blanks, no line breaks.
     std::string serialize() const;
 
+    // The members' keys in their order.
+    std::vector<std::string> keys() const {
+        std::vector<std::string> out;
+        for (const auto& member : members_) out.push_back(member.first);
+        return out;
+    }
+
     bool empty() const { return members_.empty(); }
     std::size_t size() const { return members_.size(); }
 

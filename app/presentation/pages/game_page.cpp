@@ -21,6 +21,7 @@
 #include "presentation/views/eco_browser_dialog.h"
 #include "presentation/views/engine_failure_notice.h"
 #include "presentation/views/engine_info_panel.h"
+#include "presentation/views/engines_dialog.h"
 #include "presentation/views/game_controls.h"
 #include "presentation/views/game_navigator_bar.h"
 #include "presentation/views/game_over_dialog.h"
@@ -163,6 +164,9 @@ GamePage::GamePage(StateContainer& container, WindowControl& window, QWidget* pa
     window_.setPreventClose(true);
     window_.setCloseListener([this] { onCloseRequested(); });
     controls_->setOpenOpeningBrowser([this] { EcoBrowserDialog::show(this, container_); });
+    const auto openEngines = [this] { EnginesDialog::show(this, container_); };
+    controls_->setOpenEngines(openEngines);
+    enginePanel_->setOpenEngines(openEngines);
     refresh();
     setUpFocusOrder();
 }

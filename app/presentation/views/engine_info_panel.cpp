@@ -120,8 +120,15 @@ EngineInfoPanel::EngineInfoPanel(StateContainer& container, QWidget* parent)
       container_(container),
       ring_(this),
       log_(new IconButton(Icon::description, QStringLiteral("Engine log"), kLogButton, this,
-                          /*plain=*/true)) {
+                          /*plain=*/true)),
+      engines_(new IconButton(Icon::memory, QStringLiteral("Engines"), kLogButton, this,
+                              /*plain=*/true)) {
     setObjectName(QStringLiteral("EngineInfoPanel"));
+    engines_->setObjectName(QStringLiteral("EnginesButton"));
+    engines_->hide();
+    engines_->setOnClick([this] {
+        if (openEngines_) openEngines_();
+    });
     log_->setObjectName(QStringLiteral("EngineLogButton"));
     log_->setOnClick([this] {
         const std::shared_ptr<EngineClient> engine = container_.read(cells::engine);
@@ -195,6 +202,13 @@ std::optional<EngineInfoPanel::ResultLines> EngineInfoPanel::resultLines() const
 
 void EngineInfoPanel::resizeEvent(QResizeEvent*) {
     log_->move(width() - kPad - kLogButton + 4, (header() - kLogButton) / 2);
+    // Left of the busy ring, which stands just before the log button.
+    engines_->move(log_->x() - kLogButton - 32, log_->y());
+}
+
+void EngineInfoPanel::setOpenEngines(std::function<void()> open) {
+    openEngines_ = std::move(open);
+    engines_->setVisible(static_cast<bool>(openEngines_));
 }
 
 void EngineInfoPanel::mousePressEvent(QMouseEvent* event) {

@@ -35,6 +35,9 @@ class EngineInfoPanel final : public QWidget {
     std::optional<ResultLines> resultLines() const;
     bool isSpinning() const { return ring_.isRunning(); }
     IconButton* logButton() const { return log_; }
+    // The engines button beside the log, shown once it has something to open.
+    void setOpenEngines(std::function<void()> open);
+    IconButton* enginesButton() const { return engines_; }
 
     // The texts of the choices as shown, and where they are (for tests).
     static inline const QString kContinuous = QStringLiteral("Continuous");
@@ -77,6 +80,8 @@ class EngineInfoPanel final : public QWidget {
     EngineAnalysisState state_;
     BusyRing ring_;
     IconButton* log_;
+    IconButton* engines_;
+    std::function<void()> openEngines_;
     QtClipboard clipboard_;
 };
 

@@ -66,6 +66,8 @@ GameControls::GameControls(StateContainer& container, QWidget* parent)
     slots_[index(Item::boardTheme)] = new BoardThemeMenu(container_, this);
     addButton(Item::analysis, Icon::psychology, QStringLiteral("Toggle Engine Analysis"),
               [c] { c->get(cells::engineAnalysis).toggleAnalysis(); });
+    addButton(Item::engines, Icon::memory, QStringLiteral("Engines"),
+              [this] { hooks_[index(Item::engines)](); });
     addButton(Item::pgnDialog, Icon::importExport, QStringLiteral("Import / Export (PGN & FEN)"),
               [this] { hooks_[index(Item::pgnDialog)](); });
     addButton(Item::sound, Icon::volumeUp, QString(),
@@ -136,6 +138,9 @@ void GameControls::setOpenPgnDialog(std::function<void()> open) {
 void GameControls::setOpenShortcuts(std::function<void()> open) {
     setHookAction(Item::shortcuts, std::move(open));
 }
+void GameControls::setOpenEngines(std::function<void()> open) {
+    setHookAction(Item::engines, std::move(open));
+}
 void GameControls::setGuessTheMoveButton(QWidget* button) {
     setHookButton(Item::guessTheMove, button);
 }
@@ -168,7 +173,7 @@ void GameControls::refresh() {
     show(Item::redo, !engineGame);
     show(Item::resign, running);
     show(Item::offerDraw, running && !play.isThinking);
-    for (Item hooked : {Item::openingBrowser, Item::pgnDialog, Item::shortcuts})
+    for (Item hooked : {Item::openingBrowser, Item::engines, Item::pgnDialog, Item::shortcuts})
         show(hooked, static_cast<bool>(hooks_[index(hooked)]));
     static_cast<ControlButton*>(item(Item::coordinates))
         ->setActive(container_.read(cells::showCoordinates));

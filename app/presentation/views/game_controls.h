@@ -34,6 +34,7 @@ class GameControls final : public QWidget {
         pieceSet,
         boardTheme,
         analysis,
+        engines,
         pgnDialog,
         guessTheMove,
         compare,
@@ -41,7 +42,7 @@ class GameControls final : public QWidget {
         glassMode,
         shortcuts,
     };
-    static constexpr int kItemCount = 18;
+    static constexpr int kItemCount = 19;
 
     explicit GameControls(StateContainer& container, QWidget* parent = nullptr);
 
@@ -52,6 +53,7 @@ class GameControls final : public QWidget {
     void setOpenOpeningBrowser(std::function<void()> open);
     void setOpenPgnDialog(std::function<void()> open);
     void setOpenShortcuts(std::function<void()> open);
+    void setOpenEngines(std::function<void()> open);
     void setGuessTheMoveButton(QWidget* button);
     void setCompareButton(QWidget* button);
     void setGlassModeButton(QWidget* button);

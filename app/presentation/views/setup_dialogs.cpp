@@ -175,7 +175,8 @@ ModalOverlay* DifficultySelector::show(QWidget* anchor, DifficultyLevel current,
 
 ModalOverlay* DifficultySelector::show(QWidget* anchor, DifficultyLevel current,
                                        TimeControl currentTime, const QString& title,
-                                       std::function<void(std::optional<GameSetupResult>)> answer) {
+                                       std::function<void(std::optional<GameSetupResult>)> answer,
+                                       const QString& levelNote) {
     auto* overlay = new ModalOverlay(anchor, /*dismissible=*/true);
     overlay->setObjectName(QStringLiteral("GameSetupDialog"));
     auto choices = std::make_shared<SetupChoices>();
@@ -193,6 +194,12 @@ ModalOverlay* DifficultySelector::show(QWidget* anchor, DifficultyLevel current,
     parts.body->addWidget(titleRow);
     auto* body = new SetupBody(*choices, false, parts.card);
     parts.body->addWidget(body);
+    if (!levelNote.isEmpty()) {
+        QLabel* note = dialogLabel(levelNote, 12, false, QStringLiteral("#9E9E9E"), parts.card);
+        note->setObjectName(QStringLiteral("SetupLevelNote"));
+        note->setWordWrap(true);
+        parts.body->addWidget(note);
+    }
     auto* cancel = new TextButton(QStringLiteral("Cancel"), std::nullopt, Qt::white, parts.card);
     auto* play = new TextButton(QStringLiteral("Play"), QColor::fromRgba(colors::kAccent),
                                 Qt::white, parts.card);

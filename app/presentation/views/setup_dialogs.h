@@ -32,10 +32,12 @@ class DifficultySelector {
     // The new game dialog: "Play" answers the choice, cancelling or a click outside answers none.
     static ModalOverlay* show(QWidget* anchor, DifficultyLevel current, TimeControl currentTime,
                               std::function<void(std::optional<GameSetupResult>)> answer);
-    // The same under its own title ("New Game as Black", "Engine Strength").
+    // The same under its own title ("New Game as Black", "Engine Strength"); `levelNote`, when
+    // not empty, stands under the levels.
     static ModalOverlay* show(QWidget* anchor, DifficultyLevel current, TimeControl currentTime,
                               const QString& title,
-                              std::function<void(std::optional<GameSetupResult>)> answer);
+                              std::function<void(std::optional<GameSetupResult>)> answer,
+                              const QString& levelNote = {});
 };
 
 class NewGameDialog {

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QWidgetAction>
 
+#include "application/cells.h"
 #include "application/engine_play_notifier.h"
 #include "application/game_session.h"
 #include "application/qt_watch.h"
@@ -178,6 +179,13 @@ void PlayEngineWithDifficultyButton::choose(const QString& value) {
     const QString title = settings  ? QStringLiteral("Engine Strength")
                           : asWhite ? QStringLiteral("New Game as White")
                                     : QStringLiteral("New Game as Black");
+    const EngineEntry& engine = container->read(cells::engineRoster)->forGames();
+    const QString note =
+        engine.limitsStrength
+            ? QString()
+            : QString::fromStdString(engine.label) +
+                  QStringLiteral(
+                      " cannot limit its strength: a level sets only its thinking time.");
     DifficultySelector::show(
         this, playing ? play.difficulty : lastDifficulty_,
         playing ? play.timeControl : lastTimeControl_, title,
@@ -190,7 +198,8 @@ void PlayEngineWithDifficultyButton::choose(const QString& value) {
                 GameSession(*container)
                     .playAgainstEngine(asWhite, result->difficulty, result->timeControl);
             }
-        });
+        },
+        note);
 }
 
 void PlayEngineWithDifficultyButton::paintContent(QPainter& p, const QColor& iconColor) {

@@ -1,0 +1,20 @@
+// Keeps the engine cells on the engines the user chose: a new choice, or new option values
+// for a chosen engine, replaces the client (the old one is disposed); controllers read the
+// client through the container and so use the new one from their next request.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "application/engine_roster.h"
+#include "application/state_container.h"
+
+namespace corvina {
+
+using MakeEngineClient = std::function<std::shared_ptr<EngineClient>(const EngineEntry&)>;
+
+// Before the engine cells' first use. The watch lasts as long as the container.
+void followEngineChoice(StateContainer& container, std::shared_ptr<EngineRoster> roster,
+                        MakeEngineClient make);
+
+}  // namespace corvina

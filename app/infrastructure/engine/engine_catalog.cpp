@@ -1,0 +1,114 @@
+#include "infrastructure/engine/engine_catalog.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+#include "infrastructure/engine/engine_process.h"
+#include "infrastructure/engine/engine_setup.h"
+
+namespace corvina {
+namespace {
+
+EngineTransportFactory transportFor(const QString& path) {
+    const QFileInfo info(path);
+    const QString program = info.absoluteFilePath();
+    const QString folder = info.absolutePath();
+    return [program, folder] {
+        return std::make_unique<EngineProcess>(EngineCommand{program, {}}, folder);
+    };
+}
+
+std::string messageFor(const std::string& failure, std::chrono::milliseconds timeout) {
+    if (failure.starts_with("no uciok"))
+        return "The program does not answer as a UCI engine (no \"uciok\" within " +
+               std::to_string((timeout.count() + 999) / 1000) + " seconds).";
+    if (failure.starts_with("the engine's output ended"))
+        return "The program ended during its start: it crashed or does not speak UCI.";
+    if (failure.starts_with("no readyok"))
+        return "The program does not answer \"isready\" after its handshake.";
+    return "The program could not be started.";
+}
+
+}  // namespace
+
+bool isRunnableProgram(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() && info.isFile() && info.isExecutable();
+}
+
+void probeEngine(const QString& path, std::shared_ptr<Clock> clock,
+                 std::function<void(ProbeResult)> done, std::chrono::milliseconds timeout) {
+    if (!path.isEmpty()) {
+        const QFileInfo info(path);
+        std::string problem;
+        if (!info.exists()) {
+            problem = "The file does not exist.";
+        } else if (!info.isFile() || !info.isExecutable()) {
+            problem = "The file is not an executable program.";
+        }
+        if (!problem.empty()) {
+            clock->post([done, problem] { done({false, problem, {}}); });
+            return;
+        }
+    }
+    ChessEngineConfig config = engineConfigFor(path, {}, clock);
+    config.uciTimeout = timeout;
+    config.readyTimeout = timeout;
+    auto client = std::make_shared<ChessEngine>(std::move(config));
+    client->init([client, done, timeout](bool ok) mutable {
+        ProbeResult result;
+        result.ok = ok;
+        if (ok) {
+            result.identity = client->identity();
+        } else {
+            result.message = messageFor(client->lastFailure(), timeout);
+        }
+        // Answers come from the loop, never from inside the client: it can be ended here.
+        client->dispose();
+        client.reset();
+        done(std::move(result));
+    });
+}
+
+QStringList usualEngineFolders() {
+    QStringList folders =
+        qEnvironmentVariable("PATH").split(QDir::listSeparator(), Qt::SkipEmptyParts);
+    folders << QStringLiteral("/usr/games") << QStringLiteral("/usr/local/games")
+            << QStringLiteral("/usr/local/bin") << QStringLiteral("/opt/homebrew/bin");
+    return folders;
+}
+
+QStringList installedEngineCandidates(const QStringList& folders) {
+    // Engines that speak UCI, under the names their packages install them as.
+    static const QStringList names = {
+        QStringLiteral("stockfish"), QStringLiteral("ethereal-chess"), QStringLiteral("ethereal"),
+        QStringLiteral("toga2"),     QStringLiteral("glaurung"),       QStringLiteral("fruit"),
+        QStringLiteral("lc0"),       QStringLiteral("berserk"),        QStringLiteral("rodent"),
+        QStringLiteral("koivisto"),  QStringLiteral("igel"),           QStringLiteral("weiss"),
+    };
+    QStringList found;
+    QSet<QString> seen;
+    for (const QString& name : names) {
+        for (const QString& folder : folders) {
+            const QString path = QDir(folder).filePath(name);
+            if (!isRunnableProgram(path)) continue;
+            const QString real = QFileInfo(path).canonicalFilePath();
+            if (seen.contains(real)) continue;
+            seen.insert(real);
+            found << QFileInfo(path).absoluteFilePath();
+            break;
+        }
+    }
+    return found;
+}
+
+ChessEngineConfig engineConfigFor(const QString& path, std::vector<EngineSetting> settings,
+                                  std::shared_ptr<Clock> clock) {
+    ChessEngineConfig config = standardEngineConfig(std::move(clock));
+    if (!path.isEmpty()) config.transportFactory = transportFor(path);
+    config.settings = std::move(settings);
+    return config;
+}
+
+}  // namespace corvina
