@@ -74,6 +74,10 @@ CorvinaApp::CorvinaApp(std::unique_ptr<StateContainer> container, WindowControl&
         page_ = new GamePage(*container_, window_, this);
     }
     watchWhileAlive(*this, *container_, cells::glassMode, [this](bool) { update(); });
+    watchWhileAlive(*this, *container_, cells::largerText, [this](bool larger) {
+        text_size::setLarger(larger);
+        text_size::refresh(*this);
+    });
     fade_.setDuration(kCrossFadeMs);
     fade_.setStartValue(0.0);
     fade_.setEndValue(1.0);
@@ -138,6 +142,7 @@ void CorvinaApp::afterFirstFrame() {
     loadOpeningBook();
     container_->get(cells::pieceSet).restore();
     container_->get(cells::boardTheme).restore();
+    container_->get(cells::largerText).restore();
     if (!startFile_.isEmpty() && page_ != nullptr)
         page_->openPgnFile(std::exchange(startFile_, {}));
     if (onFirstFrame_) std::exchange(onFirstFrame_, nullptr)();

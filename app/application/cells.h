@@ -38,8 +38,6 @@ inline const StateKey<bool> boardOrientation{"boardOrientation",
 inline const StateKey<bool> showCoordinates{"showCoordinates",
                                             [](StateContainer&) { return true; }};
 inline const StateKey<bool> soundEnabled{"soundEnabled", [](StateContainer&) { return true; }};
-// The larger-text setting: the texts the game is read from grow by a third.
-inline const StateKey<bool> largerText{"largerText", [](StateContainer&) { return false; }};
 inline const StateKey<bool> glassMode{"glassMode", [](StateContainer&) { return false; }};
 inline const StateKey<double> windowOpacity{"windowOpacity", [](StateContainer&) { return 1.0; }};
 inline const StateKey<bool> bookLoaded{"bookLoaded", [](StateContainer&) { return false; }};

@@ -56,4 +56,26 @@ void PieceSetNotifier::restore() {
         }));
 }
 
+namespace {
+constexpr const char* kLargerTextKey = "largerText";
+}
+
+LargerTextNotifier::LargerTextNotifier(StateContainer& container)
+    : Notifier(false), container_(container) {}
+
+void LargerTextNotifier::set(bool larger) {
+    if (larger == state()) return;
+    publish(larger);
+    container_.read(cells::persistence)->saveViewSetting(kLargerTextKey, larger ? "true" : "false");
+}
+
+void LargerTextNotifier::restore() {
+    container_.read(cells::persistence)
+        ->loadViewSetting(kLargerTextKey,
+                          liveness_.guard([this](std::optional<std::string> stored) {
+                              if (stored && (*stored == "true" || *stored == "false"))
+                                  publish(*stored == "true");
+                          }));
+}
+
 }  // namespace corvina

@@ -1,4 +1,4 @@
-// The two persisted view settings, board theme and piece set, with their tables.
+// The persisted view settings: board theme and piece set with their tables, and larger text.
 #pragma once
 
 #include <array>
@@ -79,7 +79,22 @@ class PieceSetNotifier : public Notifier<std::string> {
     Liveness liveness_;
 };
 
+// Holds the largerText cell: true when every text is drawn larger by text_size's scale.
+class LargerTextNotifier : public Notifier<bool> {
+  public:
+    explicit LargerTextNotifier(StateContainer& container);
+    // Saved, not waited for.
+    void set(bool larger);
+    void restore();
+
+  private:
+    StateContainer& container_;
+    Liveness liveness_;
+};
+
 namespace cells {
+inline const ControllerKey<LargerTextNotifier> largerText{
+    "largerText", [](StateContainer& c) { return std::make_unique<LargerTextNotifier>(c); }};
 inline const ControllerKey<BoardThemeNotifier> boardTheme{
     "boardTheme", [](StateContainer& c) { return std::make_unique<BoardThemeNotifier>(c); }};
 inline const ControllerKey<PieceSetNotifier> pieceSet{

@@ -121,6 +121,29 @@ TEST(ViewSettingsTest, SettingUnknownIdsChangesAndWritesNothing) {
     EXPECT_EQ(boardThemeFor("unknown").id, "walnut-maple");
 }
 
+TEST(ViewSettingsTest, LargerTextIsSavedAndRestoredOnlyFromAValidValue) {
+    Harness h;
+    h.c().get(cells::largerText).set(true);
+    EXPECT_EQ(h.persistence->viewSettings["largerText"], "true");
+    h.c().get(cells::largerText).set(false);
+    EXPECT_EQ(h.persistence->viewSettings["largerText"], "false");
+    for (const auto& [stored, larger] : {std::pair<std::string, bool>{"true", true},
+                                         {"false", false},
+                                         {"yes", false},
+                                         {"", false}}) {
+        Harness fresh;
+        fresh.persistence->viewSettings["largerText"] = stored;
+        fresh.c().get(cells::largerText).restore();
+        fresh.clock->runPending();
+        EXPECT_EQ(fresh.c().read(cells::largerText), larger) << stored;
+    }
+    Harness none;  // nothing stored: off
+    none.c().get(cells::largerText).restore();
+    none.clock->runPending();
+    EXPECT_FALSE(none.c().read(cells::largerText));
+    EXPECT_TRUE(none.persistence->viewSettings.empty());
+}
+
 TEST(ReleaseTest, ReleasingTheContainerDisposesTheEngineAndSilencesLateAnswers) {
     Harness h;
     h.engine->stopCancels = false;

@@ -5,7 +5,8 @@ Run inside a D-Bus session of its own (dbus-run-session) with an X display (xvfb
 test starts the accessibility bus in that session, switches accessibility on as a screen
 reader does, starts the program, and through the accessibility client alone chooses
 "Free Play" on the welcome screen, reads the toolbar's buttons and the board's 64 squares,
-plays 1.e4 by pressing two squares and waits for the announcement of the move.
+plays 1.e4 by pressing two squares and waits for the announcement of the move, then gives
+the move list the focus and hears which move it is on.
 
 Usage: accessibility_test.py PROGRAM ARTIFACTS_DIR
 Prints "skipped: ..." and ends with 0 only when the accessibility client or bus is not installed.
@@ -318,6 +319,26 @@ def run(corvina, artifacts):
         check(close is not None and press(close), "the dialog's \"Close\" pressed")
         check(wait_for(lambda: not any(showing(d) for d in find_all(app, "dialog")), 10),
               "the dialog has closed")
+
+    # 7. The move list by keys: given the focus, it says which move its ring is on.
+    focused = []
+
+    def on_focus(event):
+        if event.detail1 == 1:
+            focused.append((role_name(event.source), name_of(event.source)))
+
+    focus_listener = Atspi.EventListener.new(on_focus)
+    focus_listener.register("object:state-changed:focused")
+    pump(0.3)
+    moves = find(app, "list", "Moves")
+    try:
+        grabbed = moves is not None and moves.get_component_iface().grab_focus()
+    except GLib.Error:
+        grabbed = False
+    check(grabbed, "the move list takes the focus")
+    check(wait_for(lambda: focused and focused[-1] == ("list item", "1. White: pawn to e4"), 10),
+          "the focus ends on its move \"1. White: pawn to e4\" (heard: %s)" % focused[-4:])
+    focus_listener.deregister("object:state-changed:focused")
 
     with open(os.path.join(artifacts, "accessibility_tree.txt"), "w", encoding="utf-8") as out:
         out.write("Welcome screen\n" + welcome + "\n\nGame page\n" + page + "\n\nSquares\n"

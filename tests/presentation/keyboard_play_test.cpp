@@ -4,21 +4,29 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
 #include "application/engine_play_notifier.h"
 #include "application/game_state_notifier.h"
+#include "application/view_settings.h"
 #include "presentation/pages/game_page.h"
 #include "presentation/support.h"
 #include "presentation/views/accessibility.h"
 #include "presentation/views/accessible_play.h"
 #include "presentation/views/chess_board.h"
+#include "presentation/views/confirm_dialog.h"
 #include "presentation/views/game_controls.h"
+#include "presentation/views/game_over_dialog.h"
 #include "presentation/views/hover_button.h"
 #include "presentation/views/keyboard_shortcuts_dialog.h"
 #include "presentation/views/modal_overlay.h"
 #include "presentation/views/move_entry.h"
+#include "presentation/views/move_list_panel.h"
+#include "presentation/views/piece_renderer.h"
+#include "presentation/views/promotion_dialog.h"
+#include "presentation/views/setup_dialogs.h"
 
 namespace corvina::testing {
 namespace {
@@ -218,6 +226,42 @@ TEST_F(KeyboardPlayTest, LargerTextGrowsTheTextsAndTurnsBack) {
     EXPECT_EQ(widestKeyCap(), normal);
 }
 
+TEST_F(KeyboardPlayTest, LargerTextReachesOpenDialogsAndTheEnginePanelsRows) {
+    QWidget* engine = page_->findChild<QWidget*>(QStringLiteral("EngineInfoPanel"));
+    ASSERT_NE(engine, nullptr);
+    const int engineHeight = engine->heightForWidth(320);
+    ModalOverlay* dialog = ConfirmDialog::show(
+        page_.get(),
+        {QStringLiteral("Resign?"), QStringLiteral("Sure?"), QStringLiteral("Resign"), Qt::red},
+        true, [] {});
+    settle(h_);
+    const auto textSizes = [dialog] {
+        std::vector<int> sizes;
+        for (QLabel* label : dialog->findChildren<QLabel*>())
+            sizes.push_back(label->font().pixelSize());
+        return sizes;
+    };
+    const std::vector<int> normal = textSizes();
+    const int cardHeight = dialog->card()->height();
+    ASSERT_FALSE(normal.empty());
+
+    // While the dialog is open: its texts and card grow at once, and so do the panel's rows.
+    h_.c().get(cells::largerText).set(true);
+    settle(h_);
+    const std::vector<int> larger = textSizes();
+    ASSERT_EQ(larger.size(), normal.size());
+    for (std::size_t i = 0; i < normal.size(); ++i) EXPECT_GT(larger[i], normal[i]);
+    EXPECT_GT(dialog->card()->height(), cardHeight);
+    EXPECT_GT(engine->heightForWidth(320), engineHeight);
+
+    h_.c().get(cells::largerText).set(false);
+    settle(h_);
+    EXPECT_EQ(textSizes(), normal);
+    EXPECT_EQ(engine->heightForWidth(320), engineHeight);
+    dialog->dismiss();
+    settle(h_);
+}
+
 TEST_F(KeyboardPlayTest, TheAccessibleTreeNamesTheBoardTheButtonsAndTheMoves) {
     h_.userMove("g1f3");
     settle(h_);
@@ -272,6 +316,108 @@ TEST_F(KeyboardPlayTest, TheAccessibleTreeNamesTheBoardTheButtonsAndTheMoves) {
     EXPECT_EQ(list->child(0)->text(QAccessible::Name), QStringLiteral("1. White: knight to f3"));
     EXPECT_EQ(list->child(1)->text(QAccessible::Name), QStringLiteral("1. Black: pawn to e5"));
     EXPECT_TRUE(list->child(1)->state().selected);
+}
+
+TEST_F(KeyboardPlayTest, TabReachesTheMoveListWhoseMovesTheArrowsWalkAndEnterShows) {
+    h_.playMoves({"e2e4", "e7e5", "g1f3"});
+    settle(h_);
+    MoveListPanel* list = nullptr;
+    for (int i = 0; i < 80 && list == nullptr; ++i) {
+        press(Qt::Key_Tab);
+        list = dynamic_cast<MoveListPanel*>(QApplication::focusWidget());
+    }
+    ASSERT_NE(list, nullptr) << "Tab never reached the move list";
+    EXPECT_EQ(list->keyboardMove(), 2);  // on the move shown
+
+    // What a reader is told as the ring moves: the item with the focus (the focus events, sent
+    // only with a reader listening, are read in the e2e test of the accessibility bus).
+    QAccessibleInterface* named = QAccessible::queryAccessibleInterface(list);
+    press(Qt::Key_Up);  // a row up: White's move before
+    EXPECT_EQ(list->keyboardMove(), 0);
+    press(Qt::Key_Right);
+    EXPECT_EQ(list->keyboardMove(), 1);
+    EXPECT_TRUE(named->focusChild()->state().focused);
+    EXPECT_EQ(named->focusChild()->text(QAccessible::Name), QStringLiteral("1. Black: pawn to e5"));
+    // The arrows are the list's while it has the focus: the game still shows its last move.
+    EXPECT_EQ(h_.board().currentIndex(), 2);
+    press(Qt::Key_Return);
+    EXPECT_EQ(h_.board().currentIndex(), 1);
+    press(Qt::Key_End);
+    press(Qt::Key_Down);  // stays on the last move
+    EXPECT_EQ(list->keyboardMove(), 2);
+    press(Qt::Key_Home);
+    press(Qt::Key_Left);  // stays on the first
+    press(Qt::Key_Space);
+    EXPECT_EQ(h_.board().currentIndex(), 0);
+    EXPECT_EQ(named->focusChild()->text(QAccessible::Name), QStringLiteral("1. White: pawn to e4"));
+
+    // Away from the list the ring is gone and the arrows step through the game again.
+    page_->setFocus();
+    settle(h_);
+    EXPECT_EQ(list->keyboardMove(), -1);
+    EXPECT_EQ(named->focusChild(), nullptr);
+    press(Qt::Key_Right);
+    EXPECT_EQ(h_.board().currentIndex(), 1);
+}
+
+TEST_F(KeyboardPlayTest, EveryDialogShowsItsMainActionWhichEnterRuns) {
+    // Each dialog with what its main action leaves behind.
+    std::string done;
+    const auto renderer = std::make_shared<PieceRenderer>(QString());
+    const std::vector<std::pair<std::function<ModalOverlay*()>, std::string>> dialogs = {
+        {[&] {
+             return ConfirmDialog::show(page_.get(),
+                                        {QStringLiteral("Resign?"), QStringLiteral("Sure?"),
+                                         QStringLiteral("Resign"), QColor(Qt::red)},
+                                        true, [&] { done = "confirmed"; });
+         },
+         "confirmed"},
+        {[&] {
+             return GameOverDialog::show(page_.get(), GameResult{"You won", "", "1-0", 0},
+                                         [&] { done = "new game"; });
+         },
+         "new game"},
+        {[&] {
+             return PromotionDialog::show(
+                 page_.get(), true, QStringLiteral("staunton"), renderer,
+                 [&](std::optional<char> type) { done = type ? std::string(1, *type) : "none"; });
+         },
+         "q"},
+        {[&] {
+             return ColorPickerDialog::show(
+                 page_.get(), [&](bool white) { done = white ? "white" : "black"; }, [] {});
+         },
+         "white"},
+        {[&] {
+             return NewGameDialog::show(page_.get(), true, [&](std::optional<NewGameResult> r) {
+                 done = r ? "started" : "none";
+             });
+         },
+         "started"},
+    };
+    for (const auto& [open, expected] : dialogs) {
+        done.clear();
+        page_->setFocus();
+        QPointer<ModalOverlay> dialog = open();
+        settle(h_);
+        // The dialog holds the focus; the ring is on the button Enter runs.
+        ASSERT_NE(dialog->enterTarget(), nullptr) << expected;
+        EXPECT_TRUE(dialog->hasFocus()) << expected;
+        EXPECT_TRUE(ModalOverlay::ringsForEnter(dialog->enterTarget())) << expected;
+        press(Qt::Key_Return);
+        EXPECT_EQ(done, expected);
+        if (dialog != nullptr) dialog->finish();  // the colour picker leaves closing to its owner
+        settle(h_);
+    }
+    // Escape still closes, without the main action.
+    done.clear();
+    page_->setFocus();
+    PromotionDialog::show(page_.get(), true, QStringLiteral("staunton"), renderer,
+                          [&](std::optional<char> type) { done = type ? "chosen" : "none"; });
+    settle(h_);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(done, "none");
+    EXPECT_FALSE(ModalOverlay::isOpenIn(page_.get()));
 }
 
 }  // namespace

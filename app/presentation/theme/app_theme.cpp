@@ -1,5 +1,9 @@
 #include "presentation/theme/app_theme.h"
 
+#include <QToolTip>
+#include <QVariant>
+#include <QWidget>
+
 namespace corvina {
 
 const AppTheme& AppTheme::darkTheme() {
@@ -60,6 +64,41 @@ bool isLarger() {
 }
 int px(int size) {
     return larger ? static_cast<int>(size * kLargerScale + 0.5) : size;
+}
+
+namespace {
+constexpr const char* kBaseSize = "corvinaTextPx";
+constexpr const char* kFixedToHint = "corvinaFixedToHint";
+void applySize(QWidget& widget) {
+    QFont f = widget.font();
+    f.setPixelSize(px(widget.property(kBaseSize).toInt()));
+    widget.setFont(f);
+}
+}  // namespace
+
+void setFont(QWidget& widget, int size) {
+    widget.setProperty(kBaseSize, size);
+    applySize(widget);
+}
+
+void fixToHint(QWidget& widget) {
+    widget.setProperty(kFixedToHint, true);
+    widget.setFixedSize(widget.sizeHint());
+}
+
+void refresh(QWidget& root) {
+    // The toolbar's tooltips are Qt's own windows.
+    QFont tip = QToolTip::font();
+    tip.setPixelSize(px(13));
+    QToolTip::setFont(tip);
+    QList<QWidget*> all = root.findChildren<QWidget*>();
+    all.prepend(&root);
+    for (QWidget* w : all) {
+        if (w->property(kBaseSize).isValid()) applySize(*w);
+        if (w->property(kFixedToHint).toBool()) w->setFixedSize(w->sizeHint());
+        w->updateGeometry();
+        w->update();
+    }
 }
 }  // namespace text_size
 

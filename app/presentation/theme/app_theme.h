@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QPalette>
 
+class QWidget;
+
 namespace corvina {
 
 struct AppTheme {
@@ -44,6 +46,14 @@ inline constexpr double kLargerScale = 1.3;
 void setLarger(bool larger);
 bool isLarger();
 int px(int size);
+// Gives the widget's own font (weight and the rest as they are) the pixel size `size` through the
+// setting, and keeps it so when the setting changes (refresh). For texts a widget does not paint
+// itself: labels, tabs.
+void setFont(QWidget& widget, int size);
+// Fixes the widget's size at its size hint, and again when the setting changes (refresh).
+void fixToHint(QWidget& widget);
+// After setLarger: every widget under root takes its size again, lays out and paints again.
+void refresh(QWidget& root);
 }  // namespace text_size
 
 // The channels of the two colours, alpha too, interpolated at fraction t.

@@ -275,6 +275,8 @@ class MoveItemInterface final : public QAccessibleInterface, public QAccessibleA
         if (panel_ == nullptr) return s;
         s.selectable = true;
         s.selected = panel_->game().currentIndex() == index_;
+        s.focusable = true;
+        s.focused = panel_->keyboardMove() == index_;
         return s;
     }
     void* interface_cast(QAccessible::InterfaceType type) override {
@@ -336,6 +338,10 @@ class MoveListInterface final : public QAccessibleWidget {
         return -1;
     }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* focusChild() const override {
+        const int index = panel()->keyboardMove();
+        return index >= 0 ? child(index) : nullptr;
+    }
 
   private:
     mutable std::vector<QAccessible::Id> ids_;
@@ -426,6 +432,16 @@ void squareFocused(ChessBoard& board, Square square) {
     if (table == nullptr) return;
     if (QAccessibleInterface* cell = table->cellOf(square)) {
         QAccessibleEvent event(cell, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void moveFocused(MoveListPanel& list, int moveIndex) {
+    if (!QAccessible::isActive()) return;
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&list);
+    if (iface == nullptr) return;
+    if (QAccessibleInterface* item = iface->child(moveIndex)) {
+        QAccessibleEvent event(item, QAccessible::Focus);
         QAccessible::updateAccessibility(&event);
     }
 }

@@ -11,6 +11,7 @@
 namespace corvina {
 
 class ChessBoard;
+class MoveListPanel;
 
 // A line that is never drawn: screen readers hear each text it is given.
 class Announcer final : public QWidget {
@@ -31,6 +32,8 @@ void install();
 // The board tells what changed: a square's content, and where the keyboard cursor is.
 void squareChanged(ChessBoard& board, Square square);
 void squareFocused(ChessBoard& board, Square square);
+// The move list's keyboard ring has come to a move.
+void moveFocused(MoveListPanel& list, int moveIndex);
 
 }  // namespace accessibility
 }  // namespace corvina

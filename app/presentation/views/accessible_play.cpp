@@ -7,6 +7,7 @@
 #include "application/engine_play_notifier.h"
 #include "application/game_state_notifier.h"
 #include "application/qt_watch.h"
+#include "application/view_settings.h"
 #include "domain/entities/spoken.h"
 #include "presentation/theme/app_theme.h"
 #include "presentation/views/accessibility.h"
@@ -41,8 +42,8 @@ AccessiblePlay::AccessiblePlay(StateContainer& container, QWidget& page, ChessBo
            &AccessiblePlay::toggleLargerText);
     watchWhileAlive(page_, container_, cells::largerText, [this](bool larger) {
         text_size::setLarger(larger);
-        // Every view draws its texts again at the new size; dialogs opened later take it too.
-        for (QWidget* w : page_.window()->findChildren<QWidget*>()) w->update();
+        // Every view takes the new size at once; dialogs opened later take it too.
+        text_size::refresh(*page_.window());
         announcer_->announce(larger ? QStringLiteral("Larger text on")
                                     : QStringLiteral("Larger text off"));
     });
@@ -73,8 +74,9 @@ bool AccessiblePlay::takeTypedKey(const QKeyEvent& event) {
 void AccessiblePlay::placeOverBoard() {
     const QRect board = board_.geometry();
     const int inset = 22;
-    entry_->setGeometry(board.left() + inset, board.bottom() - inset - MoveEntry::kHeight,
-                        std::max(120, board.width() - 2 * inset), MoveEntry::kHeight);
+    entry_->setGeometry(
+        board.left() + inset, board.bottom() - inset - text_size::px(MoveEntry::kHeight),
+        std::max(120, board.width() - 2 * inset), text_size::px(MoveEntry::kHeight));
 }
 
 void AccessiblePlay::openMoveEntry() {
@@ -88,7 +90,7 @@ void AccessiblePlay::describePosition() {
 }
 
 void AccessiblePlay::toggleLargerText() {
-    container_.replace(cells::largerText, !container_.read(cells::largerText));
+    container_.get(cells::largerText).set(!container_.read(cells::largerText));
 }
 
 void AccessiblePlay::readClocks() {

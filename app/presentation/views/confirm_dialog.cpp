@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "presentation/theme/app_theme.h"
 #include "presentation/views/modal_overlay.h"
 #include "presentation/views/text_button.h"
 
@@ -13,9 +14,9 @@ namespace {
 QLabel* dialogText(const QString& text, int px, bool bold, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     QFont font = label->font();
-    font.setPixelSize(px);
     font.setBold(bold);
     label->setFont(font);
+    text_size::setFont(*label, px);
     label->setWordWrap(true);
     label->setStyleSheet(QStringLiteral("color: white;"));
     return label;
@@ -51,6 +52,7 @@ ModalOverlay* ConfirmDialog::show(QWidget* anchor, const ConfirmDialogText& text
         if (onClosed) onClosed();
         if (onConfirmed) onConfirmed();
     });
+    overlay->setDefaultButton(confirm);
     overlay->setCard(card);
     overlay->open();
     return overlay;

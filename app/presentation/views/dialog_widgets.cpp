@@ -176,9 +176,9 @@ QLabel* dialogLabel(const QString& text, int px, bool bold, const QString& colou
                     QWidget* parent) {
     auto* label = new QLabel(text, parent);
     QFont f = label->font();
-    f.setPixelSize(text_size::px(px));
     f.setBold(bold);
     label->setFont(f);
+    text_size::setFont(*label, px);
     label->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
     return label;
 }

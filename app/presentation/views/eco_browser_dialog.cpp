@@ -36,9 +36,9 @@ QColor accentColour(int alpha = 255) {
 QLabel* label(const QString& text, int px, int weight, const QString& style, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     QFont f = l->font();
-    f.setPixelSize(px);
     f.setWeight(static_cast<QFont::Weight>(weight));
     l->setFont(f);
+    text_size::setFont(*l, px);
     l->setStyleSheet(style);
     return l;
 }
@@ -86,7 +86,7 @@ class VolumeTab final : public HoverButton {
             p.drawPath(shape);
         }
         QFont f = font();
-        f.setPixelSize(14);
+        f.setPixelSize(text_size::px(14));
         f.setBold(selected_);
         p.setFont(f);
         p.setPen(selected_ ? QColor(Qt::white) : QColor(0xC8, 0xC8, 0xC8));
@@ -127,7 +127,7 @@ class PanelButton final : public HoverButton {
             p.drawPath(shape);
         }
         QFont f = font();
-        f.setPixelSize(14);
+        f.setPixelSize(text_size::px(14));
         f.setWeight(QFont::DemiBold);
         p.setFont(f);
         const double textWidth = QFontMetricsF(f).horizontalAdvance(text_);
@@ -186,7 +186,7 @@ class EcoBrowserDialog::ElidedLabel final : public QWidget {
   public:
     explicit ElidedLabel(QWidget* parent) : QWidget(parent) {
         QFont f = font();
-        f.setPixelSize(12);
+        f.setPixelSize(text_size::px(12));
         setFont(f);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         setMinimumHeight(20);
@@ -263,11 +263,12 @@ EcoBrowserDialog::EcoBrowserDialog(StateContainer& container, EcoVolumeLoader& l
     search_->setPlaceholderText(QStringLiteral("Search by name or ECO code..."));
     search_->addAction(iconImage(Icon::search, QColor(0x90, 0x90, 0x90)),
                        QLineEdit::LeadingPosition);
-    search_->setFixedHeight(38);
+    search_->setFixedHeight(text_size::px(38));
     search_->setStyleSheet(
         QStringLiteral("QLineEdit { background: #1E1E1E; color: white; border: 1px solid #3A3A3A;"
-                       " border-radius: 8px; padding: 0 8px; font-size: 14px; }"
+                       " border-radius: 8px; padding: 0 8px; }"
                        "QLineEdit:focus { border: 1px solid #E94560; }"));
+    text_size::setFont(*search_, 14);
     connect(search_, &QLineEdit::textChanged, this,
             [this](const QString& text) { browser_.search(text.toStdString()); });
     column->addWidget(search_);
@@ -384,6 +385,7 @@ QWidget* EcoBrowserDialog::buildActionPanel() {
     study_ = new PanelButton(QStringLiteral("Study"), PanelButton::Glyph::eye, std::nullopt,
                              accentColour(), actions);
     study_->setOnClick([this] { closeAfter(browser_.study()); });
+    ModalOverlay::markDefault(study_);
     buttons->addWidget(study_);
     auto* play = new QHBoxLayout;
     play->setSpacing(8);

@@ -77,13 +77,13 @@ void EngineFailureNotice::paintEvent(QPaintEvent*) {
     p.drawPath(card);
 
     QFont title = font();
-    title.setPixelSize(15);
+    title.setPixelSize(text_size::px(15));
     title.setBold(true);
     p.setFont(title);
     p.setPen(Qt::white);
     p.drawText(QRect(kPadding, kPadding, width() - 2 * kPadding, 24), Qt::AlignCenter, kMessage);
     QFont small = font();
-    small.setPixelSize(12);
+    small.setPixelSize(text_size::px(12));
     p.setFont(small);
     p.setPen(QColor(255, 255, 255, 170));
     p.drawText(QRect(kPadding, kPadding + 26, width() - 2 * kPadding, 20), Qt::AlignCenter,
@@ -96,7 +96,7 @@ void EngineFailureNotice::paintEvent(QPaintEvent*) {
         if (hover) fill = fill.lighter(120);
         p.fillPath(path, fill);
         QFont label = font();
-        label.setPixelSize(13);
+        label.setPixelSize(text_size::px(13));
         label.setBold(true);
         p.setFont(label);
         p.setPen(Qt::white);

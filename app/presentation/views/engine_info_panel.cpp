@@ -21,8 +21,19 @@ namespace corvina {
 namespace {
 
 constexpr int kPad = 12;
-constexpr int kHeader = 40;
-constexpr int kLine = 22;
+// The rows grow with the texts in them.
+int header() {
+    return text_size::px(40);
+}
+int rowHeight() {
+    return text_size::px(22);
+}
+int caption() {  // the "Lines:" row
+    return text_size::px(18);
+}
+int chipHeight() {
+    return text_size::px(20);
+}
 constexpr QRgb kGrey = 0xFF9E9E9E;
 constexpr QRgb kDim = 0xFF707070;
 constexpr QRgb kGreen = 0xFF4CAF50;
@@ -33,7 +44,6 @@ QFont monoFont(int px, bool bold = false) {
 }
 
 constexpr int kLogButton = 24;
-constexpr int kControls = 30;  // the row of choices under the header
 
 QRgb evalColourOf(std::int64_t score) {
     return score >= 1 ? kGreen : score < 0 ? kRed : kGrey;
@@ -71,6 +81,36 @@ LineMoves lineMoves(const std::string& fen, const AnalysisLine& line) {
         white = !white;
     }
     return out;
+}
+
+QStringList chipTexts(const EngineAnalysisState& state) {
+    return {state.mode == AnalysisMode::continuous ? EngineInfoPanel::kContinuous
+                                                   : EngineInfoPanel::kQuick,
+            EngineInfoPanel::kLines + QStringLiteral(" ") + QString::number(state.lineCount),
+            EngineInfoPanel::kShowArrows};
+}
+
+// The choices' chips under the header, left to right, onto another row where the panel is too
+// narrow for them (larger text).
+std::vector<QRect> chipBoxes(const QFont& font, const EngineAnalysisState& state, int width) {
+    const QFontMetrics metrics(font);
+    std::vector<QRect> boxes;
+    int x = kPad;
+    int y = header() + 5;
+    for (const QString& text : chipTexts(state)) {
+        const int w = metrics.horizontalAdvance(text) + 16;
+        if (x > kPad && x + w > width - kPad) {
+            x = kPad;
+            y += chipHeight() + 5;
+        }
+        boxes.emplace_back(x, y, w, chipHeight());
+        x += w + 7;
+    }
+    return boxes;
+}
+
+QFont chipFontOf(const QFont& base) {
+    return sizedFont(base, 11, false);
 }
 
 }  // namespace
@@ -115,13 +155,14 @@ QString EngineInfoPanel::idleText() const {
 }
 
 int EngineInfoPanel::bodyTop() const {
-    return kHeader + kControls;
+    return chipBoxes(chipFontOf(font()), state_, width()).back().bottom() + 6;
 }
 
-int EngineInfoPanel::heightForWidth(int) const {
-    if (!state_.result) return bodyTop() + kLine + kPad;
+int EngineInfoPanel::heightForWidth(int width) const {
+    const int top = chipBoxes(chipFontOf(font()), state_, width).back().bottom() + 6;
+    if (!state_.result) return top + rowHeight() + kPad;
     const int lines = static_cast<int>(std::max<std::size_t>(state_.lines.size(), 1));
-    return bodyTop() + 2 * kLine + 18 + lines * kLine + 4 + kLine + kPad;
+    return top + 2 * rowHeight() + caption() + lines * rowHeight() + 4 + rowHeight() + kPad;
 }
 
 QStringList EngineInfoPanel::lineTexts() const {
@@ -160,7 +201,7 @@ std::optional<EngineInfoPanel::ResultLines> EngineInfoPanel::resultLines() const
 }
 
 void EngineInfoPanel::resizeEvent(QResizeEvent*) {
-    log_->move(width() - kPad - kLogButton + 4, (kHeader - kLogButton) / 2);
+    log_->move(width() - kPad - kLogButton + 4, (header() - kLogButton) / 2);
     // Left of the busy ring, which stands just before the log button.
     engines_->move(log_->x() - kLogButton - 32, log_->y());
 }
@@ -214,43 +255,41 @@ void EngineInfoPanel::paintEvent(QPaintEvent*) {
 
     // Header.
     const QColor accent = QColor::fromRgba(colors::kAccent);
-    drawIcon(p, Icon::memory, QRectF(kPad, (kHeader - 18) / 2.0, 18, 18),
+    drawIcon(p, Icon::memory, QRectF(kPad, (header() - 18) / 2.0, 18, 18),
              state_.isEnabled ? accent : QColor::fromRgba(kGrey));
     p.setFont(sizedFont(font(), 14, true));
     p.setPen(Qt::white);
-    p.drawText(QRect(kPad + 26, 0, width(), kHeader), Qt::AlignVCenter | Qt::AlignLeft,
+    p.drawText(QRect(kPad + 26, 0, width(), header()), Qt::AlignVCenter | Qt::AlignLeft,
                QStringLiteral("Engine"));
     if (state_.isComputing)
-        ring_.paint(p, QPointF(width() - kPad - kLogButton - 16, kHeader / 2.0), 16, accent);
-    p.fillRect(QRect(0, kHeader - 1, width(), 1), QColor(255, 255, 255, 16));
+        ring_.paint(p, QPointF(width() - kPad - kLogButton - 16, header() / 2.0), 16, accent);
+    p.fillRect(QRect(0, header() - 1, width(), 1), QColor(255, 255, 255, 16));
 
     // The choices: small chips, the active ones lit.
-    const QFont chipFont = sizedFont(font(), 11, false);
-    const QFontMetrics chipMetrics(chipFont);
-    int chipX = kPad;
-    const auto chip = [&](const QString& text, bool lit) {
-        const QRect box(chipX, kHeader + 5, chipMetrics.horizontalAdvance(text) + 16, 20);
+    const QFont chipFont = chipFontOf(font());
+    const std::vector<QRect> boxes = chipBoxes(chipFont, state_, width());
+    const QStringList texts = chipTexts(state_);
+    const auto chip = [&](std::size_t i, bool lit) {
+        const QRect box = boxes[i];
         QPainterPath shape;
-        shape.addRoundedRect(QRectF(box), 10, 10);
+        shape.addRoundedRect(QRectF(box), box.height() / 2.0, box.height() / 2.0);
         p.fillPath(shape, lit ? QColor(accent.red(), accent.green(), accent.blue(), 60)
                               : QColor(255, 255, 255, 14));
         p.setFont(chipFont);
         p.setPen(lit ? Qt::white : QColor::fromRgba(kGrey));
-        p.drawText(box, Qt::AlignCenter, text);
-        chipX = box.right() + 7;
+        p.drawText(box, Qt::AlignCenter, texts[static_cast<qsizetype>(i)]);
         return box;
     };
-    modeChip_ = chip(state_.mode == AnalysisMode::continuous ? kContinuous : kQuick, true);
-    linesChip_ = chip(kLines + QStringLiteral(" ") + QString::number(state_.lineCount),
-                      state_.mode == AnalysisMode::continuous);
-    arrowsChip_ = chip(kShowArrows, state_.showArrows);
+    modeChip_ = chip(0, true);
+    linesChip_ = chip(1, state_.mode == AnalysisMode::continuous);
+    arrowsChip_ = chip(2, state_.showArrows);
 
     hits_.clear();
     const int inner = width() - 2 * kPad;
     if (!state_.result) {
         p.setFont(sizedFont(font(), 13, false));
         p.setPen(QColor::fromRgba(kGrey));
-        p.drawText(QRect(kPad, bodyTop(), inner, kLine + 4), Qt::AlignVCenter | Qt::AlignLeft,
+        p.drawText(QRect(kPad, bodyTop(), inner, rowHeight() + 4), Qt::AlignVCenter | Qt::AlignLeft,
                    idleText());
         return;
     }
@@ -264,25 +303,26 @@ void EngineInfoPanel::paintEvent(QPaintEvent*) {
         const int left = side == Qt::AlignLeft ? kPad : width() - kPad - labelWidth - valueWidth;
         p.setFont(labelFont);
         p.setPen(QColor::fromRgba(kGrey));
-        p.drawText(QRect(left, y, labelWidth + 1, kLine), Qt::AlignVCenter, label);
+        p.drawText(QRect(left, y, labelWidth + 1, rowHeight()), Qt::AlignVCenter, label);
         p.setFont(valueFont);
         p.setPen(valueColor);
-        p.drawText(QRect(left + labelWidth, y, valueWidth + 1, kLine), Qt::AlignVCenter, value);
+        p.drawText(QRect(left + labelWidth, y, valueWidth + 1, rowHeight()), Qt::AlignVCenter,
+                   value);
     };
     labelThen(QStringLiteral("Best: "), summary.best, monoFont(14, true), accent, Qt::AlignLeft);
-    y += kLine;
+    y += rowHeight();
     labelThen(QStringLiteral("Depth: "), summary.depth, sizedFont(font(), 13, false), Qt::white,
               Qt::AlignLeft);
     labelThen(QStringLiteral("Eval: "), summary.eval, monoFont(13, true),
               QColor::fromRgba(summary.evalColour), Qt::AlignRight);
-    y += kLine;
+    y += rowHeight();
     const auto evalColor = [](std::int64_t score) { return QColor::fromRgba(evalColourOf(score)); };
 
     p.setFont(sizedFont(font(), 12, false));
     p.setPen(QColor::fromRgba(kGrey));
-    p.drawText(QRect(kPad, y, inner, 18), Qt::AlignVCenter,
+    p.drawText(QRect(kPad, y, inner, caption()), Qt::AlignVCenter,
                state_.lines.size() > 1 ? QStringLiteral("Lines:") : QStringLiteral("Line:"));
-    y += 18;
+    y += caption();
     const QFont lineFont = monoFont(12);
     const QFontMetrics lineMetrics(lineFont);
     p.setFont(lineFont);
@@ -291,12 +331,12 @@ void EngineInfoPanel::paintEvent(QPaintEvent*) {
         int x = kPad;
         const QString head = lineHead(line);
         p.setPen(evalColor(line.score));
-        p.drawText(QRect(x, y, inner, kLine), Qt::AlignVCenter, head);
+        p.drawText(QRect(x, y, inner, rowHeight()), Qt::AlignVCenter, head);
         x += lineMetrics.horizontalAdvance(head + QStringLiteral("  "));
         const LineMoves moves = lineMoves(state_.fen, line);
         // Drawn at the baseline of a row centred as AlignVCenter would: a laid-out rectangle a
         // token costs several times as much, and a panel repaints at the display's rate.
-        const int baseline = y + (kLine - lineMetrics.height()) / 2 + lineMetrics.ascent();
+        const int baseline = y + (rowHeight() - lineMetrics.height()) / 2 + lineMetrics.ascent();
         const int end = width() - kPad;
         const int ellipsis = lineMetrics.horizontalAdvance(QStringLiteral(" …"));
         for (qsizetype t = 0; t < moves.tokens.size(); ++t) {
@@ -304,23 +344,24 @@ void EngineInfoPanel::paintEvent(QPaintEvent*) {
             // Cut to the panel's width.
             if (x + w > end - (t + 1 < moves.tokens.size() ? ellipsis : 0)) {
                 p.setPen(QColor::fromRgba(kDim));
-                p.drawText(QRect(x, y, end - x, kLine), Qt::AlignVCenter, QStringLiteral("…"));
+                p.drawText(QRect(x, y, end - x, rowHeight()), Qt::AlignVCenter,
+                           QStringLiteral("…"));
                 break;
             }
             const int plies = moves.plies[static_cast<std::size_t>(t)];
             p.setPen(plies > 0 ? (i == 0 ? QColor(Qt::white) : QColor(220, 220, 220))
                                : QColor::fromRgba(kDim));
-            const QRect box(x, y, w, kLine);
+            const QRect box(x, y, w, rowHeight());
             p.drawText(QPoint(x, baseline), moves.tokens[t]);
             if (plies > 0) hits_.push_back({box, static_cast<int>(i), plies});
             x += w + lineMetrics.horizontalAdvance(QLatin1Char(' '));
         }
-        y += kLine;
+        y += rowHeight();
     }
     y += 4;
     p.setFont(sizedFont(font(), 12, false));
     p.setPen(QColor::fromRgba(kDim));
-    p.drawText(QRect(kPad, y, inner, kLine), Qt::AlignVCenter, summary.stats);
+    p.drawText(QRect(kPad, y, inner, rowHeight()), Qt::AlignVCenter, summary.stats);
 }
 
 }  // namespace corvina

@@ -77,6 +77,7 @@ ModalOverlay* EngineLogDialog::show(QWidget* anchor, std::shared_ptr<const UciTr
                      });
     refresh->start();
 
+    overlay->setDefaultButton(close);
     overlay->setCard(card);
     overlay->open();
     box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());

@@ -10,6 +10,7 @@
 #include "application/qt_watch.h"
 #include "presentation/theme/app_theme.h"
 #include "presentation/views/dialog_widgets.h"
+#include "presentation/views/modal_overlay.h"
 #include "presentation/views/pgn_tab_widgets.h"
 #include "presentation/views/text_button.h"
 
@@ -54,6 +55,7 @@ ExportTab::ExportTab(ImportNotifier& importer, StateContainer& container, QWidge
 
     copyFen->setOnClick([this] { importer_.copyToClipboard(exportFen(), QStringLiteral("FEN")); });
     copyPgn->setOnClick([this] { importer_.copyToClipboard(exportPgn(), QStringLiteral("PGN")); });
+    ModalOverlay::markDefault(save);
     save->setOnClick([this] { importer_.savePgnFile(exportPgn()); });
 
     watchWhileAlive(*this, container, cells::gameState, [this](const GameState&) {

@@ -29,21 +29,21 @@ class ResultHeadline final : public QWidget {
         faded.setAlphaF(0.6f);
         QFont score(QStringLiteral("monospace"));
         score.setStyleHint(QFont::Monospace);
-        score.setPixelSize(40);
+        score.setPixelSize(text_size::px(40));
         score.setBold(true);
         p.setFont(score);
         p.setPen(faded);
         p.drawText(QRectF(0, 0, width(), 56), Qt::AlignCenter,
                    QString::fromStdString(result_.scoreText));
         QFont title = font();
-        title.setPixelSize(28);
+        title.setPixelSize(text_size::px(28));
         title.setBold(true);
         p.setFont(title);
         p.setPen(color);
         p.drawText(QRectF(0, 60, width(), 40), Qt::AlignCenter,
                    QString::fromStdString(result_.title));
         QFont reason = font();
-        reason.setPixelSize(15);
+        reason.setPixelSize(text_size::px(15));
         p.setFont(reason);
         p.setPen(QColor(0xA0, 0xA0, 0xA0));
         p.drawText(QRectF(0, 104, width(), 28), Qt::AlignCenter,
@@ -103,6 +103,7 @@ ModalOverlay* GameOverDialog::show(QWidget* anchor, const GameResult& result,
         overlay->finish();
         if (onNewGame) onNewGame();
     });
+    overlay->setDefaultButton(newGame);
     overlay->setCard(card);
     overlay->open();
     return overlay;

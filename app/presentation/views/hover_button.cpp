@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "presentation/views/modal_overlay.h"
+
 namespace corvina {
 
 HoverButton::HoverButton(QWidget* parent, int hoverMs) : QWidget(parent) {
@@ -67,7 +69,7 @@ void HoverButton::keyPressEvent(QKeyEvent* event) {
 
 bool HoverButton::event(QEvent* event) {
     const bool handled = QWidget::event(event);
-    if (event->type() == QEvent::Paint && hasFocus()) {
+    if (event->type() == QEvent::Paint && (hasFocus() || ModalOverlay::ringsForEnter(this))) {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setBrush(Qt::NoBrush);

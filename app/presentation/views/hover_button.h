@@ -1,6 +1,6 @@
 // Base of the painted buttons, chips and tiles: hover tracking with a short animated change,
 // a click handler run on release inside the button or by Space and Enter, and a focus ring
-// while Tab has brought the focus to it.
+// while Tab has brought the focus to it (or while Enter in its dialog clicks it).
 #pragma once
 
 #include <QVariantAnimation>

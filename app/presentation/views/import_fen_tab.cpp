@@ -9,6 +9,7 @@
 #include "application/import_notifier.h"
 #include "application/qt_watch.h"
 #include "presentation/views/dialog_widgets.h"
+#include "presentation/views/modal_overlay.h"
 #include "presentation/views/pgn_tab_widgets.h"
 #include "presentation/views/text_button.h"
 
@@ -57,6 +58,7 @@ ImportFenTab::ImportFenTab(ImportNotifier& importer, StateContainer& container, 
     auto* load = primaryButton(QStringLiteral("Load FEN"), Icon::play, content);
     paste->setOnClick([this] { importer_.pasteFenFromClipboard(); });
     load->setOnClick([this] { importer_.loadFen(fenText()); });
+    ModalOverlay::markDefault(load);
     buttons->addWidget(paste, 1);
     buttons->addWidget(load, 1);
     column->addLayout(buttons);

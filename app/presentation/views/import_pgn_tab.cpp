@@ -12,6 +12,7 @@
 #include "presentation/theme/app_theme.h"
 #include "presentation/views/dialog_widgets.h"
 #include "presentation/views/game_list_view.h"
+#include "presentation/views/modal_overlay.h"
 #include "presentation/views/pgn_tab_widgets.h"
 #include "presentation/views/text_button.h"
 
@@ -67,6 +68,7 @@ QWidget* ImportPgnTab::buildEditor() {
     auto* load = primaryButton(QStringLiteral("Load PGN"), Icon::play, editor);
     paste->setOnClick([this] { importer_.pastePgnFromClipboard(); });
     load->setOnClick([this] { importer_.loadPgn(pgnText()); });
+    ModalOverlay::markDefault(load);
     buttons->addWidget(paste, 1);
     buttons->addWidget(load, 1);
     column->addLayout(buttons);

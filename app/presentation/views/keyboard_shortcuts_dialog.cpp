@@ -103,6 +103,7 @@ ModalOverlay* KeyboardShortcutsDialog::show(QWidget* anchor) {
     close->setOnClick([overlay] { overlay->finish(); });
     buttons->addWidget(close);
     column->addLayout(buttons);
+    overlay->setDefaultButton(close);
     overlay->setCard(card);
     overlay->open();
     return overlay;

@@ -5,11 +5,13 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "presentation/theme/app_theme.h"
+
 namespace corvina {
 namespace {
 
 QFont barFont(QFont f) {
-    f.setPixelSize(14);
+    f.setPixelSize(text_size::px(14));
     return f;
 }
 

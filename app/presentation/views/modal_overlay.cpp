@@ -40,6 +40,30 @@ void ModalOverlay::open() {
     setFocus();
 }
 
+namespace {
+constexpr const char* kDefaultMark = "corvinaDialogDefault";
+}
+
+void ModalOverlay::markDefault(QWidget* button) {
+    button->setProperty(kDefaultMark, true);
+}
+
+QWidget* ModalOverlay::enterTarget() const {
+    const auto usable = [this](QWidget* w) { return w->isVisibleTo(this) && w->isEnabled(); };
+    if (defaultButton_ != nullptr && usable(defaultButton_)) return defaultButton_;
+    for (QWidget* w : findChildren<QWidget*>())
+        if (w->property(kDefaultMark).toBool() && usable(w)) return w;
+    return nullptr;
+}
+
+bool ModalOverlay::ringsForEnter(const QWidget* button) {
+    for (const QWidget* w = button; w != nullptr; w = w->parentWidget()) {
+        if (const auto* overlay = dynamic_cast<const ModalOverlay*>(w))
+            return overlay->hasFocus() && overlay->enterTarget() == button;
+    }
+    return false;
+}
+
 void ModalOverlay::dismiss() {
     close(true);
 }
@@ -78,6 +102,14 @@ void ModalOverlay::layoutCard() {
         QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
 }
 
+bool ModalOverlay::event(QEvent* event) {
+    if (event->type() == QEvent::LayoutRequest) layoutCard();
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        if (QWidget* target = enterTarget()) target->update();
+    }
+    return QWidget::event(event);
+}
+
 void ModalOverlay::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), QColor::fromRgba(0x8A000000));
@@ -94,8 +126,8 @@ void ModalOverlay::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        defaultButton_ != nullptr && !event->isAutoRepeat()) {
-        if (auto* button = dynamic_cast<HoverButton*>(defaultButton_.data())) button->click();
+        !event->isAutoRepeat()) {
+        if (auto* button = dynamic_cast<HoverButton*>(enterTarget())) button->click();
         return;
     }
     event->accept();  // keys do not reach the page behind a dialog

@@ -25,13 +25,24 @@ class ModalOverlay : public QWidget {
     void finish();
 
     void setOnDismissed(std::function<void()> handler) { onDismissed_ = std::move(handler); }
-    // The button Enter clicks while no button of the dialog has the focus.
+    // The button Enter clicks while no button of the dialog has the focus; it wears the focus
+    // ring while the dialog itself holds the focus, so the ring shows where Enter goes.
     void setDefaultButton(QWidget* button) { defaultButton_ = button; }
+    // For dialogs whose main action changes with a page: the marked button Enter clicks when
+    // the dialog has no default button or it is hidden.
+    static void markDefault(QWidget* button);
+    // The button Enter clicks now, if any.
+    QWidget* enterTarget() const;
+    // Whether `button` is the one Enter clicks in a dialog holding the focus itself.
+    static bool ringsForEnter(const QWidget* button);
 
     // Whether a modal dialog is open in the window of `widget`.
     static bool isOpenIn(const QWidget* widget);
 
   protected:
+    // The card asks for a new size (its texts grew): it is centred at it again. The focus
+    // coming or going moves the ring of the button Enter clicks.
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -18,10 +18,12 @@ MoveEntry::MoveEntry(StateContainer& container, QWidget* parent)
     setAccessibleName(QStringLiteral("Move entry"));
     field_->setPlaceholderText(QStringLiteral("Type a move"));
     field_->setAccessibleName(QStringLiteral("Type a move"));
-    field_->setStyleSheet(QStringLiteral(
-        "QLineEdit { background: #1E1E1E; color: white; border: 2px solid #E94560;"
-        " border-radius: 6px; padding: 4px 8px; font-family: monospace; font-size: 16px; }"));
-    hint_->setStyleSheet(QStringLiteral("color: #E0E0E0; font-size: 13px;"));
+    field_->setStyleSheet(
+        QStringLiteral("QLineEdit { background: #1E1E1E; color: white; border: 2px solid #E94560;"
+                       " border-radius: 6px; padding: 4px 8px; font-family: monospace; }"));
+    hint_->setStyleSheet(QStringLiteral("color: #E0E0E0;"));
+    text_size::setFont(*field_, 16);
+    text_size::setFont(*hint_, 13);
     hint_->setAccessibleName(QStringLiteral("Move hint"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 6, 8, 6);

@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -16,6 +17,7 @@
 #include "application/game_state_notifier.h"
 #include "application/qt_watch.h"
 #include "presentation/theme/app_theme.h"
+#include "presentation/views/accessibility.h"
 #include "presentation/views/icons.h"
 
 namespace corvina {
@@ -361,6 +363,15 @@ class MoveListPanel::Rows final : public QWidget {
             path.addRoundedRect(QRectF(item.rect).adjusted(2, 3, -2, -3), 4, 4);
             p.fillPath(path, accent);
         }
+        if (pair && item.index == panel_.keyboardMove()) {
+            // The same ring as the buttons': yellow on black, seen on any fill.
+            const QRectF ring = QRectF(item.rect).adjusted(2, 3, -2, -3);
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(Qt::black, 4));
+            p.drawRoundedRect(ring, 4, 4);
+            p.setPen(QPen(QColor(0xFF, 0xD6, 0x0A), 2));
+            p.drawRoundedRect(ring, 4, 4);
+        }
         if (pair) {
             QFont font = monoFont(14);
             font.setBold(i == current_);
@@ -542,6 +553,8 @@ MoveListPanel::MoveListPanel(StateContainer& container, QWidget* parent)
     scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     scroll_->setWidget(rows_);
     rows_->setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    scroll_->setFocusPolicy(Qt::NoFocus);
     scrollAnimation_.setDuration(200);
     scrollAnimation_.setEasingCurve(QEasingCurve::OutCubic);
     connect(&scrollAnimation_, &QVariantAnimation::valueChanged, this,
@@ -550,6 +563,95 @@ MoveListPanel::MoveListPanel(StateContainer& container, QWidget* parent)
     watchWhileAlive(*this, container_, cells::enginePlay,
                     [this](const EnginePlayState&) { refresh(); });
     refresh();
+}
+
+int MoveListPanel::keyboardMove() const {
+    return hasFocus() ? ring_ : -1;
+}
+
+namespace {
+// The step a key moves the ring by, 0 for other keys: a move across, a row (two moves) up or
+// down, to either end.
+int ringStep(int key, int count) {
+    switch (key) {
+        case Qt::Key_Left:
+            return -1;
+        case Qt::Key_Right:
+            return 1;
+        case Qt::Key_Up:
+            return -2;
+        case Qt::Key_Down:
+            return 2;
+        case Qt::Key_Home:
+            return -count;
+        case Qt::Key_End:
+            return count;
+        default:
+            return 0;
+    }
+}
+bool isActivate(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+}
+}  // namespace
+
+bool MoveListPanel::event(QEvent* event) {
+    // The page's own arrow keys step through the game; inside the list they move the ring.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const int count = static_cast<int>(game().moves().size());
+        if ((key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && count > 0 &&
+            (ringStep(key->key(), count) != 0 || isActivate(key->key()))) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void MoveListPanel::keyPressEvent(QKeyEvent* event) {
+    const int count = static_cast<int>(game().moves().size());
+    if (count == 0 || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (isActivate(event->key())) {
+        if (ring_ >= 0 && ring_ < count && !event->isAutoRepeat()) showMove(ring_);
+        return;
+    }
+    const int step = ringStep(event->key(), count);
+    if (step == 0) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    moveRingTo(std::clamp(ring_ + step, 0, count - 1));
+}
+
+void MoveListPanel::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    const int count = static_cast<int>(game().moves().size());
+    // On the move shown, or the last one before the first move is shown.
+    const int current = game().currentIndex();
+    if (count == 0) return;
+    moveRingTo(current >= 0 ? std::min(current, count - 1) : count - 1);
+    // Qt tells the reader of the list itself after this; the move comes after that, so it is
+    // what the reader says last.
+    QTimer::singleShot(0, this, [this] {
+        if (hasFocus() && ring_ >= 0) accessibility::moveFocused(*this, ring_);
+    });
+}
+
+void MoveListPanel::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    rows_->update();
+}
+
+void MoveListPanel::moveRingTo(int moveIndex) {
+    ring_ = moveIndex;
+    const QRect cell = rows_->cellRect(moveIndex);
+    scroll_->ensureVisible(cell.center().x(), cell.center().y(), 0, kRowHeight);
+    rows_->update();
+    if (hasFocus()) accessibility::moveFocused(*this, moveIndex);
 }
 
 GameState MoveListPanel::game() const {

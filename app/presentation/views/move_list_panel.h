@@ -1,6 +1,8 @@
 // MoveListPanel: the moves in numbered pairs with their glyphs and clock times, comments and
 // variations under the move they follow, the move shown highlighted, a click jumps to any
-// move, the current row kept in view, and the result once the game has ended.
+// move, the current row kept in view, and the result once the game has ended. Tab gives it the
+// focus: the arrow keys, Home and End move a ring over the moves of the line shown and Enter or
+// Space shows the move under it.
 #pragma once
 
 #include <QScrollArea>
@@ -41,16 +43,23 @@ class MoveListPanel final : public QWidget {
     GameState game() const;
     // Jumps to the move, as a click on its cell does.
     void showMove(int moveIndex);
+    // The move under the keyboard's ring while the list has the focus; -1 otherwise.
+    int keyboardMove() const;
 
   protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
   private:
     class Rows;
     void refresh();
     void scrollToCurrent();
     QRect bodyRect() const;
+    void moveRingTo(int moveIndex);
 
     StateContainer& container_;
     GameStateNotifier& notifier_;
@@ -58,6 +67,7 @@ class MoveListPanel final : public QWidget {
     Rows* rows_;
     QVariantAnimation scrollAnimation_;
     int lastScrolledRow_ = -1;
+    int ring_ = -1;
 };
 
 }  // namespace corvina

@@ -19,7 +19,7 @@ QColor accent(int alpha = 255) {
 
 QFont pixelFont(int px, int weight, bool mono = false) {
     QFont f = mono ? monospaceFont(px) : QFont();
-    f.setPixelSize(px);
+    f.setPixelSize(text_size::px(px));
     f.setWeight(static_cast<QFont::Weight>(weight));
     return f;
 }

@@ -39,14 +39,14 @@ void OpeningTreePanel::paintEvent(QPaintEvent*) {
     p.setBrush(QColor(0x2A, 0x2A, 0x2A));
     p.drawRoundedRect(rect(), 8, 8);
     QFont title = font();
-    title.setPixelSize(13);
+    title.setPixelSize(text_size::px(13));
     title.setBold(true);
     p.setFont(title);
     p.setPen(QColor::fromRgba(colors::kAccent));
     const QRect head(10, 0, width() - 20, kTitleHeight);
     p.drawText(head, Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Opening Tree"));
     QFont small = font();
-    small.setPixelSize(11);
+    small.setPixelSize(text_size::px(11));
     p.setFont(small);
     p.setPen(QColor(0x9A, 0x9A, 0x9A));
     QString note;
@@ -66,7 +66,7 @@ void OpeningTreePanel::paintEvent(QPaintEvent*) {
         const TreeMove& m = state_.moves[static_cast<std::size_t>(row)];
         const int y = kTitleHeight + row * kRowHeight;
         QFont bold = small;
-        bold.setPixelSize(12);
+        bold.setPixelSize(text_size::px(12));
         bold.setBold(true);
         p.setFont(bold);
         p.setPen(Qt::white);

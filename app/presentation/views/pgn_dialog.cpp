@@ -8,6 +8,7 @@
 #include "application/qt_watch.h"
 #include "infrastructure/window/clipboard.h"
 #include "infrastructure/window/qt_file_dialog.h"
+#include "presentation/theme/app_theme.h"
 #include "presentation/views/dialog_widgets.h"
 #include "presentation/views/export_tab.h"
 #include "presentation/views/famous_games_tab.h"
@@ -72,11 +73,12 @@ PgnDialog::PgnDialog(StateContainer& container, PgnDialogServices services, QWid
     for (const char* title : {"Famous Games", "Import PGN", "Import FEN", "Export"}) {
         tabs_->addTab(QString::fromUtf8(title));
     }
-    tabs_->setStyleSheet(QStringLiteral(
-        "QTabBar::tab { background: transparent; color: #9A9A9A; padding: 9px 6px;"
-        " border: none; border-bottom: 2px solid #3A3A3A; font-size: 13px; font-weight: 600; }"
-        "QTabBar::tab:selected { color: white; border-bottom: 2px solid #E94560; }"
-        "QTabBar::tab:hover:!selected { color: #D0D0D0; }"));
+    tabs_->setStyleSheet(
+        QStringLiteral("QTabBar::tab { background: transparent; color: #9A9A9A; padding: 9px 6px;"
+                       " border: none; border-bottom: 2px solid #3A3A3A; font-weight: 600; }"
+                       "QTabBar::tab:selected { color: white; border-bottom: 2px solid #E94560; }"
+                       "QTabBar::tab:hover:!selected { color: #D0D0D0; }"));
+    text_size::setFont(*tabs_, 13);
     column->addWidget(tabs_);
 
     status_ = new StatusLine(this);

@@ -58,6 +58,7 @@ ModalOverlay* openGamePreview(QWidget* anchor, const QString& heading, const QSt
         overlay->finish();
         if (onLoad) onLoad();
     });
+    overlay->setDefaultButton(load);
     overlay->setCard(card);
     overlay->open();
     return overlay;

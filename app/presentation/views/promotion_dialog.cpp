@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "presentation/theme/app_theme.h"
 #include "presentation/views/hover_button.h"
 #include "presentation/views/modal_overlay.h"
 #include "presentation/views/piece_renderer.h"
@@ -68,9 +69,9 @@ ModalOverlay* PromotionDialog::show(QWidget* anchor, bool white, const QString& 
     column->setSpacing(16);
     auto* title = new QLabel(QStringLiteral("Promote to:"), card);
     QFont font = title->font();
-    font.setPixelSize(18);
     font.setBold(true);
     title->setFont(font);
+    text_size::setFont(*title, 18);
     title->setStyleSheet(QStringLiteral("color: white;"));
     column->addWidget(title);
     auto* row = new QHBoxLayout;
@@ -83,6 +84,8 @@ ModalOverlay* PromotionDialog::show(QWidget* anchor, bool white, const QString& 
             overlay->finish();
             deliver(type);
         });
+        // The queen, the piece nearly every promotion takes.
+        if (type == 'q') overlay->setDefaultButton(tile);
         row->addWidget(tile);
     }
     column->addLayout(row);

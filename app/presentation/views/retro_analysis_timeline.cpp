@@ -204,7 +204,7 @@ void RetroAnalysisTimeline::paintEvent(QPaintEvent*) {
     track_.paint(p, QRectF(trackRect()));
 
     QFont f = font();
-    f.setPixelSize(13);
+    f.setPixelSize(text_size::px(13));
     p.setFont(f);
     p.setPen(QColor::fromRgba(kGreyText));
     const int left = back_->geometry().right() + 1;
@@ -217,7 +217,7 @@ void RetroAnalysisTimeline::paintChips(QPainter& p) {
     const int n = moveCount();
     if (n == 0) {
         QFont f = font();
-        f.setPixelSize(13);
+        f.setPixelSize(text_size::px(13));
         p.setFont(f);
         p.setPen(QColor::fromRgba(kGreyText));
         p.drawText(area, Qt::AlignCenter, QStringLiteral("Play moves to see timeline"));

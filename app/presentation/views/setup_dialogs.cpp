@@ -108,7 +108,7 @@ class TitleRow final : public QWidget {
         QPainter p(this);
         drawIcon(p, icon_, QRectF(0, 4, 24, 24), QColor::fromRgba(colors::kAccent));
         QFont f = font();
-        f.setPixelSize(20);
+        f.setPixelSize(text_size::px(20));
         f.setBold(true);
         p.setFont(f);
         p.setPen(Qt::white);
@@ -290,6 +290,7 @@ ModalOverlay* ColorPickerDialog::show(QWidget* anchor, std::function<void(bool w
         std::mt19937 generator(seed());
         onSelected(std::bernoulli_distribution(0.5)(generator));
     });
+    overlay->setDefaultButton(white);
     overlay->setCard(card);
     overlay->open();
     return overlay;

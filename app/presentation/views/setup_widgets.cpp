@@ -22,9 +22,9 @@ QString qs(std::string_view text) {
 QLabel* sectionTitle(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     QFont f = label->font();
-    f.setPixelSize(13);
     f.setBold(true);
     label->setFont(f);
+    text_size::setFont(*label, 13);
     label->setStyleSheet(QStringLiteral("color: #B0B0B0;"));
     return label;
 }
@@ -69,7 +69,7 @@ class DifficultyTile final : public HoverButton {
         drawIcon(p, iconNamed(d.icon), QRectF(14, mid - 11, 22, 22),
                  selected_ ? accent : QColor(0xC0, 0xC0, 0xC0));
         QFont f = font();
-        f.setPixelSize(14);
+        f.setPixelSize(text_size::px(14));
         f.setBold(selected_);
         p.setFont(f);
         p.setPen(Qt::white);
@@ -79,7 +79,7 @@ class DifficultyTile final : public HoverButton {
                    qs(d.label));
         if (withDescription_) {
             QFont small = font();
-            small.setPixelSize(11);
+            small.setPixelSize(text_size::px(11));
             p.setFont(small);
             p.setPen(QColor(0x90, 0x90, 0x90));
             p.drawText(QRectF(48, 29, width() - 160, 18), Qt::AlignVCenter | Qt::AlignLeft,
@@ -88,7 +88,7 @@ class DifficultyTile final : public HoverButton {
         // Rating badge and the selection circle.
         const QString badge = QStringLiteral("~") + QString::number(d.elo);
         QFont bf = font();
-        bf.setPixelSize(11);
+        bf.setPixelSize(text_size::px(11));
         bf.setBold(true);
         p.setFont(bf);
         const QRectF badgeRect(width() - 110, mid - 11, 60, 22);
@@ -149,7 +149,7 @@ void Chip::setIconName(std::string_view icon) {
 
 QSize Chip::sizeHint() const {
     QFont f = font();
-    f.setPixelSize(13);
+    f.setPixelSize(text_size::px(13));
     f.setBold(true);
     const int iconWidth = icon_ ? 18 : 0;
     return {QFontMetrics(f).horizontalAdvance(text_) + 24 + iconWidth, 32};
@@ -167,7 +167,7 @@ void Chip::paintEvent(QPaintEvent*) {
     p.setPen(selected_ ? QPen(accent, kSelectedBorder) : QPen(QColor(255, 255, 255, 30), 1));
     p.drawPath(shape);
     QFont f = font();
-    f.setPixelSize(13);
+    f.setPixelSize(text_size::px(13));
     f.setBold(selected_);
     p.setFont(f);
     double left = 12;
@@ -197,7 +197,8 @@ SetupBody::SetupBody(SetupChoices& choices, bool withDescriptions, QWidget* pare
         row->setSpacing(6);
         row->addWidget(new IconView(categoryIcon(category), QColor(0xB0, 0xB0, 0xB0), 16, this));
         auto* name = new QLabel(qs(category), this);
-        name->setFixedWidth(70);
+        text_size::setFont(*name, 12);
+        name->setFixedWidth(text_size::px(70));
         name->setStyleSheet(QStringLiteral("color: #B0B0B0;"));
         row->addWidget(name);
         for (const TimeControl& preset : kTimeControlPresets) {
@@ -225,12 +226,14 @@ SetupBody::SetupBody(SetupChoices& choices, bool withDescriptions, QWidget* pare
     custom->setContentsMargins(0, 0, 0, 0);
     auto* minutesLabel = new QLabel(QStringLiteral("Minutes: "), customRow_);
     minutesLabel->setStyleSheet(QStringLiteral("color: white;"));
+    text_size::setFont(*minutesLabel, 13);
     custom->addWidget(minutesLabel);
     minutes_ = dropdown(customRow_);
     for (const int m : kCustomMinutes) minutes_->addItem(QString::number(m), m);
     custom->addWidget(minutes_);
     auto* incrementLabel = new QLabel(QStringLiteral("Increment: "), customRow_);
     incrementLabel->setStyleSheet(QStringLiteral("color: white;"));
+    text_size::setFont(*incrementLabel, 13);
     custom->addWidget(incrementLabel);
     increment_ = dropdown(customRow_);
     for (const int s : kCustomIncrements)
@@ -239,6 +242,7 @@ SetupBody::SetupBody(SetupChoices& choices, bool withDescriptions, QWidget* pare
     custom->addStretch();
     summary_ = new Summary(customRow_);
     summary_->setStyleSheet(QStringLiteral("color: #E94560; font-weight: bold;"));
+    text_size::setFont(*summary_, 13);
     custom->addWidget(summary_);
     column->addWidget(customRow_);
     connect(minutes_, &QComboBox::activated, this, [this](int index) {

@@ -4,12 +4,14 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "presentation/theme/app_theme.h"
+
 namespace corvina {
 namespace {
 
 QFont buttonFont(const QFont& base) {
     QFont f = base;
-    f.setPixelSize(14);
+    f.setPixelSize(text_size::px(14));
     f.setWeight(QFont::DemiBold);
     return f;
 }

@@ -65,7 +65,7 @@ void TitleBar::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), QColor::fromRgba(colors::kTitleBar));
     drawIcon(p, Icon::grid, QRectF(12, 10, 16, 16), QColor::fromRgba(colors::kAccent));
     QFont font = p.font();
-    font.setPixelSize(13);
+    font.setPixelSize(text_size::px(13));
     font.setBold(true);
     p.setFont(font);
     p.setPen(Qt::white);

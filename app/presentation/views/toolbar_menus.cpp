@@ -67,7 +67,7 @@ QAction* addRow(QMenu* menu, const QString& value, const QString& label, MenuRow
 
 void drawRowLabel(QPainter& p, const QRectF& box, double left, const QString& text) {
     QFont f = p.font();
-    f.setPixelSize(14);
+    f.setPixelSize(text_size::px(14));
     p.setFont(f);
     p.setPen(QColor::fromRgba(kMenuText));
     p.drawText(box.adjusted(left, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft, text);
@@ -271,7 +271,7 @@ BoardThemeMenu::BoardThemeMenu(StateContainer& container, QWidget* parent)
                        drawRowLabel(p, box, 54, label);
                        if (menuItem(*menu_, id)->isChecked()) {
                            QFont f = p.font();
-                           f.setPixelSize(14);
+                           f.setPixelSize(text_size::px(14));
                            const double after = 54 + QFontMetricsF(f).horizontalAdvance(label) + 8;
                            drawIcon(p, Icon::check, QRectF(after, (box.height() - 18) / 2, 18, 18),
                                     QColor::fromRgba(colors::kAccent));

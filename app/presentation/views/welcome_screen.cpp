@@ -63,10 +63,10 @@ QLabel* spacedText(const QString& text, int px, bool bold, double spacing, const
                    QWidget* parent) {
     auto* label = new QLabel(text, parent);
     QFont f = label->font();
-    f.setPixelSize(px);
     f.setBold(bold);
     f.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
     label->setFont(f);
+    text_size::setFont(*label, px);
     label->setAlignment(Qt::AlignHCenter);
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour));
     return label;
@@ -88,7 +88,11 @@ WelcomeButton::WelcomeButton(Icon icon, QString title, QString subtitle, QColor 
       isPrimary_(isPrimary) {
     setObjectName(title_);
     setAccessibleDescription(subtitle_);
-    setFixedSize(sizeHint());
+    text_size::fixToHint(*this);
+}
+
+QSize WelcomeButton::sizeHint() const {
+    return {text_size::px(346), text_size::px(72)};
 }
 
 void WelcomeButton::paintEvent(QPaintEvent*) {
@@ -119,17 +123,19 @@ void WelcomeButton::paintEvent(QPaintEvent*) {
     const QColor iconColour = isPrimary_ ? QColor(Qt::white) : colour_;
     drawIcon(p, icon_, QRectF(box.left() + 18, box.center().y() - 14, 28, 28), iconColour);
     QFont title = font();
-    title.setPixelSize(16);
+    title.setPixelSize(text_size::px(16));
     title.setWeight(QFont::DemiBold);
     p.setFont(title);
     p.setPen(Qt::white);
-    p.drawText(QRectF(box.left() + 62, box.top() + 12, box.width() - 100, 22),
+    p.drawText(QRectF(box.left() + 62, box.top() + text_size::px(12), box.width() - 100,
+                      text_size::px(22)),
                Qt::AlignLeft | Qt::AlignVCenter, title_);
     QFont sub = font();
-    sub.setPixelSize(12);
+    sub.setPixelSize(text_size::px(12));
     p.setFont(sub);
     p.setPen(isPrimary_ ? QColor(255, 255, 255, 210) : QColor(0x99, 0x99, 0x99));
-    p.drawText(QRectF(box.left() + 62, box.top() + 36, box.width() - 100, 18),
+    p.drawText(QRectF(box.left() + 62, box.top() + text_size::px(36), box.width() - 100,
+                      text_size::px(18)),
                Qt::AlignLeft | Qt::AlignVCenter, subtitle_);
     drawIcon(p, Icon::arrowForward, QRectF(box.right() - 34, box.center().y() - 10, 20, 20),
              isPrimary_ ? QColor(Qt::white) : QColor(0x90, 0x90, 0x90));

@@ -28,7 +28,7 @@ class WelcomeButton final : public HoverButton {
                   QWidget* parent = nullptr);
     const QString& title() const { return title_; }
     // The card is 340 wide; the widget keeps 3 pixels around it for the hover glow.
-    QSize sizeHint() const override { return {346, 72}; }
+    QSize sizeHint() const override;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
