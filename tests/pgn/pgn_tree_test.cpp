@@ -63,6 +63,27 @@ TEST(PgnTree, RoundTripKeepsTheWholeTree) {
     }
 }
 
+// What a ";" comment or a kept command may hold and braces cannot: a "}", control bytes, and a
+// "%" word that a line break would turn into an escape line. Written, they still read back to
+// the same game (found by fuzzing).
+TEST(PgnTree, CommentsThatBracesCannotHoldStillReadBack) {
+    const std::string cases[] = {
+        std::string("1. e4 ; a } b\n1... d6 *"),
+        std::string("1. e4 ; nul \0 byte and \f form feed\n1... d6 *", 44),
+        std::string("1. e4 {[%xyz a } b] text} 1... d6 *"),
+        "1. e4 ; " + std::string(70, 'x') + "      % 3. d4\n1... d6 *",
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text);
+        const auto game = PgnService::loadFromPgn(text);
+        ASSERT_TRUE(game);
+        const std::string written = PgnService::generate(*game, kToday);
+        const auto again = PgnService::loadFromPgn(written);
+        ASSERT_TRUE(again) << written;
+        EXPECT_EQ(again->moves(), game->moves()) << written;
+    }
+}
+
 TEST(PgnTree, FenStartWithVariationsNumbersFromThePosition) {
     const std::string text =
         withRoster("1... Kd7 (1... Ke7 2. Kd2) 2. Kd2 *",

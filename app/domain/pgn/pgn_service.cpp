@@ -47,9 +47,16 @@ void appendLaidOut(std::string& out, string_view moveText) {
     for (;;) {
         const std::size_t blank = moveText.find(' ', start);
         const string_view token = moveText.substr(start, blank == npos ? npos : blank - start);
+        // A run of blanks (a comment may hold one) is one blank: an empty word could otherwise
+        // start a line, and the word after it with it.
+        if (token.empty()) {
+            if (blank == npos) break;
+            start = blank + 1;
+            continue;
+        }
         // A line that began with "%" or a tag pair would read as something else: such a word
         // (only comments hold one) stays on the line before.
-        const bool staysOn = !token.empty() && (token.front() == '%' || token.front() == '[');
+        const bool staysOn = token.front() == '%' || token.front() == '[';
         if (!line.empty() && line.size() + 1 + token.size() > kWidth && !staysOn) {
             out += line;
             out += '\n';

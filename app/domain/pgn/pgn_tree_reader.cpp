@@ -225,14 +225,19 @@ std::string writtenComment(const std::string& comment, const MoveMarks& marks) {
     if (marks.clockMs) add("[%clk " + writeClock(*marks.clockMs) + "]");
     if (marks.elapsedMs) add("[%emt " + writeClock(*marks.elapsedMs) + "]");
     if (marks.eval) add("[%eval " + writeEval(*marks.eval) + "]");
-    for (const std::string& command : marks.commands) add(command);
-    if (!comment.empty()) {
+    // What a brace comment can hold: a ";" comment or a kept command may hold a "}", which
+    // braces cannot, and control bytes (NUL, form feed, a lone CR) would read as the end of a
+    // line or of the text: blanks instead.
+    const auto braced = [](std::string_view raw) {
         std::string text;
-        for (const char c : comment) {
-            if (c != '}') text += c;  // a ";" comment may hold one; braces cannot
+        for (const char c : raw) {
+            if (c == '}') continue;
+            text += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
         }
-        add(text);
-    }
+        return text;
+    };
+    for (const std::string& command : marks.commands) add(braced(command));
+    if (!comment.empty()) add(braced(comment));
     return out;
 }
 
