@@ -452,12 +452,15 @@ class MoveListPanel::Rows final : public QWidget {
     }
 
     int place(Item item, const QFont& font) {
-        const int w = QFontMetrics(font).horizontalAdvance(item.text) + 6;
+        const QFontMetrics metrics(font);
+        // Moves get room around them to be clicked; a comment's words stand as text does.
+        const bool word = item.index < 0;
+        const int w = metrics.horizontalAdvance(item.text) + (word ? 0 : 6);
         const int start = numbers_ / 2 + flowDepth_ * kIndent;
         if (!flowing_ || (flowX_ + w > flowWidth_ - 4 && flowX_ > start)) newFlowRow();
         item.rect = QRect(flowX_, rows_.back().top, w, kFlowHeight);
         item.depth = flowDepth_;
-        flowX_ += w + 2;
+        flowX_ += w + (word ? metrics.horizontalAdvance(QLatin1Char(' ')) : 2);
         const int id = static_cast<int>(items_.size());
         if (item.node) byNode_[item.node] = id;
         items_.push_back(std::move(item));
