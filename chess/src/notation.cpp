@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "chess/bits.h"
+#include "piece_letter.h"
 
 namespace chess {
 
@@ -27,26 +28,6 @@ struct SanShape {
     PieceType promotion = NoPieceType;
     bool promotionWithSign = false;
 };
-
-// The piece of an upper-case letter "PNBRQK", else NoPieceType.
-PieceType pieceOfLetter(char c) {
-    switch (c) {
-        case 'P':
-            return Pawn;
-        case 'N':
-            return Knight;
-        case 'B':
-            return Bishop;
-        case 'R':
-            return Rook;
-        case 'Q':
-            return Queen;
-        case 'K':
-            return King;
-        default:
-            return NoPieceType;
-    }
-}
 
 char lowerCase(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;

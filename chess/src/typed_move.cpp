@@ -6,6 +6,7 @@
 
 #include "chess/notation.h"
 #include "chess/text.h"
+#include "piece_letter.h"
 
 namespace chess {
 namespace {
@@ -43,23 +44,6 @@ std::string joinedAsChoice(const std::vector<std::string>& texts) {
         out += texts[i];
     }
     return out;
-}
-
-PieceType pieceOfLetter(char c) {
-    switch (c) {
-        case 'N':
-            return Knight;
-        case 'B':
-            return Bishop;
-        case 'R':
-            return Rook;
-        case 'Q':
-            return Queen;
-        case 'K':
-            return King;
-        default:
-            return NoPieceType;
-    }
 }
 
 // The squares a piece of this type on `from` attacks or, for a pawn, may move to, with the
