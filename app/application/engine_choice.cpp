@@ -1,5 +1,7 @@
 #include "application/engine_choice.h"
 
+#include <algorithm>
+
 #include "application/cells.h"
 
 namespace corvina {
@@ -68,6 +70,37 @@ void followEngineChoice(StateContainer& container, std::shared_ptr<EngineRoster>
     });
     f->watch = roster->watch([raw = f.get()] { raw->onChanged(); });
     container.overrideValue(follower, f);
+}
+
+void pressEngineButton(StateContainer& container, const std::string& id, const std::string& option,
+                       std::function<void(int pressed)> done) {
+    const std::shared_ptr<EngineRoster> roster = container.read(cells::engineRoster);
+    std::vector<std::shared_ptr<EngineClient>> clients;
+    const auto take = [&](const StateKey<std::shared_ptr<EngineClient>>& cell,
+                          const EngineEntry& chosen) {
+        if (chosen.id != id || !container.exists(&cell)) return;
+        std::shared_ptr<EngineClient> client = container.read(cell);
+        if (client && std::find(clients.begin(), clients.end(), client) == clients.end())
+            clients.push_back(std::move(client));
+    };
+    take(cells::engine, roster->forAnalysis());
+    take(cells::gameEngine, roster->forGames());
+    if (clients.empty()) {
+        container.read(cells::clock)->post([done = std::move(done)] { done(0); });
+        return;
+    }
+    struct Count {
+        int waiting = 0;
+        int pressed = 0;
+        std::function<void(int)> done;
+    };
+    auto count = std::make_shared<Count>(Count{static_cast<int>(clients.size()), 0, done});
+    for (const auto& client : clients) {
+        client->pressButton(option, [count](bool ok) {
+            if (ok) ++count->pressed;
+            if (--count->waiting == 0) count->done(count->pressed);
+        });
+    }
 }
 
 }  // namespace corvina

@@ -63,3 +63,59 @@ TEST(EngineChoice, CellsAreReplacedAsTheChoiceChanges) {
 
 }  // namespace
 }  // namespace corvina
+
+namespace corvina {
+namespace {
+
+// A button goes to the clients running that engine, once to a shared one, and starts none.
+TEST(EngineChoice, AButtonIsPressedInTheClientsRunningThatEngine) {
+    testing::Harness h;
+    EngineRoster::Services services;
+    services.probe = [&](const std::string& path, std::function<void(ProbeResult)> done) {
+        ProbeResult r;
+        r.ok = true;
+        r.identity.name = path;
+        h.clock->post([done, r] { done(r); });
+    };
+    auto roster = std::make_shared<EngineRoster>(services);
+    h.c().overrideValue(cells::engineRoster, roster);
+    std::vector<std::shared_ptr<FakeEngine>> made;
+    followEngineChoice(h.c(), roster, [&](const EngineEntry&) {
+        made.push_back(std::make_shared<FakeEngine>(*h.clock));
+        return std::shared_ptr<EngineClient>(made.back());
+    });
+    std::string fish;
+    roster->add("/usr/games/stockfish", [&](std::string, std::string id) { fish = id; });
+    h.clock->runPending();
+    const auto press = [&](const std::string& id) {
+        int pressed = -1;
+        pressEngineButton(h.c(), id, "Clear Hash", [&](int n) { pressed = n; });
+        h.clock->runPending();
+        return pressed;
+    };
+
+    // Chosen, but no client made yet: nothing runs it, and nothing is created for it.
+    roster->chooseForAnalysis(fish);
+    EXPECT_EQ(press(fish), 0);
+    EXPECT_TRUE(made.empty());
+
+    // Both cells in use: stockfish analyses, ours plays.
+    const auto analysing = std::static_pointer_cast<FakeEngine>(h.c().read(cells::engine));
+    const auto playing = std::static_pointer_cast<FakeEngine>(h.c().read(cells::gameEngine));
+    ASSERT_NE(analysing, playing);
+    EXPECT_EQ(press(fish), 1);
+    EXPECT_EQ(analysing->pressed, std::vector<std::string>{"Clear Hash"});
+    EXPECT_TRUE(playing->pressed.empty());
+    EXPECT_EQ(press(kOwnEngineId), 1);
+    EXPECT_EQ(playing->pressed, std::vector<std::string>{"Clear Hash"});
+
+    // Shared by analysis and games: pressed once.
+    roster->chooseForGames(fish);
+    ASSERT_EQ(h.c().read(cells::gameEngine), h.c().read(cells::engine));
+    EXPECT_EQ(press(fish), 1);
+    EXPECT_EQ(analysing->pressed.size(), 2u);
+    EXPECT_EQ(press(kOwnEngineId), 0);
+}
+
+}  // namespace
+}  // namespace corvina

@@ -121,6 +121,17 @@ TEST_F(EnginesDialogTest, AddStockfishSetThreadsAndChooseItForAnalysis) {
     EXPECT_EQ(made.back().values[0].value, "2");
     EXPECT_EQ(roster->forGames().id, kOwnEngineId);
 
+    // A button acts on the engine analysing now; it is not stored as a value.
+    auto* clear = child<TextButton>(QStringLiteral("EngineOption:Clear Hash"));
+    ASSERT_NE(clear, nullptr);
+    clear->click();
+    settle(h_);
+    const auto analysing = std::static_pointer_cast<FakeEngine>(h_.c().read(cells::engine));
+    EXPECT_EQ(analysing->pressed, std::vector<std::string>{"Clear Hash"});
+    EXPECT_EQ(roster->find(id)->values.size(), 1u);
+    EXPECT_EQ(child<QLabel>(QStringLiteral("EnginesMessage"))->text(),
+              QStringLiteral("\u201CClear Hash\u201D pressed in Stockfish 15.1."));
+
     // "Reset to defaults" forgets the value; the form shows the engine's default again.
     child<TextButton>(QStringLiteral("EnginesReset"))->click();
     EXPECT_TRUE(roster->find(id)->values.empty());

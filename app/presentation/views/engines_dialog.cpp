@@ -16,6 +16,7 @@
 #include <limits>
 
 #include "application/cells.h"
+#include "application/engine_choice.h"
 #include "application/engine_roster.h"
 #include "infrastructure/window/qt_file_dialog.h"
 #include "presentation/theme/app_theme.h"
@@ -54,6 +55,7 @@ class Dialog final : public QObject {
            std::shared_ptr<FileDialog> files)
         : QObject(card),
           card_(card),
+          container_(container),
           roster_(container.read(cells::engineRoster)),
           files_(std::move(files)) {
         auto* column = new QVBoxLayout(card);
@@ -287,7 +289,11 @@ class Dialog final : public QObject {
                               [](const uci::EngineOption& o) { return o.name == "Hash"; });
         const bool ours = id == kOwnEngineId;
         for (const uci::EngineOption& o : options) {
-            if (managedByProgram(o.name, ours) || o.type == "button") continue;
+            if (managedByProgram(o.name, ours)) continue;
+            if (o.type == "button") {
+                layout->addRow(QString(), buttonFor(form, *e, o.name));
+                continue;
+            }
             std::string value = o.defaultValue.value_or("");
             for (const auto& v : e->values)
                 if (v.name == o.name) value = v.value;
@@ -295,6 +301,28 @@ class Dialog final : public QObject {
             field->setObjectName(QStringLiteral("EngineOption:") + QString::fromStdString(o.name));
             layout->addRow(QString::fromStdString(o.name), field);
         }
+    }
+
+    // A button acts on the engine now ("Clear Hash"): it is pressed, never stored.
+    QWidget* buttonFor(QWidget* parent, const EngineEntry& e, const std::string& option) {
+        const QString name = QString::fromStdString(option);
+        auto* button = new TextButton(name, std::nullopt, Qt::white, parent);
+        button->setObjectName(QStringLiteral("EngineOption:") + name);
+        QPointer<Dialog> self(this);
+        button->setOnClick(
+            [this, self, id = e.id, label = QString::fromStdString(e.label), option, name] {
+                pressEngineButton(container_, id, option, [self, label, name](int pressed) {
+                    if (self == nullptr) return;
+                    self->setMessage(
+                        pressed > 0
+                            ? QStringLiteral("\u201C%1\u201D pressed in %2.").arg(name, label)
+                            : QStringLiteral("%1 is not running now: \u201C%2\u201D has nothing "
+                                             "to act on.")
+                                  .arg(label, name),
+                        false);
+                });
+            });
+        return button;
     }
 
     QWidget* fieldFor(QWidget* parent, const std::string& id, const uci::EngineOption& o,
@@ -332,6 +360,7 @@ class Dialog final : public QObject {
     }
 
     QWidget* card_;
+    StateContainer& container_;
     std::shared_ptr<EngineRoster> roster_;
     std::shared_ptr<FileDialog> files_;
     QListWidget* list_ = nullptr;
