@@ -64,10 +64,9 @@ void EngineRoster::restore(std::function<void()> done) {
                 // Whatever was stored, the installed engines are not offered a second time.
                 discovered_ = true;
                 if (fromJson(*text)) {
-                    for (auto& e : entries_)
-                        if (!e.path.empty() && services_.runnable)
-                            e.missing = !services_.runnable(e.path);
-                    for (auto& [id, watcher] : *watchers_) watcher();
+                    markMissing();
+                    notify();
+                    watchPrograms();
                 }
             }
             if (done) done();
@@ -95,15 +94,88 @@ void EngineRoster::discover(std::function<void(int added)> done) {
         if (progress->done) progress->done(0);
         return;
     }
+    ++discovering_;
     for (const std::string& path : paths) {
         add(path, [this, progress](std::string message, std::string) {
             if (message.empty()) ++progress->added;
             if (--progress->pending == 0) {
+                --discovering_;
                 changed();
                 if (progress->done) progress->done(progress->added);
             }
         });
     }
+}
+
+void EngineRoster::discoverAtFirstStart(std::int64_t delayMs) {
+    if (discovered_ || !services_.clock) return;
+    discoveryTimer_ =
+        services_.clock->singleShot(delayMs, [this, alive = std::weak_ptr<const char>(alive_)] {
+            if (!alive.lock() || discovered_) return;
+            std::vector<std::string> before;
+            for (const auto& e : entries_) before.push_back(e.id);
+            discover([this, alive, before](int added) {
+                if (!alive.lock() || added == 0) return;
+                std::vector<std::string> names;
+                for (const auto& e : entries_)
+                    if (std::find(before.begin(), before.end(), e.id) == before.end())
+                        names.push_back(e.label);
+                std::string list;
+                for (std::size_t i = 0; i < names.size(); ++i)
+                    list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+                notices_.push_back((names.size() == 1 ? "Found an engine on this computer: "
+                                                      : "Found " + std::to_string(names.size()) +
+                                                            " engines on this computer: ") +
+                                   list + ". Choose one under Engines.");
+                notify();
+            });
+        });
+}
+
+bool EngineRoster::markMissing() {
+    if (!services_.runnable) return false;
+    bool marked = false;
+    const std::string& ours = entries_.front().label;
+    for (EngineEntry& e : entries_) {
+        if (e.path.empty()) continue;
+        const bool gone = !services_.runnable(e.path);
+        if (gone == e.missing) continue;
+        e.missing = gone;
+        marked = true;
+        // An engine without a role is only marked in the list.
+        const bool analyses = analysisId_ == e.id;
+        const bool plays = gamesId_ == e.id;
+        if (!analyses && !plays) continue;
+        const std::string roles = analyses && plays ? "analyses and plays"
+                                  : analyses        ? "analyses"
+                                                    : "plays";
+        notices_.push_back(gone ? e.label + " cannot be found at " + e.path + ": " + ours + " " +
+                                      roles + " in its place until it is back."
+                                : e.label + " is back and " + roles + " again.");
+    }
+    return marked;
+}
+
+void EngineRoster::recheck() {
+    if (!markMissing()) return;
+    notify();
+    // A program deleted and put back is watched afresh (its folder is watched all along).
+    watchedPaths_.clear();
+    watchPrograms();
+}
+
+void EngineRoster::watchPrograms() {
+    if (!services_.watchFiles) return;
+    std::vector<std::string> paths;
+    for (const auto& e : entries_)
+        if (!e.path.empty()) paths.push_back(e.path);
+    if (paths == watchedPaths_ && fileWatch_) return;
+    watchedPaths_ = paths;
+    fileWatch_.reset();
+    if (paths.empty()) return;
+    fileWatch_ = services_.watchFiles(paths, [this, alive = std::weak_ptr<const char>(alive_)] {
+        if (alive.lock()) recheck();
+    });
 }
 
 std::string EngineRoster::newId() const {
@@ -228,6 +300,11 @@ void EngineRoster::probe(const std::string& id, std::function<void(ProbeResult)>
 
 void EngineRoster::changed() {
     if (services_.persistence) services_.persistence->saveViewSetting(kSettingKey, toJson());
+    watchPrograms();
+    notify();
+}
+
+void EngineRoster::notify() {
     // A copy: a watcher may add or drop watches.
     const auto watchers = *watchers_;
     for (const auto& [id, watcher] : watchers) watcher();

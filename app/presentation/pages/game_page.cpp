@@ -10,6 +10,7 @@
 #include "application/cells.h"
 #include "application/engine_analysis_notifier.h"
 #include "application/engine_play_notifier.h"
+#include "application/engine_roster.h"
 #include "application/game_session.h"
 #include "application/game_state_notifier.h"
 #include "application/qt_watch.h"
@@ -158,6 +159,7 @@ GamePage::GamePage(StateContainer& container, WindowControl& window, QWidget* pa
     // The engine panel grows with its result.
     watchWhileAlive(*this, container_, cells::engineAnalysis, [this](const auto&) { relayout(); });
     watchWhileAlive(*this, container_, cells::multiGame, changed);
+    keepWhileAlive(*this, container_.read(cells::engineRoster)->watch([this] { refresh(); }));
 
     // Page start: close requests held back for us.
     listeningToWindow_ = true;
@@ -215,11 +217,15 @@ void GamePage::refresh() {
     const bool whiteBottom = container_.read(cells::boardOrientation);
     QString whiteLabel = QStringLiteral("White");
     QString blackLabel = QStringLiteral("Black");
+    // The engine playing by its name, when it is not ours.
+    const EngineEntry& playing = container_.read(cells::engineRoster)->forGames();
+    const QString engineLabel = playing.id == kOwnEngineId ? QStringLiteral("Corvina Engine")
+                                                           : QString::fromStdString(playing.label);
     if (play.mode == EnginePlayMode::playAsWhite) {
         whiteLabel = QStringLiteral("You");
-        blackLabel = QStringLiteral("Corvina Engine");
+        blackLabel = engineLabel;
     } else if (play.mode == EnginePlayMode::playAsBlack) {
-        whiteLabel = QStringLiteral("Corvina Engine");
+        whiteLabel = engineLabel;
         blackLabel = QStringLiteral("You");
     }
     const int balance = game.materialBalance();

@@ -84,6 +84,10 @@ class Dialog final : public QObject {
         listButtons->addWidget(remove_);
         listButtons->addWidget(rename_);
         left->addLayout(listButtons);
+        find_ =
+            new TextButton(QStringLiteral("Find Installed Engines"), std::nullopt, Qt::white, card);
+        find_->setObjectName(QStringLiteral("EnginesFind"));
+        left->addWidget(find_);
         body->addLayout(left);
 
         auto* right = new QVBoxLayout;
@@ -135,9 +139,8 @@ class Dialog final : public QObject {
 
         close->setOnClick([overlay] { overlay->finish(); });
         add_->setOnClick([this] { chooseProgram(); });
-        remove_->setOnClick([this] {
-            if (roster_->remove(selected())) refillList(kOwnEngineId);
-        });
+        // The list follows the roster's change.
+        remove_->setOnClick([this] { roster_->remove(selected()); });
         rename_->setOnClick([this] { renameSelected(); });
         reset_->setOnClick([this] {
             roster_->resetValues(selected());
@@ -151,20 +154,16 @@ class Dialog final : public QObject {
             roster_->chooseForGames(games_->itemData(i).toString().toStdString());
         });
 
+        // A program gone since the last look is marked now; the list follows the roster
+        // (engines found at the start may arrive while it is open).
+        roster_->recheck();
         refillList(kOwnEngineId);
-        if (!roster_->discovered()) {
+        watch_ = roster_->watch([this] {
+            if (!adding_ && listed_ != listing()) refillList(selected());
+        });
+        find_->setOnClick([this] { findInstalled(); });
+        if (roster_->isDiscovering())
             setMessage(QStringLiteral("Looking for installed engines\u2026"), false);
-            QPointer<Dialog> self(this);
-            roster_->discover([self](int added) {
-                if (self == nullptr) return;
-                self->setMessage(added > 0 ? QStringLiteral("Found %1 installed engine%2.")
-                                                 .arg(added)
-                                                 .arg(added == 1 ? "" : "s")
-                                           : QString(),
-                                 false);
-                self->refillList(self->selected());
-            });
-        }
     }
 
   private:
@@ -179,7 +178,31 @@ class Dialog final : public QObject {
         message_->setText(text);
     }
 
+    // What the list shows of the roster: a change to it refills the list.
+    std::string listing() const {
+        std::string text;
+        for (const EngineEntry& e : roster_->entries())
+            text += e.id + '\t' + e.label + '\t' + (e.missing ? "missing" : "") + '\n';
+        return text;
+    }
+
+    void findInstalled() {
+        setMessage(QStringLiteral("Looking for installed engines\u2026"), false);
+        find_->setEnabled(false);
+        QPointer<Dialog> self(this);
+        roster_->discover([self](int added) {
+            if (self == nullptr) return;
+            self->find_->setEnabled(true);
+            self->setMessage(added > 0 ? QStringLiteral("Found %1 more engine%2.")
+                                             .arg(added)
+                                             .arg(added == 1 ? "" : "s")
+                                       : QStringLiteral("No other installed engine was found."),
+                             false);
+        });
+    }
+
     void refillList(const std::string& select) {
+        listed_ = listing();
         list_->blockSignals(true);
         list_->clear();
         analysis_->clear();
@@ -218,8 +241,11 @@ class Dialog final : public QObject {
     void addProgram(const QString& path) {
         setMessage(QStringLiteral("Checking %1\u2026").arg(path), false);
         QPointer<Dialog> self(this);
+        // Refilled once it is in, with the new engine selected.
+        adding_ = true;
         roster_->add(path.toStdString(), [self](std::string message, std::string id) {
             if (self == nullptr) return;
+            self->adding_ = false;
             if (!message.empty()) {
                 self->setMessage(QString::fromStdString(message), true);
                 return;
@@ -236,7 +262,7 @@ class Dialog final : public QObject {
         const QString label =
             QInputDialog::getText(card_, QStringLiteral("Rename"), QStringLiteral("Name"),
                                   QLineEdit::Normal, QString::fromStdString(e->label), &ok);
-        if (ok && roster_->rename(e->id, label.toStdString())) refillList(e->id);
+        if (ok) roster_->rename(e->id, label.toStdString());
     }
 
     void buildForm() {
@@ -368,6 +394,10 @@ class Dialog final : public QObject {
     TextButton* remove_ = nullptr;
     TextButton* rename_ = nullptr;
     TextButton* reset_ = nullptr;
+    TextButton* find_ = nullptr;
+    Subscription watch_;
+    std::string listed_;
+    bool adding_ = false;
     QLabel* identity_ = nullptr;
     QLabel* message_ = nullptr;
     QScrollArea* scroll_ = nullptr;
