@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "application/cells.h"
+#include "application/engine_analysis_notifier.h"
+#include "application/engine_play_notifier.h"
 
 namespace corvina {
 namespace {
@@ -21,6 +23,7 @@ struct Follower {
     std::string analysis;
     std::string games;
     Subscription watch;
+    std::shared_ptr<const char> alive = std::make_shared<const char>('\0');
 
     void onChanged() {
         const std::string wantAnalysis = signature(roster->forAnalysis());
@@ -37,6 +40,8 @@ struct Follower {
             c.replace(cells::gameEngine,
                       wantGames == wantAnalysis ? c.read(cells::engine) : make(roster->forGames()));
         }
+        const bool analysisReplaced = wantAnalysis != analysis;
+        const bool gamesReplaced = wantGames != games || analysisReplaced;
         analysis = wantAnalysis;
         games = wantGames;
         for (const auto& client : old) {
@@ -45,6 +50,18 @@ struct Follower {
                 (c.exists(&cells::gameEngine) && c.read(cells::gameEngine) == client);
             if (client && !inUse) client->dispose();
         }
+        if (old.empty()) return;
+        // A search of an ended client answers none, from the loop; once it has, the new one
+        // takes over what it was doing: the analysis, or the engine's move in a game.
+        c.read(cells::clock)
+            ->post([container = container, analysisReplaced, gamesReplaced,
+                    alive = std::weak_ptr<const char>(alive)] {
+                if (!alive.lock()) return;
+                if (analysisReplaced && container->exists(&cells::engineAnalysis))
+                    container->get(cells::engineAnalysis).analyze();
+                if (gamesReplaced && container->exists(&cells::enginePlay))
+                    container->get(cells::enginePlay).triggerEngineIfNeeded();
+            });
     }
 };
 

@@ -96,10 +96,18 @@ void EngineRoster::discover(std::function<void(int added)> done) {
     }
     ++discovering_;
     for (const std::string& path : paths) {
-        add(path, [this, progress](std::string message, std::string) {
+        add(path, [this, progress, paths](std::string message, std::string) {
             if (message.empty()) ++progress->added;
             if (--progress->pending == 0) {
                 --discovering_;
+                // Listed in the order they were found in, not in the order they answered.
+                const auto rank = [&](const EngineEntry& e) {
+                    const auto at = std::find(paths.begin(), paths.end(), e.path);
+                    return at == paths.end() ? -1 : static_cast<int>(at - paths.begin());
+                };
+                std::stable_sort(
+                    entries_.begin() + 1, entries_.end(),
+                    [&](const EngineEntry& a, const EngineEntry& b) { return rank(a) < rank(b); });
                 changed();
                 if (progress->done) progress->done(progress->added);
             }

@@ -317,7 +317,10 @@ class Dialog final : public QObject {
         for (const uci::EngineOption& o : options) {
             if (managedByProgram(o.name, ours)) continue;
             if (o.type == "button") {
-                layout->addRow(QString(), buttonFor(form, *e, o.name));
+                auto* row = new QHBoxLayout;
+                row->addWidget(buttonFor(form, *e, o.name));
+                row->addStretch(1);
+                layout->addRow(QString(), row);
                 continue;
             }
             std::string value = o.defaultValue.value_or("");
@@ -332,7 +335,7 @@ class Dialog final : public QObject {
     // A button acts on the engine now ("Clear Hash"): it is pressed, never stored.
     QWidget* buttonFor(QWidget* parent, const EngineEntry& e, const std::string& option) {
         const QString name = QString::fromStdString(option);
-        auto* button = new TextButton(name, std::nullopt, Qt::white, parent);
+        auto* button = new TextButton(name, QColor(0x3A, 0x3A, 0x3A), Qt::white, parent);
         button->setObjectName(QStringLiteral("EngineOption:") + name);
         QPointer<Dialog> self(this);
         button->setOnClick(
