@@ -47,9 +47,7 @@ void provideServices(StateContainer& container) {
         for (const auto& p : paths) programs << QString::fromStdString(p);
         return watchPrograms(programs, std::move(changed));
     };
-    // CORVINA_DISCOVER_ENGINES=0: the installed engines are not looked for (the tests' runs).
-    if (qEnvironmentVariable("CORVINA_DISCOVER_ENGINES") != QLatin1String("0"))
-        engines.clock = clock;
+    engines.clock = clock;
     auto roster = std::make_shared<EngineRoster>(std::move(engines));
     container.overrideValue(cells::engineRoster, roster);
     // Created on first use, so the engine program starts only when a game or analysis needs it.
@@ -57,8 +55,12 @@ void provideServices(StateContainer& container) {
         return std::shared_ptr<EngineClient>(std::make_shared<ChessEngine>(
             engineConfigFor(QString::fromStdString(e.path), e.values, clock)));
     });
-    // At the first start, a moment after it, the installed engines are checked and listed.
-    roster->restore([roster] { roster->discoverAtFirstStart(3000); });
+    // At the first start, a moment after it, the installed engines are checked and listed;
+    // CORVINA_DISCOVER_ENGINES=0 leaves them alone (the tests' runs).
+    const bool discover = qEnvironmentVariable("CORVINA_DISCOVER_ENGINES") != QLatin1String("0");
+    roster->restore([roster, discover] {
+        if (discover) roster->discoverAtFirstStart(3000);
+    });
 
     container.overrideValue(cells::collectionIndex, GameIndex::defaultPath());
 

@@ -143,25 +143,64 @@ void EngineRoster::discoverAtFirstStart(std::int64_t delayMs) {
 bool EngineRoster::markMissing() {
     if (!services_.runnable) return false;
     bool marked = false;
-    const std::string& ours = entries_.front().label;
+    bool returning = false;
     for (EngineEntry& e : entries_) {
         if (e.path.empty()) continue;
         const bool gone = !services_.runnable(e.path);
         if (gone == e.missing) continue;
-        e.missing = gone;
+        if (!gone) {
+            returning = true;
+            continue;
+        }
+        e.missing = true;
         marked = true;
-        // An engine without a role is only marked in the list.
-        const bool analyses = analysisId_ == e.id;
-        const bool plays = gamesId_ == e.id;
-        if (!analyses && !plays) continue;
-        const std::string roles = analyses && plays ? "analyses and plays"
-                                  : analyses        ? "analyses"
-                                                    : "plays";
-        notices_.push_back(gone ? e.label + " cannot be found at " + e.path + ": " + ours + " " +
-                                      roles + " in its place until it is back."
-                                : e.label + " is back and " + roles + " again.");
+        noteRoles(e, true);
+    }
+    if (returning) {
+        if (services_.clock) {
+            // Restarted by every further change: the copy is not done while files change.
+            returnTimer_ = services_.clock->singleShot(
+                kReturnSettleMs, [this, alive = std::weak_ptr<const char>(alive_)] {
+                    if (alive.lock()) confirmReturns();
+                });
+        } else {
+            confirmReturns();
+        }
     }
     return marked;
+}
+
+void EngineRoster::confirmReturns() {
+    for (const EngineEntry& e : entries_) {
+        if (!e.missing || !services_.runnable || !services_.runnable(e.path) || !services_.probe)
+            continue;
+        services_.probe(e.path, [this, alive = std::weak_ptr<const char>(alive_), id = e.id,
+                                 path = e.path](ProbeResult r) {
+            EngineEntry* back = alive.lock() ? findMutable(id) : nullptr;
+            // A program that does not answer yet stays missing; its folder's next change, or
+            // the engines dialog, looks again.
+            if (back == nullptr || !back->missing || back->path != path || !r.ok) return;
+            back->missing = false;
+            noteRoles(*back, false);
+            notify();
+            watchedPaths_.clear();
+            watchPrograms();
+        });
+    }
+}
+
+void EngineRoster::noteRoles(const EngineEntry& e, bool gone) {
+    // An engine without a role is only marked in the list.
+    const bool analyses = analysisId_ == e.id;
+    const bool plays = gamesId_ == e.id;
+    if (!analyses && !plays) return;
+    const std::string roles = analyses && plays ? "analyses and plays"
+                              : analyses        ? "analyses"
+                                                : "plays";
+    notices_.push_back(gone ? e.label + " cannot be found at " + e.path + ": " +
+                                  entries_.front().label + " " + roles +
+                                  " in its place until it is back."
+                            : e.label + " is back and " + roles + " again.");
 }
 
 void EngineRoster::recheck() {

@@ -45,7 +45,8 @@ class EngineRoster {
         std::function<std::shared_ptr<void>(const std::vector<std::string>& paths,
                                             std::function<void()> changed)>
             watchFiles;
-        // For checking the installed engines a moment after the start. Empty: never.
+        // For the waits before the installed engines are looked for and before a program back
+        // on disk is taken back. Empty: no discovery at the first start, no wait.
         std::shared_ptr<Clock> clock;
     };
     static constexpr const char* kSettingKey = "engines";
@@ -64,8 +65,10 @@ class EngineRoster {
     bool isDiscovering() const { return discovering_ > 0; }
 
     // Looks whether each engine's program is still there: one that is gone is marked missing
-    // and ours takes its roles; one that came back has them again.
+    // and ours takes its roles at once; one that came back has them again once it has settled
+    // (kReturnSettleMs: a copy may still be under way) and passed a handshake.
     void recheck();
+    static constexpr std::int64_t kReturnSettleMs = 1500;
     // What the user is to be told, once each: engines found at the first start, a chosen
     // engine gone missing, and back. Taken by the view that shows them.
     std::vector<std::string> takeNotices() { return std::exchange(notices_, {}); }
@@ -101,8 +104,11 @@ class EngineRoster {
     // Stores the list and tells the watchers.
     void changed();
     void notify();
-    // Marks the programs that are gone (true when a mark changed) and notes the chosen ones.
+    // Marks the programs that are gone (true when a mark changed) and notes the chosen ones;
+    // those back on disk are checked later.
     bool markMissing();
+    void confirmReturns();
+    void noteRoles(const EngineEntry& e, bool gone);
     void watchPrograms();
     std::string newId() const;
 
@@ -113,6 +119,7 @@ class EngineRoster {
     bool discovered_ = false;
     int discovering_ = 0;
     Timer discoveryTimer_;
+    Timer returnTimer_;
     std::vector<std::string> notices_;
     std::vector<std::string> watchedPaths_;
     std::shared_ptr<void> fileWatch_;

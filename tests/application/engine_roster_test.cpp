@@ -192,8 +192,18 @@ TEST_F(Roster, AProgramThatGoesGivesItsRolesToOursUntilItIsBack) {
     EXPECT_TRUE(roster->takeNotices().empty());
     EXPECT_EQ(persistence->viewSettings[EngineRoster::kSettingKey], stored);
 
+    // Back on disk: taken back once it has settled and passed a handshake (a copy may still
+    // be under way when the file appears).
     engines["/usr/games/stockfish"] = "Stockfish 15.1";
     fileChanged();
+    clock.advance(EngineRoster::kReturnSettleMs - 1);
+    fileChanged();  // still changing: the wait starts again
+    clock.advance(EngineRoster::kReturnSettleMs - 1);
+    EXPECT_EQ(roster->forAnalysis().id, kOwnEngineId);
+    const int probesBefore = probes;
+    clock.advance(1);
+    clock.runPending();
+    EXPECT_EQ(probes, probesBefore + 1);
     EXPECT_EQ(roster->forAnalysis().id, fish);
     EXPECT_EQ(roster->forGames().id, fish);
     EXPECT_EQ(roster->takeNotices(),
