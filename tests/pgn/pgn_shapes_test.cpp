@@ -60,15 +60,16 @@ TEST(PgnShapes, ReadAsOtherProgramsWriteThemAndWrittenInTheStandardForm) {
         {"[%cal Ge2e4,Rd1d8]", {arrow("e2", "e4"), arrow("d1", "d8", red)}, "[%cal Ge2e4,Rd1d8]"},
         {"[%csl Gd4,Ye5]", {circle("d4"), circle("e5", yellow)}, "[%csl Gd4,Ye5]"},
         // Case, blanks and blanks for commas.
-        {"[%CAL ge2e4 , bD1D8 ]", {arrow("e2", "e4"), arrow("d1", "d8", blue)},
+        {"[%CAL ge2e4 , bD1D8 ]",
+         {arrow("e2", "e4"), arrow("d1", "d8", blue)},
          "[%cal Ge2e4,Bd1d8]"},
         {"[%Csl Rd4 Ye5]", {circle("d4", red), circle("e5", yellow)}, "[%csl Rd4,Ye5]"},
         // Colours of other programs and entries that name no squares are left out.
-        {"[%cal Oe2e4,Ce2e4,Ge2e9,Ge2,Ge2e2,Ge2e4x,Gd2d4,]", {arrow("d2", "d4")},
-         "[%cal Gd2d4]"},
+        {"[%cal Oe2e4,Ce2e4,Ge2e9,Ge2,Ge2e2,Ge2e4x,Gd2d4,]", {arrow("d2", "d4")}, "[%cal Gd2d4]"},
         {"[%csl Gd4d5,G,Gi1,Gd4]", {circle("d4")}, "[%csl Gd4]"},
         // One shape a square or pair of squares: the later colour wins.
-        {"[%cal Ge2e4,Re2e4,Ge4e2]", {arrow("e2", "e4", red), arrow("e4", "e2")},
+        {"[%cal Ge2e4,Re2e4,Ge4e2]",
+         {arrow("e2", "e4", red), arrow("e4", "e2")},
          "[%cal Re2e4,Ge4e2]"},
         // Commands joined; circles first, so the same shapes always write alike.
         {"[%cal Ge2e4] [%csl Rd4] [%cal Yb1c3]",
@@ -80,6 +81,8 @@ TEST(PgnShapes, ReadAsOtherProgramsWriteThemAndWrittenInTheStandardForm) {
          "[%eval 0.30] [%csl Gd4] [%tqu x] good move"},
         // Nothing readable: nothing kept.
         {"[%cal] [%csl Xd4] plain", {}, "plain"},
+        // Two comments whose words would make a command once joined (found by fuzzing).
+        {"[%cal Ge2e4} {Rd1d8]", {}, "[ %cal Ge2e4 Rd1d8]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.comment);
@@ -121,7 +124,7 @@ TEST(PgnShapes, DrawnShapesBelongToTheirMoveAndSurviveNavigationAndWriting) {
                                .toggleShape(arrow("g1", "f3"))
                                .toggleShape(circle("f7", red))
                                .toggleShape(arrow("b1", "c3"))
-                               .toggleShape(arrow("b1", "c3"))     // drawn again: gone
+                               .toggleShape(arrow("b1", "c3"))        // drawn again: gone
                                .toggleShape(arrow("g1", "f3", red));  // recoloured
     EXPECT_EQ(atE5.shapes(), (BoardShapes{circle("f7", red), arrow("g1", "f3", red)}));
     const GameState inSicilian = atE5.goToLine({{1, 0}}, 1)->toggleShape(arrow("g1", "f3", yellow));

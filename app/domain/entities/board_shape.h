@@ -32,9 +32,7 @@ struct BoardShape {
         return {from, to, colour};
     }
     bool isCircle() const { return from == to; }
-    bool sameSquares(const BoardShape& other) const {
-        return from == other.from && to == other.to;
-    }
+    bool sameSquares(const BoardShape& other) const { return from == other.from && to == other.to; }
     friend bool operator==(const BoardShape&, const BoardShape&) = default;
 };
 

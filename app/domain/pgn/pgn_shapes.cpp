@@ -49,7 +49,8 @@ bool readShapeCommand(std::string_view name, std::string_view argument, BoardSha
         std::size_t j = i;
         while (j < argument.size() && !apart(j)) ++j;
         if (j == i) break;
-        if (const auto shape = readEntry(argument.substr(i, j - i), arrows)) addShape(shapes, *shape);
+        if (const auto shape = readEntry(argument.substr(i, j - i), arrows))
+            addShape(shapes, *shape);
         i = j;
     }
     return true;

@@ -217,8 +217,18 @@ void readComment(std::string_view text, std::string& comment, MoveMarks& marks) 
         at = close + 1;
     }
     appendWords(words, text.substr(at));
-    comment += comment.empty() || words.empty() ? "" : " ";
+    if (comment.empty() || words.empty()) {
+        comment += words;
+        return;
+    }
+    // A second comment at the move: its words join the first's. A "[%" of the first that its
+    // "]" would now close reads as a command once written, so it stays apart.
+    comment += ' ';
     comment += words;
+    for (std::size_t open = comment.find("[%"); open != npos; open = comment.find("[%", open + 3)) {
+        if (comment.find(']', open) == npos) break;
+        comment.insert(open + 1, 1, ' ');
+    }
 }
 
 std::string writtenComment(const std::string& comment, const MoveMarks& marks) {
