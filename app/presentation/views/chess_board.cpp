@@ -61,7 +61,7 @@ QColor shapeColour(ShapeColour colour) {
     }
     return Qt::green;
 }
-constexpr double kShapeOpacity = 0.85;
+constexpr double kShapeOpacity = 0.8;
 constexpr double kDrawingOpacity = 0.6;  // still being drawn
 
 ShapeColour colourOf(Qt::KeyboardModifiers modifiers) {
