@@ -538,13 +538,15 @@ void ChessBoard::contextMenuEvent(QContextMenuEvent* event) {
 
 void ChessBoard::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton) {
-        // A piece in hand keeps the pointer; a drawing starts on a square.
-        if (dragged_ || drawing_) return;
+        // A piece in hand keeps the pointer; a drawing starts on a square (and replaces one
+        // whose release went elsewhere).
+        if (dragged_) return;
+        drawing_.reset();
         if (const auto index = geometry_.squareAtPoint(event->position())) {
             const Square square(*index);
             drawing_ = Drawing{square, square, colourOf(event->modifiers())};
-            update();
         }
+        update();
         return;
     }
     if (event->button() != Qt::LeftButton) return;
@@ -566,7 +568,11 @@ void ChessBoard::startDrag() {
 }
 
 void ChessBoard::mouseMoveEvent(QMouseEvent* event) {
-    if (drawing_ && (event->buttons() & Qt::RightButton)) {
+    if (drawing_ && !(event->buttons() & Qt::RightButton)) {
+        drawing_.reset();  // the release went elsewhere
+        update();
+    }
+    if (drawing_) {
         std::optional<Square> to;
         if (const auto index = geometry_.squareAtPoint(event->position())) to = Square(*index);
         if (to != drawing_->to) {
