@@ -15,7 +15,6 @@
 #include "application/qt_watch.h"
 #include "presentation/theme/app_theme.h"
 #include "presentation/views/dialog_widgets.h"
-#include "presentation/views/pgn_tab_widgets.h"
 #include "presentation/views/setup_board.h"
 #include "presentation/views/setup_dialogs.h"
 #include "presentation/views/setup_widgets.h"
@@ -147,9 +146,15 @@ PositionEditorDialog::PositionEditorDialog(StateContainer& container, const std:
     side->addSpacing(6);
     auto* tools = new QHBoxLayout;
     tools->setSpacing(8);
-    auto* start = secondaryButton(QStringLiteral("Start position"), Icon::replay, this);
-    auto* clear = secondaryButton(QStringLiteral("Clear"), Icon::deleteIcon, this);
-    auto* flip = secondaryButton(QStringLiteral("Flip"), Icon::rotate, this);
+    // Quieter than the ways out below them.
+    const auto toolButton = [this](const QString& text, Icon icon) {
+        auto* button = new TextButton(text, QColor(0x3A, 0x3A, 0x3A), Qt::white, this);
+        button->setIcon(icon);
+        return button;
+    };
+    auto* start = toolButton(QStringLiteral("Start position"), Icon::replay);
+    auto* clear = toolButton(QStringLiteral("Clear"), Icon::deleteIcon);
+    auto* flip = toolButton(QStringLiteral("Flip"), Icon::rotate);
     start->setOnClick([this] { editor_->startPosition(); });
     clear->setOnClick([this] { editor_->clear(); });
     flip->setOnClick([this] { editor_->flip(); });

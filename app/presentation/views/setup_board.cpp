@@ -22,7 +22,7 @@ namespace {
 constexpr PieceType kPaletteOrder[] = {PieceType::king,   PieceType::queen,  PieceType::rook,
                                        PieceType::bishop, PieceType::knight, PieceType::pawn};
 constexpr QRgb kCursorColour = 0xFFFFD60A;
-constexpr QRgb kStripColour = 0xFF2A2A2A;
+constexpr QRgb kStripColour = 0xFF363636;
 
 // The piece a FEN letter names: upper case White, lower case Black.
 std::optional<Piece> pieceOfLetter(QChar letter) {
