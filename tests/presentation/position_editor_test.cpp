@@ -14,6 +14,7 @@
 #include "presentation/views/position_editor_dialog.h"
 #include "presentation/views/setup_board.h"
 #include "presentation/views/text_button.h"
+#include "presentation/views/toolbar_menus.h"
 
 namespace corvina::testing {
 namespace {
@@ -172,6 +173,28 @@ TEST_F(PositionEditorDialogTest, PlayFromThisPositionAsksForColourStrengthAndClo
     h_.clock->advance(EnginePlayNotifier::kFirstMoveDelayMs);
     ASSERT_TRUE(h_.engine->hasPending());
     EXPECT_EQ(h_.engine->last().fen, "7k/8/6K1/8/8/8/8/1Q6 w - - 0 1");
+}
+
+// The play menu's entry plays from the position shown, not from the game's start: the record
+// begins there, with its FEN tag.
+TEST_F(PositionEditorDialogTest, ThePlayMenuPlaysFromThePositionShown) {
+    auto* button = new PlayEngineWithDifficultyButton(h_.c(), &window_);
+    h_.playMoves({"e2e4", "e7e5", "g1f3"});
+    h_.game().goBack();
+    const std::string shown = h_.board().fen();
+    button->choose(QStringLiteral("position"));
+    settle(h_);
+    ModalOverlay* asked = nullptr;
+    for (auto* overlay : window_.findChildren<ModalOverlay*>())
+        if (overlay->objectName() == QLatin1String("PositionGameDialog")) asked = overlay;
+    ASSERT_NE(asked, nullptr);
+    ASSERT_TRUE(clickNamed(asked, QStringLiteral("Play")));
+    settle(h_);
+    EXPECT_EQ(h_.board().rootNode().fen, shown);
+    EXPECT_TRUE(h_.board().moves().empty());
+    EXPECT_EQ(*h_.board().headers().find(std::string("FEN")), shown);
+    // White is to move there, and White is what the dialog offers first.
+    EXPECT_EQ(h_.c().read(cells::enginePlay).mode, EnginePlayMode::playAsWhite);
 }
 
 }  // namespace
