@@ -251,7 +251,11 @@ void EngineRoster::add(const std::string& path, AddCallback done) {
         if (const auto same = std::find_if(entries_.begin(), entries_.end(),
                                            [&](const EngineEntry& e) { return e.path == path; });
             same != entries_.end()) {
-            same->missing = false;
+            // Its program answers again: back in its roles.
+            if (std::exchange(same->missing, false)) {
+                noteRoles(*same, false);
+                notify();
+            }
             done("This engine is already in the list.", {});
             return;
         }

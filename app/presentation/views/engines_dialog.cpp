@@ -160,10 +160,17 @@ class Dialog final : public QObject {
         refillList(kOwnEngineId);
         watch_ = roster_->watch([this] {
             if (!adding_ && listed_ != listing()) refillList(selected());
+            // The first start's search, under way when the dialog opened, is over.
+            if (waitingForDiscovery_ && !roster_->isDiscovering()) {
+                waitingForDiscovery_ = false;
+                setMessage(QString(), false);
+            }
         });
         find_->setOnClick([this] { findInstalled(); });
-        if (roster_->isDiscovering())
+        if (roster_->isDiscovering()) {
+            waitingForDiscovery_ = true;
             setMessage(QStringLiteral("Looking for installed engines\u2026"), false);
+        }
     }
 
   private:
@@ -187,6 +194,7 @@ class Dialog final : public QObject {
     }
 
     void findInstalled() {
+        waitingForDiscovery_ = false;
         setMessage(QStringLiteral("Looking for installed engines\u2026"), false);
         find_->setEnabled(false);
         QPointer<Dialog> self(this);
@@ -401,6 +409,7 @@ class Dialog final : public QObject {
     Subscription watch_;
     std::string listed_;
     bool adding_ = false;
+    bool waitingForDiscovery_ = false;
     QLabel* identity_ = nullptr;
     QLabel* message_ = nullptr;
     QScrollArea* scroll_ = nullptr;
