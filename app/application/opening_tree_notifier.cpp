@@ -25,14 +25,15 @@ OpeningTreeNotifier::~OpeningTreeNotifier() {
 void OpeningTreeNotifier::collectionChanged(const MultiGameState& collection) {
     // A step to another game of the same collection keeps the tree; the games found by a search
     // share the collection's games, whose tree is the same.
-    if (!collection.games.empty() && !games_.empty() && &games_.all() == &collection.games.all()) {
+    if (!collection.games.empty() && !games_.empty() &&
+        games_.collection() == collection.games.collection()) {
         return;
     }
     if (build_) build_->cancelled.store(true);
     build_.reset();
     progressTimer_.cancel();
     tree_.reset();
-    games_ = collection.games;
+    games_ = collection.games.whole();
     if (games_.empty()) {
         publish(OpeningTreeState{});
         return;
@@ -42,8 +43,8 @@ void OpeningTreeNotifier::collectionChanged(const MultiGameState& collection) {
     const Runner run = runner_ ? runner_ : PgnListingJob::threadPool();
     std::weak_ptr<bool> alive = alive_;
     run([games = games_, build, alive, this] {
-        std::optional<OpeningTree> tree =
-            OpeningTree::build(games.all(), 4, [&build](std::size_t done, std::size_t total) {
+        std::optional<OpeningTree> tree = OpeningTree::build(
+            *games.collection(), 4, [&build](std::size_t done, std::size_t total) {
                 build->progress.store(total > 0 ? double(done) / double(total) : 1.0);
                 return !build->cancelled.load();
             });

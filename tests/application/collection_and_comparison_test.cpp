@@ -42,7 +42,7 @@ TEST(MultiGameTest, StepsThroughTheCollectionLoadingEachGame) {
 
     multi.clearCollection();
     EXPECT_FALSE(multi.state().hasGames());
-    EXPECT_EQ(multi.state().currentGame(), nullptr);
+    EXPECT_FALSE(multi.state().currentGame().has_value());
     EXPECT_EQ(h.board().moves().size(), 1u);  // the board keeps its game
 }
 

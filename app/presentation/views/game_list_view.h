@@ -30,7 +30,7 @@ class GameListModel final : public QAbstractListModel {
 
     void setGames(GameList games);
     const GameList& games() const { return games_; }
-    const PgnGameInfo& game(int row) const { return games_[static_cast<std::size_t>(row)]; }
+    PgnGameInfo game(int row) const { return games_[static_cast<std::size_t>(row)]; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
