@@ -91,9 +91,13 @@ PgnFileListing PgnFile::list(const QString& path, std::size_t chunkBytes,
         read += n;
         if (bytesRead != nullptr) bytesRead->store(read);
         atEnd = n == 0 || file.atEnd();
-        std::vector<PgnGameInfo> games = PgnService::parseMultiple(buffer);
-        // The last game may go on in the next chunk: it is listed again from its start, which
-        // the games before it fix. A chunk of one game grows until the game ends.
+        // Whole lines only: how a line is read (a tag pair that opens a game, or move text)
+        // depends on the whole line. The last game may go on in the next chunk: it is listed
+        // again from its start, which the lines before it fix. A chunk of one game grows until
+        // the game ends.
+        std::string_view lines(buffer);
+        if (!atEnd) lines = lines.substr(0, lines.find_last_of("\r\n") + 1);  // npos + 1: none
+        std::vector<PgnGameInfo> games = PgnService::parseMultiple(lines);
         std::size_t keep = games.size();
         if (!atEnd) {
             if (games.size() < 2) {
