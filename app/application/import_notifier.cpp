@@ -444,7 +444,10 @@ void ImportNotifier::showGamesWithin(const GameList& collection, std::vector<int
     next.withinLabel = label;
     selectShown(next);
     const auto count = next.within->size();
-    setStatus(next, QStringLiteral("%1 games reach the position on the board").arg(count), true);
+    setStatus(next,
+              QLocale(QLocale::English).toString(static_cast<qulonglong>(count)) +
+                  QStringLiteral(" games reach the position on the board"),
+              true);
     publish(std::move(next));
 }
 

@@ -41,10 +41,14 @@ TEST(GameTable, SearchesAndSortsALargeTableAsGameByGame) {
         GameColumn column;
         bool ascending;
     } cases[] = {
-        {"carl", GameColumn::number, true},       {"CARL tal", GameColumn::number, false},
-        {"white:judit moscow", GameColumn::date, true}, {"year:1960-1970", GameColumn::white, false},
-        {"sicilian result:1-0", GameColumn::moves, false}, {"", GameColumn::event, false},
-        {"nobody", GameColumn::date, true},       {"event:6", GameColumn::eco, true},
+        {"carl", GameColumn::number, true},
+        {"CARL tal", GameColumn::number, false},
+        {"white:judit moscow", GameColumn::date, true},
+        {"year:1960-1970", GameColumn::white, false},
+        {"sicilian result:1-0", GameColumn::moves, false},
+        {"", GameColumn::event, false},
+        {"nobody", GameColumn::date, true},
+        {"event:6", GameColumn::eco, true},
     };
     for (const auto& c : cases) {
         const GameQuery query = GameQuery::parse(c.typed);
