@@ -63,5 +63,37 @@ TEST(OpeningTreeNotifier, BuiltForTheCollectionAndFollowingTheBoard) {
     EXPECT_EQ(tree.state().games, 3);
 }
 
+// "List games": the games reaching the position on the board, found on the worker; a look for
+// the position before a move is dropped.
+TEST(OpeningTreeNotifier, FindsTheGamesReachingThePositionShown) {
+    ensureApplication();
+    Harness h;
+    OpeningTreeNotifier& tree = h.c().get(cells::openingTree);
+    std::function<void()> held;
+    tree.setRunner([&](std::function<void()> task) { held = std::move(task); });
+    h.c().get(cells::multiGame).loadCollection(PgnService::parseMultiple(kGames), 1);
+    std::exchange(held, {})();
+    QCoreApplication::processEvents();
+
+    std::vector<std::vector<int>> found;
+    const auto collect = [&](const GameList& all, std::vector<int> numbers) {
+        EXPECT_EQ(all.size(), 3u);
+        found.push_back(std::move(numbers));
+    };
+    tree.findGamesReaching(collect);
+    EXPECT_TRUE(tree.state().finding);
+    auto atStart = std::exchange(held, {});
+    h.c().get(cells::gameState).newGame();
+    tree.playMove(0);  // 1.e4: the look for the start is not wanted any more
+    EXPECT_FALSE(tree.state().finding);
+    tree.findGamesReaching(collect);
+    atStart();
+    std::exchange(held, {})();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0], (std::vector<int>{0, 2}));
+    EXPECT_FALSE(tree.state().finding);
+}
+
 }  // namespace
 }  // namespace corvina::testing
