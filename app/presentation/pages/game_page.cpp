@@ -32,6 +32,7 @@
 #include "presentation/views/move_list_panel.h"
 #include "presentation/views/opening_tree_panel.h"
 #include "presentation/views/player_info_bar.h"
+#include "presentation/views/position_editor_dialog.h"
 #include "presentation/views/retro_analysis_timeline.h"
 #include "presentation/views/thermic_evaluation_bar.h"
 #include "presentation/views/title_bar.h"
@@ -141,6 +142,7 @@ GamePage::GamePage(StateContainer& container, WindowControl& window, QWidget* pa
         showGamesReaching(collection, std::move(numbers));
     });
     setOnOpenShortcuts([this] { openShortcuts(); });
+    controls_->setOpenPositionEditor([this] { openPositionEditor(); });
     setUpKeys();
     setUpTrainerAndModes();
     access_ = new AccessiblePlay(container_, *this, *board_);
@@ -525,6 +527,11 @@ void GamePage::showGamesReaching(const GameList& collection, std::vector<int> nu
     container_.get(cells::pgnImport)
         .showGamesWithin(collection, std::move(numbers),
                          QStringLiteral("Games reaching the position on the board"));
+}
+
+void GamePage::openPositionEditor() {
+    if (ModalOverlay::isOpenIn(this)) return;
+    PositionEditorDialog::show(this, container_, container_.read(cells::gameState).fen());
 }
 
 void GamePage::openShortcuts() {

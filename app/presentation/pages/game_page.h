@@ -63,6 +63,8 @@ class GamePage final : public QWidget {
     // The PGN dialog listing these games of the collection (those reaching the position shown).
     void showGamesReaching(const GameList& collection, std::vector<int> numbers);
     void openShortcuts();
+    // The position editor, from the position shown.
+    void openPositionEditor();
     // Opens a PGN file as the dialog's "Open PGN File" does: one game loads, several are
     // listed in the dialog to choose from (the file given on the command line comes here).
     void openPgnFile(const QString& path);
