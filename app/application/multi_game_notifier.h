@@ -10,8 +10,16 @@
 #include "application/state_container.h"
 #include "domain/pgn/game_table.h"
 #include "domain/pgn/pgn_service.h"
+#include "infrastructure/services/game_index.h"
 
 namespace corvina {
+
+// The file a collection was listed from, with the index that keeps its games (and its tree).
+struct CollectionFile {
+    QString path;
+    FileStamp stamp;
+    QString indexPath;
+};
 
 // The games of a collection, shared between states: a step to another game copies a pointer,
 // not a list that may hold a million games. A list may be a selection of another one (the games
@@ -23,11 +31,13 @@ class GameList {
     // Implicit: a list of games is a collection.
     GameList(std::vector<PgnGameInfo> games)  // NOLINT(google-explicit-constructor)
         : collection_(GameCollection::of(std::move(games))) {}
-    explicit GameList(std::shared_ptr<const GameCollection> collection)
-        : collection_(std::move(collection)) {}
+    explicit GameList(std::shared_ptr<const GameCollection> collection,
+                      std::shared_ptr<const CollectionFile> file = {})
+        : collection_(std::move(collection)), file_(std::move(file)) {}
     // The games of `from`'s collection (all of them, whatever it selects) at these numbers.
     GameList(const GameList& from, std::vector<int> rows)
         : collection_(from.collection_),
+          file_(from.file_),
           rows_(std::make_shared<const std::vector<int>>(std::move(rows))) {}
 
     std::size_t size() const {
@@ -42,8 +52,10 @@ class GameList {
     PgnGameInfo operator[](std::size_t i) const { return collection_->table().info(number(i)); }
     std::string text(std::size_t i) const { return collection_->text(number(i)); }
     // Every game of the collection, also those a selection leaves out.
-    GameList whole() const { return GameList(collection_); }
+    GameList whole() const { return GameList(collection_, file_); }
     const std::shared_ptr<const GameCollection>& collection() const { return collection_; }
+    // None for a text that is no indexed file.
+    const CollectionFile* file() const { return file_.get(); }
     bool isSelection() const { return rows_ != nullptr; }
     // The same shared list, not merely equal games.
     bool isSameListAs(const GameList& other) const {
@@ -52,6 +64,7 @@ class GameList {
 
   private:
     std::shared_ptr<const GameCollection> collection_;
+    std::shared_ptr<const CollectionFile> file_;
     std::shared_ptr<const std::vector<int>> rows_;
 };
 

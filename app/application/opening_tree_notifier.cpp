@@ -83,11 +83,25 @@ void OpeningTreeNotifier::collectionChanged(const MultiGameState& collection) {
     const Runner run = runner_ ? runner_ : PgnListingJob::threadPool();
     std::weak_ptr<bool> alive = alive_;
     run([games = games_, build, alive, this] {
-        std::optional<OpeningTree> tree = OpeningTree::build(
-            *games.collection(), 4, [&build](std::size_t done, std::size_t total) {
-                build->progress.store(total > 0 ? double(done) / double(total) : 1.0);
-                return !build->cancelled.load();
-            });
+        // A file's tree is kept in the index beside its games: built once, read after.
+        const CollectionFile* file = games.file();
+        std::optional<OpeningTree> tree;
+        if (file != nullptr) {
+            GameIndex index(file->indexPath);
+            if (const std::optional<std::string> bytes = index.tree(file->path, file->stamp)) {
+                tree = OpeningTree::deserialize(*bytes);
+            }
+        }
+        if (!tree) {
+            tree = OpeningTree::build(
+                *games.collection(), 4, [&build](std::size_t done, std::size_t total) {
+                    build->progress.store(total > 0 ? double(done) / double(total) : 1.0);
+                    return !build->cancelled.load();
+                });
+            if (tree && file != nullptr) {
+                GameIndex(file->indexPath).storeTree(file->path, file->stamp, tree->serialize());
+            }
+        }
         if (!tree || QCoreApplication::instance() == nullptr) return;
         auto shared = std::make_shared<const OpeningTree>(std::move(*tree));
         QMetaObject::invokeMethod(

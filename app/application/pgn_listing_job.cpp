@@ -104,8 +104,14 @@ PgnListing PgnListingJob::run(const Source& source, Progress& progress, std::siz
         out.fromIndex = false;
         return out;
     }
+    std::shared_ptr<const CollectionFile> indexed;
+    if (!file->indexPath.isEmpty()) {
+        indexed = std::make_shared<const CollectionFile>(
+            CollectionFile{file->path, *out.stamp, file->indexPath});
+    }
     out.games = GameList(std::make_shared<const GameCollection>(
-        std::move(*table), PgnFile::texts(file->path, *out.stamp)));
+                             std::move(*table), PgnFile::texts(file->path, *out.stamp)),
+                         std::move(indexed));
     return out;
 }
 

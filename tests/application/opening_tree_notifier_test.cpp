@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "application/game_state_notifier.h"
+#include "application/pgn_listing_job.h"
 #include "event_loop.h"
 #include "fakes.h"
 
@@ -61,6 +65,45 @@ TEST(OpeningTreeNotifier, BuiltForTheCollectionAndFollowingTheBoard) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(tree.state().building);
     EXPECT_EQ(tree.state().games, 3);
+}
+
+// A file's tree is stored in the index once built, and read from it the next time.
+TEST(OpeningTreeNotifier, AFilesTreeIsKeptInTheIndex) {
+    ensureApplication();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("games.pgn");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kGames);
+    }
+    const PgnListingJob::Source source = PgnListingJob::File{path, dir.filePath("index.sqlite")};
+    PgnListingJob::Progress progress;
+    const PgnListing listing = PgnListingJob::run(source, progress);
+    PgnListingJob::remember(source, listing);
+    ASSERT_NE(listing.games.file(), nullptr);
+
+    Harness h;
+    OpeningTreeNotifier& tree = h.c().get(cells::openingTree);
+    tree.setRunner([](std::function<void()> task) { task(); });
+    h.c().get(cells::multiGame).loadCollection(listing.games, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tree.state().games, 3);
+    GameIndex index(dir.filePath("index.sqlite"));
+    ASSERT_TRUE(index.tree(path, *listing.stamp).has_value());
+
+    // Another tree put in its place is what the collection shows next time: it is read, not
+    // built again.
+    const auto other =
+        OpeningTree::build(PgnService::parseMultiple("1. d4 *\n\n[Event \"x\"]\n\n1. d4 *"));
+    ASSERT_TRUE(index.storeTree(path, *listing.stamp, other->serialize()));
+    h.c().get(cells::multiGame).clearCollection();
+    h.c().get(cells::multiGame).loadCollection(listing.games.whole(), 1);
+    QCoreApplication::processEvents();
+    h.c().get(cells::gameState).newGame();
+    ASSERT_EQ(tree.state().moves.size(), 1u);
+    EXPECT_EQ(tree.state().moves[0].san, "d4");
+    EXPECT_EQ(tree.state().games, 2);
 }
 
 // "List games": the games reaching the position on the board, found on the worker; a look for

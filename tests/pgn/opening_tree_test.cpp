@@ -132,6 +132,27 @@ TEST(OpeningTree, GamesReachingAPositionByAnyMoveOrder) {
     }
 }
 
+TEST(OpeningTree, ReadsBackWhatItWroteAndRefusesDamage) {
+    const auto tree = OpeningTree::build(PgnService::parseMultiple(kGames));
+    const std::string bytes = tree->serialize();
+    const auto read = OpeningTree::deserialize(bytes);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->positions(), tree->positions());
+    for (const chess::Position& pos : {chess::Position::startpos(), after({"e4", "e5", "Nf3"})}) {
+        const auto a = tree->movesFrom(pos), b = read->movesFrom(pos);
+        ASSERT_EQ(a.size(), b.size());
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            EXPECT_EQ(a[i].san, b[i].san);
+            EXPECT_EQ(a[i].games, b[i].games);
+            EXPECT_EQ(a[i].draws, b[i].draws);
+            EXPECT_EQ(a[i].averageYear, b[i].averageYear);
+        }
+    }
+    EXPECT_FALSE(OpeningTree::deserialize(bytes.substr(0, bytes.size() - 3)).has_value());
+    EXPECT_FALSE(OpeningTree::deserialize(bytes + "x").has_value());
+    EXPECT_FALSE(OpeningTree::deserialize("something else").has_value());
+}
+
 TEST(OpeningTree, OnlyTheFirstThirtyHalfMovesAndAStopWhenAsked) {
     std::string knights = "[Result \"*\"]\n\n";
     for (int i = 0; i < 20; ++i) knights += i % 2 == 0 ? "Nf3 Nf6 Ng1 Ng8 " : "Nc3 Nc6 Nb1 Nb8 ";

@@ -1,6 +1,7 @@
 #include "domain/pgn/opening_tree.h"
 
 #include <algorithm>
+#include <cstring>
 #include <thread>
 
 #include "chess/notation.h"
@@ -201,6 +202,67 @@ std::size_t OpeningTree::memoryUsed() const {
         bytes += sizeof(key) + sizeof(moves) + 2 * sizeof(void*) + moves.capacity() * sizeof(Stats);
     }
     return bytes;
+}
+
+namespace {
+constexpr std::string_view kTreeMagic = "corvina-tree-1";
+
+template <class T>
+void put(std::string& out, T value) {
+    out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+template <class T>
+bool take(std::string_view& in, T& value) {
+    if (in.size() < sizeof value) return false;
+    std::memcpy(&value, in.data(), sizeof value);
+    in.remove_prefix(sizeof value);
+    return true;
+}
+}  // namespace
+
+std::string OpeningTree::serialize() const {
+    std::string out(kTreeMagic);
+    put(out, static_cast<std::uint64_t>(nodes_.size()));
+    for (const auto& [key, moves] : nodes_) {
+        put(out, key);
+        put(out, static_cast<std::uint32_t>(moves.size()));
+        for (const Stats& s : moves) {
+            put(out, s.move);
+            put(out, s.games);
+            put(out, s.white);
+            put(out, s.draws);
+            put(out, s.black);
+            put(out, s.years);
+            put(out, s.yearSum);
+        }
+    }
+    return out;
+}
+
+std::optional<OpeningTree> OpeningTree::deserialize(std::string_view in) {
+    if (!in.starts_with(kTreeMagic)) return std::nullopt;
+    in.remove_prefix(kTreeMagic.size());
+    std::uint64_t count = 0;
+    if (!take(in, count) || count > in.size()) return std::nullopt;
+    OpeningTree tree;
+    tree.nodes_.reserve(static_cast<std::size_t>(count));
+    for (std::uint64_t i = 0; i < count; ++i) {
+        std::uint64_t key = 0;
+        std::uint32_t moves = 0;
+        if (!take(in, key) || !take(in, moves) || moves > 256) return std::nullopt;
+        std::vector<Stats>& node = tree.nodes_[key];
+        node.resize(moves);
+        for (Stats& s : node) {
+            if (!take(in, s.move) || !take(in, s.games) || !take(in, s.white) ||
+                !take(in, s.draws) || !take(in, s.black) || !take(in, s.years) ||
+                !take(in, s.yearSum)) {
+                return std::nullopt;
+            }
+        }
+    }
+    if (!in.empty() || tree.nodes_.size() != count) return std::nullopt;
+    return tree;
 }
 
 }  // namespace corvina

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -50,6 +51,10 @@ class OpeningTree {
     std::size_t positions() const { return nodes_.size(); }
     // Bytes held, roughly.
     std::size_t memoryUsed() const;
+    // The tree as bytes, and back (none when the bytes are not a tree's), so that a collection
+    // opened again need not replay its games.
+    std::string serialize() const;
+    static std::optional<OpeningTree> deserialize(std::string_view bytes);
 
   private:
     struct Stats {

@@ -147,6 +147,7 @@ int GameIndex::createSchema() {
                 "CREATE TABLE IF NOT EXISTS tables("
                 " file INTEGER NOT NULL, part INTEGER NOT NULL, data BLOB NOT NULL,"
                 " PRIMARY KEY(file, part));"
+                "CREATE TABLE IF NOT EXISTS trees(file INTEGER PRIMARY KEY, data BLOB NOT NULL);"
                 "PRAGMA user_version=2;");
 }
 static_assert(GameIndex::kSchemaVersion == 2);
@@ -273,6 +274,11 @@ bool GameIndex::write(const QString& path, const FileStamp& stamp, const GameTab
         check(dropParts.code(), SQLITE_OK);
         dropParts.bind(1, key);
         if (failure == SQLITE_OK) check(dropParts.step(), SQLITE_DONE);
+        Statement dropTree(
+            db_, "DELETE FROM trees WHERE file IN (SELECT id FROM files WHERE path = ?1)");
+        check(dropTree.code(), SQLITE_OK);
+        dropTree.bind(1, key);
+        if (failure == SQLITE_OK) check(dropTree.step(), SQLITE_DONE);
         Statement dropFile(db_, "DELETE FROM files WHERE path = ?1");
         check(dropFile.code(), SQLITE_OK);
         dropFile.bind(1, key);
@@ -305,6 +311,46 @@ bool GameIndex::write(const QString& path, const FileStamp& stamp, const GameTab
         return false;
     }
     return true;
+}
+
+std::optional<std::string> GameIndex::tree(const QString& path, const FileStamp& stamp) {
+    if (db_ == nullptr) return std::nullopt;
+    Statement read(db_,
+                   "SELECT t.data FROM trees t JOIN files f ON f.id = t.file WHERE f.path = ?1"
+                   " AND f.size = ?2 AND f.modified = ?3 AND f.hash = ?4");
+    if (!read.ok()) {
+        recoverFrom(read.code());
+        return std::nullopt;
+    }
+    const std::string key = keyOf(path);  // bound without a copy: it must outlive the step
+    read.bind(1, key);
+    read.bind(2, stamp.size);
+    read.bind(3, stamp.modifiedMs);
+    read.bind(4, stamp.hash);
+    const int code = read.step();
+    if (code == SQLITE_ROW) return std::string(read.blobView(0));
+    if (code != SQLITE_DONE) recoverFrom(code);
+    return std::nullopt;
+}
+
+bool GameIndex::storeTree(const QString& path, const FileStamp& stamp, std::string_view bytes) {
+    if (db_ == nullptr) return false;
+    Statement write(db_,
+                    "INSERT OR REPLACE INTO trees(file, data) SELECT id, ?5 FROM files"
+                    " WHERE path = ?1 AND size = ?2 AND modified = ?3 AND hash = ?4");
+    if (!write.ok()) {
+        recoverFrom(write.code());
+        return false;
+    }
+    const std::string key = keyOf(path);
+    write.bind(1, key);
+    write.bind(2, stamp.size);
+    write.bind(3, stamp.modifiedMs);
+    write.bind(4, stamp.hash);
+    write.bindBlob(5, bytes);
+    const int code = write.step();
+    if (code != SQLITE_DONE) recoverFrom(code);
+    return code == SQLITE_DONE && sqlite3_changes(db_) == 1;
 }
 
 }  // namespace corvina

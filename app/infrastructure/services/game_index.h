@@ -48,6 +48,11 @@ class GameIndex {
     // Replaces what the index holds for the file. False when it could not be written (the
     // caller goes on without an index).
     bool store(const QString& path, const FileStamp& stamp, const GameTable& games);
+    // The collection's opening tree kept beside its games (OpeningTree's bytes), or none; a
+    // tree is stored only for a file whose games are stored with the same stamp, and goes when
+    // they are stored again.
+    std::optional<std::string> tree(const QString& path, const FileStamp& stamp);
+    bool storeTree(const QString& path, const FileStamp& stamp, std::string_view bytes);
     // The same as lists of games.
     std::optional<std::vector<PgnGameInfo>> games(const QString& path, const FileStamp& stamp);
     bool store(const QString& path, const FileStamp& stamp, const std::vector<PgnGameInfo>& games);
