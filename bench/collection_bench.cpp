@@ -122,6 +122,23 @@ int main(int argc, char** argv) {
     const auto tree = OpeningTree::build(*games.collection(), 4);
     std::printf("opening tree, 30 half-moves, 4 threads: %.0f ms, %zu positions, %.0f MB\n",
                 msSince(t), tree->positions(), static_cast<double>(tree->memoryUsed()) / 1e6);
+    {
+        const QString pgn = path;
+        const FileStamp stamp = *GameIndex::stampOf(pgn);
+        GameIndex db(index);
+        t = Clock::now();
+        db.storeTree(pgn, stamp, tree->serialize());
+        std::printf("opening tree stored in the index: %.0f ms, index now %.1f MB on disk\n",
+                    msSince(t),
+                    static_cast<double>(QFileInfo(index).size() +
+                                        QFileInfo(index + QStringLiteral("-wal")).size()) /
+                        1e6);
+        t = Clock::now();
+        const auto stored = db.tree(pgn, stamp);
+        const auto read = stored ? OpeningTree::deserialize(*stored) : std::nullopt;
+        std::printf("opening tree read back from the index: %.0f ms (%zu positions)\n", msSince(t),
+                    read ? read->positions() : 0);
+    }
     t = Clock::now();
     const auto moves = tree->movesFrom(chess::Position::startpos());
     std::printf("opening tree query, start position: %.3f ms, %zu moves\n", msSince(t),
