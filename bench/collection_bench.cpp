@@ -90,6 +90,17 @@ int main(int argc, char** argv) {
                 again.fromIndex ? "yes" : "no");
     const GameList games = again.games;
     again = PgnListing{};
+    // Where the time of the open again goes.
+    t = Clock::now();
+    const FileStamp fileStamp = *GameIndex::stampOf(path);
+    std::printf("  of which the file's stamp: %.0f ms\n", msSince(t));
+    t = Clock::now();
+    {
+        GameIndex db(index);
+        const auto read = db.table(path, fileStamp);
+        std::printf("  of which the table read from the index: %.0f ms (%zu games)\n", msSince(t),
+                    read ? read->size() : 0);
+    }
     const GameTable& table = games.collection()->table();
     std::printf("held: the table %.0f MB = %.2f x file\n",
                 static_cast<double>(table.memoryUsed()) / 1e6,

@@ -99,7 +99,7 @@ TEST(GameTable, ReadsBackWhatItWroteAndRefusesDamage) {
     EXPECT_EQ(read->info(7).white, "Tal, Mikhail");
     EXPECT_EQ(read->info(7).offset, 700u);
     EXPECT_FALSE(GameTable::deserialize(bytes.substr(0, bytes.size() - 1)).has_value());
-    EXPECT_FALSE(GameTable::deserialize("not a table").has_value());
+    EXPECT_FALSE(GameTable::deserialize(std::string_view("not a table")).has_value());
     std::string noNul = bytes;
     noNul.back() = 'x';  // the last tag's end
     EXPECT_FALSE(GameTable::deserialize(noNul).has_value());

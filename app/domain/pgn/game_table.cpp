@@ -4,6 +4,7 @@
 #include <array>
 #include <cassert>
 #include <cstring>
+#include <functional>
 #include <numeric>
 #include <thread>
 
@@ -357,6 +358,8 @@ const std::vector<std::uint32_t>& GameTable::orderBy(GameColumn column) const {
     return order;
 }
 
+// The counts first, then the arrays, then the tags' text: a reader learns every part's size
+// from the start and reads each straight into its place.
 std::string GameTable::serialize() const {
     std::string out(kMagic);
     const std::uint64_t counts[2] = {size(), text_.size()};
@@ -370,24 +373,47 @@ std::string GameTable::serialize() const {
     return out;
 }
 
-std::optional<GameTable> GameTable::deserialize(std::string_view in) {
-    if (!in.starts_with(kMagic)) return std::nullopt;
-    in.remove_prefix(kMagic.size());
-    std::uint64_t games = 0, bytes = 0;
-    if (!readCount(in, games) || !readCount(in, bytes) || games > (std::uint64_t{1} << 28)) {
+std::optional<GameTable> GameTable::deserialize(std::string_view bytes) {
+    return read(bytes.size(), [bytes](void* to, std::size_t at, std::size_t length) {
+        if (at > bytes.size() || length > bytes.size() - at) return false;
+        std::memcpy(to, bytes.data() + at, length);
+        return true;
+    });
+}
+
+std::optional<GameTable> GameTable::read(std::size_t total, const ReadBytes& readBytes) {
+    constexpr std::size_t kHead = kMagic.size() + 16;
+    if (total < kHead) return std::nullopt;
+    char head[kHead];
+    if (!readBytes(head, 0, kHead) || std::string_view(head, kMagic.size()) != kMagic) {
         return std::nullopt;
     }
-    GameTable table;
+    std::string_view counts(head + kMagic.size(), 16);
+    std::uint64_t games = 0, textBytes = 0;
+    readCount(counts, games);
+    readCount(counts, textBytes);
+    if (games > (std::uint64_t{1} << 28)) return std::nullopt;
     const auto n = static_cast<std::size_t>(games);
-    if (!readRaw(in, table.starts_, n * K + 1) || !readRaw(in, table.moves_, n) ||
-        !readRaw(in, table.offsets_, n) || in.size() != bytes) {
-        return std::nullopt;
+    const std::size_t sizes[4] = {(n * K + 1) * 4, n * 4, n * 8,
+                                  static_cast<std::size_t>(textBytes)};
+    if (kHead + sizes[0] + sizes[1] + sizes[2] + sizes[3] != total) return std::nullopt;
+    GameTable table;
+    table.starts_.resize(n * K + 1);
+    table.moves_.resize(n);
+    table.offsets_.resize(n);
+    table.text_.resize(sizes[3]);
+    void* const places[4] = {table.starts_.data(), table.moves_.data(), table.offsets_.data(),
+                             table.text_.data()};
+    std::size_t at = kHead;
+    for (int part = 0; part < 4; ++part) {
+        if (!readBytes(places[part], at, sizes[part])) return std::nullopt;
+        at += sizes[part];
     }
-    table.text_.assign(in);
     // Checked, so that a damaged table cannot point outside its text.
-    if (table.starts_.front() != 0 || table.starts_.back() != bytes) return std::nullopt;
+    if (table.starts_.front() != 0 || table.starts_.back() != sizes[3]) return std::nullopt;
+    const char* const text = table.text_.data();
     for (std::size_t i = 1; i < table.starts_.size(); ++i) {
-        if (table.starts_[i] <= table.starts_[i - 1] || table.text_[table.starts_[i] - 1] != '\0') {
+        if (table.starts_[i] <= table.starts_[i - 1] || text[table.starts_[i] - 1] != '\0') {
             return std::nullopt;
         }
     }

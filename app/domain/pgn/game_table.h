@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -53,6 +54,10 @@ class GameTable {
     // The table as bytes, and back; none when the bytes are not a table's.
     std::string serialize() const;
     static std::optional<GameTable> deserialize(std::string_view bytes);
+    // The same from bytes read piece by piece into their places: `read` fills `length` bytes
+    // from `at` of the `total`, false when it cannot.
+    using ReadBytes = std::function<bool(void* to, std::size_t at, std::size_t length)>;
+    static std::optional<GameTable> read(std::size_t total, const ReadBytes& read);
 
   private:
     struct Orders;

@@ -221,20 +221,60 @@ std::optional<GameTable> GameIndex::table(const QString& path, const FileStamp& 
         if (found == SQLITE_ROW && file.integer(1) == stamp.size &&
             file.integer(2) == stamp.modifiedMs && file.blob(3) == stamp.hash) {
             const qint64 count = file.integer(4);
-            Statement parts(db_, "SELECT part, data FROM tables WHERE file = ?1 ORDER BY part");
+            // The parts' places and sizes first, then their bytes read straight into one buffer
+            // (no copy of each part made by SQLite on the way).
+            Statement parts(
+                db_, "SELECT rowid, part, length(data) FROM tables WHERE file = ?1 ORDER BY part");
             parts.bind(1, file.integer(0));
-            std::string bytes;
+            std::vector<std::pair<qint64, int>> places;
+            std::size_t total = 0;
             bool sound = parts.ok();
             int code = sound ? SQLITE_OK : parts.code();
             for (qint64 part = 0; sound && (code = parts.step()) == SQLITE_ROW; ++part) {
-                sound = parts.integer(0) == part;
-                const std::string_view data = parts.blobView(1);
-                if (bytes.empty()) bytes.reserve(data.size() * 2);
-                bytes.append(data);
+                sound = parts.integer(1) == part && parts.integer(2) >= 0;
+                places.emplace_back(parts.integer(0), static_cast<int>(parts.integer(2)));
+                total += static_cast<std::size_t>(std::max<qint64>(parts.integer(2), 0));
             }
             if (code != SQLITE_DONE && code != SQLITE_ROW) failure = code;
             if (sound && code == SQLITE_DONE) {
-                out = GameTable::deserialize(bytes);
+                // Each piece the table asks for is read from the parts it spans.
+                std::vector<sqlite3_blob*> blobs(places.size(), nullptr);
+                const auto readBytes = [&](void* to, std::size_t at, std::size_t length) {
+                    auto* dest = static_cast<char*>(to);
+                    std::size_t start = 0;
+                    for (std::size_t p = 0; p < places.size() && length > 0; ++p) {
+                        const auto size = static_cast<std::size_t>(places[p].second);
+                        if (at < start + size) {
+                            const std::size_t from = at - start;
+                            const std::size_t n = std::min(length, size - from);
+                            if (blobs[p] == nullptr) {
+                                code = sqlite3_blob_open(db_, "main", "tables", "data",
+                                                         places[p].first, 0, &blobs[p]);
+                                if (code == SQLITE_OK &&
+                                    sqlite3_blob_bytes(blobs[p]) != static_cast<int>(size)) {
+                                    code = SQLITE_CORRUPT;
+                                }
+                            }
+                            if (code == SQLITE_OK) {
+                                code = sqlite3_blob_read(blobs[p], dest, static_cast<int>(n),
+                                                         static_cast<int>(from));
+                            }
+                            if (code != SQLITE_OK) return false;
+                            dest += n;
+                            at += n;
+                            length -= n;
+                        }
+                        start += size;
+                    }
+                    return length == 0;
+                };
+                code = SQLITE_OK;
+                out = GameTable::read(total, readBytes);
+                for (sqlite3_blob* blob : blobs) sqlite3_blob_close(blob);
+                if (code != SQLITE_OK) {
+                    failure = code;
+                    out.reset();
+                }
                 // A table that does not hold the games counted is not ours.
                 if (out && static_cast<qint64>(out->size()) != count) out.reset();
             }
