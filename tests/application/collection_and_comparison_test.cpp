@@ -55,6 +55,11 @@ TEST(MultiGameTest, UnreadableGameStillBecomesCurrentAndAnEmptyListLoadsNothing)
     multi.nextGame();
     EXPECT_EQ(multi.state().currentIndex, 1);
     EXPECT_EQ(h.board().moves().size(), 1u);  // still the first game
+    // A text that can no longer be read (its file changed) does not empty the board either.
+    games[2].pgn.clear();
+    multi.loadCollection(games, 2);
+    EXPECT_EQ(multi.state().currentIndex, 2);
+    EXPECT_EQ(h.board().moves().size(), 1u);
 
     Harness empty;
     empty.c().get(cells::multiGame).loadCollection({}, 0);
