@@ -139,6 +139,9 @@ GamePage::GamePage(StateContainer& container, WindowControl& window, QWidget* pa
     connect(columnScroll_, &QScrollBar::valueChanged, this, [this] { relayout(); });
     new EngineFailureNotice(container_, board_, this);  // owned by the page
     setOnOpenPgnDialog([this] { openPgnDialog(); });
+    openingTree_->setOnGamesFound([this](const GameList& collection, std::vector<int> numbers) {
+        showGamesReaching(collection, std::move(numbers));
+    });
     setOnOpenShortcuts([this] { openShortcuts(); });
     controls_->setOpenPositionEditor([this] { openPositionEditor(); });
     setUpKeys();
@@ -521,6 +524,15 @@ void GamePage::showQuitConfirmation() {
 void GamePage::openPgnDialog() {
     if (ModalOverlay::isOpenIn(this)) return;
     pgnDialog_ = PgnDialog::show(this, container_, pgnServices_);
+}
+
+void GamePage::showGamesReaching(const GameList& collection, std::vector<int> numbers) {
+    if (ModalOverlay::isOpenIn(this)) return;
+    pgnDialog_ = PgnDialog::show(this, container_, pgnServices_);
+    pgnDialog_->setCurrentTab(PgnDialog::Tab::importPgn);
+    container_.get(cells::pgnImport)
+        .showGamesWithin(collection, std::move(numbers),
+                         QStringLiteral("Games reaching the position on the board"));
 }
 
 void GamePage::openPositionEditor() {
