@@ -15,6 +15,7 @@
 #include "application/cells.h"
 #include "application/liveness.h"
 #include "application/review_job.h"
+#include "application/reviewed_line.h"
 #include "application/state_container.h"
 #include "domain/entities/game_state.h"
 #include "infrastructure/time/clock.h"
@@ -45,8 +46,6 @@ class GameReviewNotifier : public Notifier<GameReviewState> {
     // Results are written together at most this often: a record republished for each of a
     // long game's positions would redraw the move list a thousand times.
     static constexpr std::int64_t kWriteIntervalMs = 150;
-    // The engine's better line kept at a judged move.
-    static constexpr std::size_t kBestLineMoves = 5;
 
     explicit GameReviewNotifier(StateContainer& container);
     ~GameReviewNotifier() override;
@@ -84,12 +83,7 @@ class GameReviewNotifier : public Notifier<GameReviewState> {
     // The review under way.
     std::unique_ptr<ReviewJob> job_;
     std::vector<std::shared_ptr<EngineClient>> engines_;
-    std::vector<Branch> line_;
-    std::vector<std::string> sans_;
-    std::vector<std::string> fens_;  // position i: before the line's move i + 1
-    bool whiteFirst_ = true;
-    std::vector<std::optional<Evaluation>> evals_;
-    std::vector<std::vector<std::string>> pvs_;
+    ReviewedLine line_;
     std::vector<std::size_t> pending_;  // positions whose results are not yet written
     bool recordChanged_ = false;        // the record no longer holds the line reviewed
     Timer writeTimer_;
