@@ -11,6 +11,7 @@
 #include "application/engine_analysis_notifier.h"
 #include "application/engine_play_notifier.h"
 #include "application/engine_roster.h"
+#include "application/game_review_notifier.h"
 #include "application/game_session.h"
 #include "application/game_state_notifier.h"
 #include "application/qt_watch.h"
@@ -35,6 +36,7 @@
 #include "presentation/views/player_info_bar.h"
 #include "presentation/views/position_editor_dialog.h"
 #include "presentation/views/retro_analysis_timeline.h"
+#include "presentation/views/review_progress_strip.h"
 #include "presentation/views/thermic_evaluation_bar.h"
 #include "presentation/views/title_bar.h"
 
@@ -131,6 +133,7 @@ GamePage::GamePage(StateContainer& container, WindowControl& window, QWidget* pa
       progress_(new ProgressLine(this)),
       navigator_(new GameNavigatorBar(container, this)),
       openingTree_(new OpeningTreePanel(container, this)),
+      reviewStrip_(new ReviewProgressStrip(container, this)),
       compare_(new MultiBoardCompareView(container, this)) {
     setFocusPolicy(Qt::StrongFocus);
     columnScroll_ = new QScrollBar(Qt::Vertical, this);
@@ -204,6 +207,7 @@ void GamePage::setUpTrainerAndModes() {
     // Beside the board (in the side panel, or above the narrow column), hiding no square.
     trainer_ = new GuessTheMoveOverlay(container_, this);
     trainer_->setPlacer([this] { relayout(); });
+    reviewStrip_->setOnWantedChanged([this] { relayout(); });
     glass_ = new GlassModeController(container_, window_, this, TitleBar::kHeight);
     controls_->setGuessTheMoveButton(new GuessTheMoveButton(container_));
     controls_->setCompareButton(new CompareButton(container_));
@@ -329,6 +333,7 @@ void GamePage::layOutBody() {
     }
     if (comparing || glass) navigator_->hide();
     if (comparing || glass) openingTree_->hide();
+    reviewStrip_->setVisible(reviewStrip_->wanted() && !comparing && !glass);
     const bool trainer = trainer_->content() != GuessTheMoveOverlay::Content::none;
     // As wide as the side panel, or as the narrow column and glass mode allow.
     trainer_->setPanelWidth(wide_ && !glass ? kSidePanel : std::clamp(w - 2 * kGap, 200, 520));
@@ -371,6 +376,10 @@ void GamePage::layOutBody() {
         const int panelHeight = enginePanel_->heightForWidth(kSidePanel);
         place(enginePanel_, side, sideY, kSidePanel, panelHeight);
         sideY += panelHeight + kBarGap;
+        if (reviewStrip_->wanted()) {
+            reviewStrip_->setGeometry(side, sideY, kSidePanel, ReviewProgressStrip::kHeight);
+            sideY += ReviewProgressStrip::kHeight + kBarGap;
+        }
         if (trainer) {
             trainer_->move(side, sideY);
             sideY += trainerHeight;
@@ -400,10 +409,16 @@ void GamePage::layOutBody() {
         y = placeBoardColumn(left + evalWidth, y, b, left, kEvalBarNarrow);
         const int panelHeight = enginePanel_->heightForWidth(evalWidth + b);
         place(enginePanel_, left, y, evalWidth + b, panelHeight);
+        int below = panelHeight;
+        if (reviewStrip_->wanted()) {
+            reviewStrip_->setGeometry(left, y + panelHeight + kBarGap, evalWidth + b,
+                                      ReviewProgressStrip::kHeight);
+            below += kBarGap + ReviewProgressStrip::kHeight;
+        }
         // The narrow column has no move list: the engine panel closes it.
         GlassModeAware::outer(moveList_)->hide();
         // The column scrolls under the title bar when it is taller than the window.
-        placeColumnScroll(y + panelHeight + kGap + scrolled, w - kScrollBarWidth);
+        placeColumnScroll(y + below + kGap + scrolled, w - kScrollBarWidth);
     }
 }
 
@@ -485,11 +500,20 @@ void GamePage::checkGameOver() {
         if (!isGameFinished(self->container_.read(cells::gameState),
                             self->container_.read(cells::enginePlay)))
             return;
-        self->gameOverDialog_ = GameOverDialog::show(self, result, [self] {
-            if (self == nullptr) return;
-            self->gameOver_.clear();
-            GameSession(self->container_).newGame();
-        });
+        std::function<void()> review;
+        if (self->container_.read(cells::reviewEngines)) {
+            review = [self] {
+                if (self != nullptr) self->container_.get(cells::gameReview).start();
+            };
+        }
+        self->gameOverDialog_ = GameOverDialog::show(
+            self, result,
+            [self] {
+                if (self == nullptr) return;
+                self->gameOver_.clear();
+                GameSession(self->container_).newGame();
+            },
+            std::move(review));
     });
 }
 
