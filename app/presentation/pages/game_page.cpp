@@ -13,6 +13,7 @@
 #include "application/game_session.h"
 #include "application/game_state_notifier.h"
 #include "application/qt_watch.h"
+#include "application/review_cells.h"
 #include "presentation/theme/app_theme.h"
 #include "presentation/views/accessible_play.h"
 #include "presentation/views/chess_board.h"
@@ -22,6 +23,7 @@
 #include "presentation/views/engine_failure_notice.h"
 #include "presentation/views/engine_info_panel.h"
 #include "presentation/views/engines_dialog.h"
+#include "presentation/views/evaluation_graph.h"
 #include "presentation/views/game_controls.h"
 #include "presentation/views/game_navigator_bar.h"
 #include "presentation/views/game_over_dialog.h"
@@ -33,6 +35,7 @@
 #include "presentation/views/opening_tree_panel.h"
 #include "presentation/views/player_info_bar.h"
 #include "presentation/views/retro_analysis_timeline.h"
+#include "presentation/views/review_summary_card.h"
 #include "presentation/views/thermic_evaluation_bar.h"
 #include "presentation/views/title_bar.h"
 
@@ -97,9 +100,10 @@ constexpr int kWideColumnRest = kGap + PlayerInfoBar::kHeight + kBarGap + kBarGa
 constexpr int kNarrowColumnRest =
     kGap + kBarGap + PlayerInfoBar::kHeight + kBarGap + kBarGap + PlayerInfoBar::kHeight + kGap;
 
-int wideBoardSize(int width, int height, int navigatorHeight) {
+int wideBoardSize(int width, int height, int navigatorHeight, int graphHeight) {
     const int navigator = navigatorHeight > 0 ? navigatorHeight + kBarGap : 0;
-    const int byHeight = height - kWideColumnRest - navigator;
+    const int graph = graphHeight > 0 ? graphHeight + kBarGap : 0;
+    const int byHeight = height - kWideColumnRest - navigator - graph;
     return std::clamp(std::min(byHeight, width - 400), kMinBoard, 580);
 }
 
@@ -129,7 +133,9 @@ GamePage::GamePage(StateContainer& container, WindowControl& window, QWidget* pa
       progress_(new ProgressLine(this)),
       navigator_(new GameNavigatorBar(container, this)),
       openingTree_(new OpeningTreePanel(container, this)),
-      compare_(new MultiBoardCompareView(container, this)) {
+      compare_(new MultiBoardCompareView(container, this)),
+      graph_(new EvaluationGraph(container, this)),
+      reviewCard_(new ReviewSummaryCard(container, this)) {
     setFocusPolicy(Qt::StrongFocus);
     columnScroll_ = new QScrollBar(Qt::Vertical, this);
     columnScroll_->setStyleSheet(AppTheme::scrollBarStyleSheet());
@@ -139,6 +145,7 @@ GamePage::GamePage(StateContainer& container, WindowControl& window, QWidget* pa
     setOnOpenPgnDialog([this] { openPgnDialog(); });
     setOnOpenShortcuts([this] { openShortcuts(); });
     setUpKeys();
+    setUpReviewKeys();
     setUpTrainerAndModes();
     access_ = new AccessiblePlay(container_, *this, *board_);
     // What a screen reader calls the panels.
@@ -318,6 +325,12 @@ void GamePage::layOutBody() {
     }
     if (comparing || glass) navigator_->hide();
     if (comparing || glass) openingTree_->hide();
+    // A reviewed line's graph and summary; nothing of them for a line without evaluations.
+    const bool graphShown = graph_->wanted() && !glass && !comparing;
+    graph_->setVisible(graphShown);
+    const int graphHeight = graphShown ? EvaluationGraph::kHeight : 0;
+    const bool cardShown = reviewCard_->wanted() && !glass && !comparing;
+    reviewCard_->setVisible(cardShown);
     const bool trainer = trainer_->content() != GuessTheMoveOverlay::Content::none;
     // As wide as the side panel, or as the narrow column and glass mode allow.
     trainer_->setPanelWidth(wide_ && !glass ? kSidePanel : std::clamp(w - 2 * kGap, 200, 520));
@@ -341,7 +354,7 @@ void GamePage::layOutBody() {
     }
     const int navigatorHeight = navigator_->sizeHint().height() > 0 ? GameNavigatorBar::kHeight : 0;
     if (wide_) {
-        const int b = wideBoardSize(w, h, navigatorHeight);
+        const int b = wideBoardSize(w, h, navigatorHeight, graphHeight);
         // Evaluation bar (or its empty place), centre column, side panel.
         const int total = kEvalBarWide + kGap + b + kGap + kSidePanel;
         const int left = std::max(0, (w - total) / 2);
@@ -368,6 +381,10 @@ void GamePage::layOutBody() {
             openingTree_->setGeometry(side, sideY, kSidePanel, OpeningTreePanel::kHeight);
             sideY += OpeningTreePanel::kHeight + kBarGap;
         }
+        if (cardShown) {
+            reviewCard_->setGeometry(side, sideY, kSidePanel, ReviewSummaryCard::kHeight);
+            sideY += ReviewSummaryCard::kHeight + kBarGap;
+        }
         place(moveList_, side, sideY, kSidePanel, std::max(120, height() - sideY - kGap));
         GlassModeAware::outer(moveList_)->show();
     } else {
@@ -389,10 +406,15 @@ void GamePage::layOutBody() {
         y = placeBoardColumn(left + evalWidth, y, b, left, kEvalBarNarrow);
         const int panelHeight = enginePanel_->heightForWidth(evalWidth + b);
         place(enginePanel_, left, y, evalWidth + b, panelHeight);
-        // The narrow column has no move list: the engine panel closes it.
+        y += panelHeight;
+        if (cardShown) {
+            reviewCard_->setGeometry(left, y + kBarGap, evalWidth + b, ReviewSummaryCard::kHeight);
+            y += kBarGap + ReviewSummaryCard::kHeight;
+        }
+        // The narrow column has no move list: the engine panel (or the summary) closes it.
         GlassModeAware::outer(moveList_)->hide();
         // The column scrolls under the title bar when it is taller than the window.
-        placeColumnScroll(y + panelHeight + kGap + scrolled, w - kScrollBarWidth);
+        placeColumnScroll(y + kGap + scrolled, w - kScrollBarWidth);
     }
 }
 
@@ -407,6 +429,10 @@ int GamePage::placeBoardColumn(int x, int y, int b, int evalX, int evalWidth) {
     y += PlayerInfoBar::kHeight + 4;
     progress_->setGeometry(x, y, b, 3);
     y += 3 + kBarGap;
+    if (graph_->isVisibleTo(this)) {
+        graph_->setGeometry(x, y, b, EvaluationGraph::kHeight);
+        y += EvaluationGraph::kHeight + kBarGap;
+    }
     place(timeline_, x, y, b, RetroAnalysisTimeline::kHeight);
     y += RetroAnalysisTimeline::kHeight + kBarGap;
     placeNavigator(navigator_, x, y, b);
@@ -538,6 +564,32 @@ QAction* GamePage::addKey(const QList<QKeySequence>& keys, std::function<void()>
     connect(action, &QAction::triggered, this, std::move(run));
     addAction(action);
     return action;
+}
+
+void GamePage::setUpReviewKeys() {
+    StateContainer* c = &container_;
+    struct ReviewKey {
+        QKeySequence key;
+        const char* text;
+        bool white;
+        bool forward;
+    };
+    // Alt with the arrows: the plain arrows step through the game, and a move field keeps
+    // Ctrl with them for its words.
+    const ReviewKey keys[] = {
+        {QKeySequence(Qt::ALT | Qt::Key_Right), "Next mistake by White", true, true},
+        {QKeySequence(Qt::ALT | Qt::Key_Left), "Previous mistake by White", true, false},
+        {QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Right), "Next mistake by Black", false, true},
+        {QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Left), "Previous mistake by Black", false,
+         false},
+    };
+    for (const ReviewKey& k : keys) {
+        QAction* action = addKey({k.key}, [c, white = k.white, forward = k.forward] {
+            goToJudgedMove(*c, white, forward);
+        });
+        action->setText(QString::fromLatin1(k.text));
+        action->setObjectName(QString::fromLatin1(k.text));
+    }
 }
 
 void GamePage::setUpKeys() {

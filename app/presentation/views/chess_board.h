@@ -59,6 +59,8 @@ class ChessBoard final : public QWidget {
         friend bool operator==(const Arrow&, const Arrow&) = default;
     };
     const std::vector<Arrow>& arrows() const { return arrows_; }
+    // At a judged move of a reviewed game: the engine's better move there, in its own colour.
+    std::optional<Arrow> betterMoveArrow() const { return betterMove_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -125,6 +127,7 @@ class ChessBoard final : public QWidget {
     QPointer<DragOverlay> dragOverlay_;
     QPointer<ModalOverlay> promotion_;
     std::vector<Arrow> arrows_;
+    std::optional<Arrow> betterMove_;
 };
 
 }  // namespace corvina
