@@ -169,10 +169,15 @@ void EvaluationGraph::paintEvent(QPaintEvent*) {
         p.setBrush(*colour);
         p.drawEllipse(at, kDot, kDot);
     }
+    // The move shown's point: an accent ring, around its judgement's colour when it has one.
     if (const auto at = pointOf(currentPly)) {
-        p.setPen(QPen(Qt::white, 1.5));
-        p.setBrush(accent);
-        p.drawEllipse(*at, kDot + 0.5, kDot + 0.5);
+        const auto judged =
+            currentPly > 0
+                ? judgementColor(line_.judgements[static_cast<std::size_t>(currentPly - 1)])
+                : std::nullopt;
+        p.setPen(QPen(judged ? accent : QColor(Qt::white), 2));
+        p.setBrush(judged.value_or(accent));
+        p.drawEllipse(*at, kDot + 1, kDot + 1);
     }
 }
 

@@ -297,6 +297,9 @@ void RetroAnalysisTimeline::paintJudgement(QPainter& p, const QRectF& chip,
     // on the current chip's accent too.
     p.save();
     p.setClipPath(shape, Qt::IntersectClip);
+    // A dark seam above the band keeps it apart from the current chip's accent.
+    p.fillRect(QRectF(chip.left(), chip.bottom() - kMarkBand - 1, chip.width(), 1),
+               QColor::fromRgba(kChip));
     p.fillRect(QRectF(chip.left(), chip.bottom() - kMarkBand, chip.width(), kMarkBand), mark);
     p.restore();
     const QString glyph =
