@@ -1,7 +1,8 @@
 // A reviewed game in the real program, on a laptop's screen of 1366 x 768: a game that carries
 // an evaluation on every move shows its graph under the board, its glyphs and the summary at
 // once, with no engine; a click on the blunder's dot in the graph shows that move, with the
-// engine's better move as an arrow on the board. Screenshots go to <build>/artifacts/.
+// engine's better move as an arrow on the board; Alt+Right goes to White's next mistake; a
+// small window's scrolling column holds the graph too. Screenshots go to <build>/artifacts/.
 #include "e2e_support.h"
 #include "presentation/views/player_info_bar.h"
 
@@ -137,6 +138,22 @@ TEST_F(GameReview, AnEvaluatedGameShowsItsGraphAndAClickOnTheBlunderShowsIt) {
         << "Alt+Right did not go to White's inaccuracy";
     settle(window_);
     save(QStringLiteral("game_review_next_mistake.png"));
+
+    // A small window: the narrow column keeps the graph under the board.
+    xdo({QStringLiteral("windowsize"), windowId(), QStringLiteral("820"), QStringLiteral("700")});
+    const bool small =
+        waitFor(15000, [] { return windowGeometry().value_or(QRect()).size() == QSize(820, 700); });
+    ASSERT_TRUE(small) << "the window did not take 820 x 700";
+    window_ = *windowGeometry();
+    settle(window_);
+    save(QStringLiteral("game_review_narrow.png"));
+    // The column scrolls there: the wheel brings the graph and the summary into view.
+    xdo({QStringLiteral("mousemove"), QString::number(window_.center().x()),
+         QString::number(window_.center().y())});
+    for (int i = 0; i < 12; ++i) xdo({QStringLiteral("click"), QStringLiteral("5")});
+    settle(window_);
+    save(QStringLiteral("game_review_narrow_scrolled.png"));
+    EXPECT_TRUE(plot()) << "no graph in the narrow layout";
 }
 
 }  // namespace
