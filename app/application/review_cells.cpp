@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "application/game_state_notifier.h"
-#include "chess/notation.h"
 
 namespace corvina {
 
@@ -15,16 +14,12 @@ LineEvaluations lineEvaluationsOf(const GameState& game) {
     LineEvaluations line;
     // The side to move at the start: the one shown, turned for each move made since.
     line.whiteMovesFirst = game.isWhiteTurn() == ((game.currentIndex() + 1) % 2 == 0);
+    line.evals = shownEvaluations(game);
+    line.judgements.assign(line.evals.size() - 1, Judgement::None);
     const std::vector<const MoveNode*> nodes = game.shownNodes();
-    const MoveLine* root = game.annotations();
-    if (nodes.empty() || root == nullptr) return line;
-    line.evals.reserve(nodes.size() + 1);
-    line.evals.push_back(root->marks.eval);
-    line.judgements.reserve(nodes.size());
-    for (const MoveNode* node : nodes) {
-        line.evals.push_back(node->marks.eval);
-        line.judgements.push_back(judgementOfNags(node->nags));
-    }
+    for (std::size_t i = 0; i < nodes.size() && i < line.judgements.size(); ++i)
+        line.judgements[i] = judgementOfNags(nodes[i]->nags);
+    if (line.judgements.empty()) return line;
     const bool allButLast = std::all_of(line.evals.begin() + 1, line.evals.end() - 1,
                                         [](const auto& e) { return e.has_value(); });
     // The engine has nothing to say about a mated or stalemated position.
@@ -56,22 +51,10 @@ std::optional<Move> betterMoveAt(const GameState& game) {
     const int index = game.currentIndex();
     const std::vector<const MoveNode*> nodes = game.shownNodes();
     if (index < 0 || index >= static_cast<int>(nodes.size())) return std::nullopt;
-    const MoveNode& node = *nodes[static_cast<std::size_t>(index)];
-    if (judgementOfNags(node.nags) == Judgement::None || node.variations.empty() ||
-        !node.variations.front() || node.variations.front()->moves.empty())
-        return std::nullopt;
-    const MoveNode& better = node.variations.front()->moves.front();
-    if (better.move.from != better.move.to) return better.move;
-    // A node that holds its SAN only: read it in the position before the judged move.
-    const chess::Game before(game.goToMove(index - 1).fen());
-    chess::MoveList targets;
-    const chess::SanReading reading = chess::readSan(before.position(), better.san, targets);
-    if (reading.matches != 1) return std::nullopt;
-    Move move;
-    move.from = Square(static_cast<int>(reading.move.from()));
-    move.to = Square(static_cast<int>(reading.move.to()));
-    move.san = better.san;
-    return move;
+    const MoveNode* better = bestMoveAt(*nodes[static_cast<std::size_t>(index)]);
+    // The record's variations are played moves (the reader and the review both make them).
+    if (better == nullptr || better->move.from == better->move.to) return std::nullopt;
+    return better->move;
 }
 
 LineEvaluationsCell::LineEvaluationsCell(StateContainer& container)

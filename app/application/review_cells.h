@@ -12,6 +12,7 @@
 #include "domain/entities/game_state.h"
 #include "domain/entities/move_tree.h"
 #include "domain/review/move_judgement.h"
+#include "domain/review/review_record.h"
 
 namespace corvina {
 

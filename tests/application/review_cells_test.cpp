@@ -100,6 +100,24 @@ TEST_F(ReviewCellsTest, FollowsTheRecordAsItChangesAndTheVariationShown) {
     EXPECT_EQ(variation.summary->black.mistakes, 0);
 }
 
+TEST_F(ReviewCellsTest, EachResultAReviewWritesShowsAtOnce) {
+    ASSERT_TRUE(h.game().loadPgn("1. e4 e5 2. Nf3 *"));
+    EXPECT_FALSE(line().any());
+    const auto write = [&](int ply, const char* san, int value) {
+        ASSERT_TRUE(h.game().applyReview([&](const GameState& g) {
+            return g.withNodeChanged({}, ply, san,
+                                     [&](MoveNode& node) { node.marks.eval = cp(value); });
+        }));
+    };
+    write(1, "e5", 25);  // results arrive in any order
+    EXPECT_TRUE(line().any());
+    EXPECT_EQ(line().evals[2], cp(25));
+    EXPECT_FALSE(line().summary);
+    write(0, "e4", 30);
+    write(2, "Nf3", 20);
+    EXPECT_TRUE(line().summary);
+}
+
 TEST_F(ReviewCellsTest, JudgedMovesOfEachSideForwardAndBack) {
     ASSERT_TRUE(h.game().loadPgn(kReviewed));
     const LineEvaluations l = line();
