@@ -96,6 +96,15 @@ TEST_F(ReviewViewsTest, TheGraphIsWantedOnlyForAnEvaluatedLineAndFollowsTheRecor
     EXPECT_EQ(graph.focusPolicy(), Qt::NoFocus);
     EXPECT_EQ(graph.accessibleName(), QStringLiteral("Evaluation graph"));
     EXPECT_EQ(graph.accessibleDescription(), QStringLiteral("Evaluation at the move shown: +7.10"));
+    // What a pointer resting on the graph is told.
+    EXPECT_EQ(graph.pointText(0), QStringLiteral("Start +0.20"));
+    EXPECT_EQ(graph.pointText(4), QStringLiteral("2... Qh4?? +9.10"));
+    EXPECT_EQ(graph.pointText(7), QStringLiteral("4. Be2?! +7.00"));
+    load(
+        "[FEN \"4k3/8/8/8/8/8/4P3/4K3 b - - 0 30\"]\n[SetUp \"1\"]\n\n"
+        "30... Kd7 {[%eval #-1]} 31. e4 *");
+    EXPECT_EQ(graph.pointText(1), QStringLiteral("30... Kd7 #-1"));
+    EXPECT_EQ(graph.pointText(2), QStringLiteral("31. e4"));
 }
 
 TEST_F(ReviewViewsTest, TheGraphDrawsWhitesShareAboveAndBlacksBelow) {

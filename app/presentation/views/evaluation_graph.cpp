@@ -1,8 +1,10 @@
 #include "presentation/views/evaluation_graph.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 
@@ -71,7 +73,8 @@ EvaluationGraph::EvaluationGraph(StateContainer& container, QWidget* parent)
 
 void EvaluationGraph::refresh() {
     line_ = container_.read(cells::lineEvaluations);
-    currentIndex_ = container_.read(cells::gameState).currentIndex();
+    game_ = container_.read(cells::gameState);
+    currentIndex_ = game_.currentIndex();
     // What a screen reader hears: the evaluation at the move shown.
     QString description;
     const auto ply = static_cast<std::size_t>(currentIndex_ + 1);
@@ -81,6 +84,38 @@ void EvaluationGraph::refresh() {
     }
     setAccessibleDescription(description);
     update();
+}
+
+QString EvaluationGraph::pointText(int ply) const {
+    QString text;
+    if (ply <= 0) {
+        text = QStringLiteral("Start");
+    } else if (ply <= static_cast<int>(game_.moves().size())) {
+        const int index = ply - 1;
+        // Move numbers count on from the starting position's.
+        const QStringList fields =
+            QString::fromStdString(game_.rootNode().fen).split(QLatin1Char(' '));
+        const int first = fields.size() > 5 ? std::max(1, fields[5].toInt()) : 1;
+        const int halfMoves = index + (line_.whiteMovesFirst ? 0 : 1);
+        text = QString::number(first + halfMoves / 2) +
+               (line_.whiteMoved(index) ? QStringLiteral(". ") : QStringLiteral("... ")) +
+               QString::fromStdString(game_.moves()[static_cast<std::size_t>(index)].san);
+        if (index < line_.moveCount())
+            text += QString::fromLatin1(glyphOf(line_.judgements[static_cast<std::size_t>(index)]));
+    }
+    const auto at = static_cast<std::size_t>(std::max(0, ply));
+    if (at < line_.evals.size() && line_.evals[at])
+        text += QLatin1Char(' ') + evaluationText(*line_.evals[at]);
+    return text;
+}
+
+bool EvaluationGraph::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip && line_.moveCount() > 0) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        QToolTip::showText(help->globalPos(), pointText(scale().plyAt(help->pos().x())), this);
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 EvaluationGraphScale EvaluationGraph::scale() const {

@@ -9,6 +9,7 @@
 
 #include "application/review_cells.h"
 #include "application/state_container.h"
+#include "domain/entities/game_state.h"
 
 namespace corvina {
 
@@ -44,8 +45,11 @@ class EvaluationGraph final : public QWidget {
     const LineEvaluations& line() const { return line_; }
     int currentIndex() const { return currentIndex_; }
     EvaluationGraphScale scale() const;
+    // "2... Qh4?? +9.10": the move at that ply and the evaluation after it; "Start" at ply 0.
+    QString pointText(int ply) const;
 
   protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -58,6 +62,7 @@ class EvaluationGraph final : public QWidget {
 
     StateContainer& container_;
     LineEvaluations line_;
+    GameState game_;
     int currentIndex_ = -1;
     bool dragging_ = false;
 };
