@@ -10,6 +10,7 @@
 #include "application/cells.h"
 #include "application/engine_analysis_notifier.h"
 #include "application/engine_play_notifier.h"
+#include "application/game_review_notifier.h"
 #include "application/game_session.h"
 #include "application/game_state_notifier.h"
 #include "application/qt_watch.h"
@@ -35,6 +36,7 @@
 #include "presentation/views/opening_tree_panel.h"
 #include "presentation/views/player_info_bar.h"
 #include "presentation/views/retro_analysis_timeline.h"
+#include "presentation/views/review_progress_strip.h"
 #include "presentation/views/review_summary_card.h"
 #include "presentation/views/thermic_evaluation_bar.h"
 #include "presentation/views/title_bar.h"
@@ -133,6 +135,7 @@ GamePage::GamePage(StateContainer& container, WindowControl& window, QWidget* pa
       progress_(new ProgressLine(this)),
       navigator_(new GameNavigatorBar(container, this)),
       openingTree_(new OpeningTreePanel(container, this)),
+      reviewStrip_(new ReviewProgressStrip(container, this)),
       compare_(new MultiBoardCompareView(container, this)),
       graph_(new EvaluationGraph(container, this)),
       reviewCard_(new ReviewSummaryCard(container, this)) {
@@ -204,6 +207,7 @@ void GamePage::setUpTrainerAndModes() {
     // Beside the board (in the side panel, or above the narrow column), hiding no square.
     trainer_ = new GuessTheMoveOverlay(container_, this);
     trainer_->setPlacer([this] { relayout(); });
+    reviewStrip_->setOnWantedChanged([this] { relayout(); });
     glass_ = new GlassModeController(container_, window_, this, TitleBar::kHeight);
     controls_->setGuessTheMoveButton(new GuessTheMoveButton(container_));
     controls_->setCompareButton(new CompareButton(container_));
@@ -325,6 +329,7 @@ void GamePage::layOutBody() {
     }
     if (comparing || glass) navigator_->hide();
     if (comparing || glass) openingTree_->hide();
+    reviewStrip_->setVisible(reviewStrip_->wanted() && !comparing && !glass);
     // A reviewed line's graph and summary; nothing of them for a line without evaluations.
     const bool graphShown = graph_->wanted() && !glass && !comparing;
     graph_->setVisible(graphShown);
@@ -373,6 +378,10 @@ void GamePage::layOutBody() {
         const int panelHeight = enginePanel_->heightForWidth(kSidePanel);
         place(enginePanel_, side, sideY, kSidePanel, panelHeight);
         sideY += panelHeight + kBarGap;
+        if (reviewStrip_->wanted()) {
+            reviewStrip_->setGeometry(side, sideY, kSidePanel, ReviewProgressStrip::kHeight);
+            sideY += ReviewProgressStrip::kHeight + kBarGap;
+        }
         if (trainer) {
             trainer_->move(side, sideY);
             sideY += trainerHeight;
@@ -406,15 +415,21 @@ void GamePage::layOutBody() {
         y = placeBoardColumn(left + evalWidth, y, b, left, kEvalBarNarrow);
         const int panelHeight = enginePanel_->heightForWidth(evalWidth + b);
         place(enginePanel_, left, y, evalWidth + b, panelHeight);
-        y += panelHeight;
-        if (cardShown) {
-            reviewCard_->setGeometry(left, y + kBarGap, evalWidth + b, ReviewSummaryCard::kHeight);
-            y += kBarGap + ReviewSummaryCard::kHeight;
+        int below = panelHeight;
+        if (reviewStrip_->wanted()) {
+            reviewStrip_->setGeometry(left, y + panelHeight + kBarGap, evalWidth + b,
+                                      ReviewProgressStrip::kHeight);
+            below += kBarGap + ReviewProgressStrip::kHeight;
         }
-        // The narrow column has no move list: the engine panel (or the summary) closes it.
+        if (cardShown) {
+            reviewCard_->setGeometry(left, y + below + kBarGap, evalWidth + b,
+                                     ReviewSummaryCard::kHeight);
+            below += kBarGap + ReviewSummaryCard::kHeight;
+        }
+        // The narrow column has no move list: the engine panel (and what follows it) closes it.
         GlassModeAware::outer(moveList_)->hide();
         // The column scrolls under the title bar when it is taller than the window.
-        placeColumnScroll(y + kGap + scrolled, w - kScrollBarWidth);
+        placeColumnScroll(y + below + kGap + scrolled, w - kScrollBarWidth);
     }
 }
 
@@ -500,11 +515,20 @@ void GamePage::checkGameOver() {
         if (!isGameFinished(self->container_.read(cells::gameState),
                             self->container_.read(cells::enginePlay)))
             return;
-        self->gameOverDialog_ = GameOverDialog::show(self, result, [self] {
-            if (self == nullptr) return;
-            self->gameOver_.clear();
-            GameSession(self->container_).newGame();
-        });
+        std::function<void()> review;
+        if (self->container_.read(cells::reviewEngines)) {
+            review = [self] {
+                if (self != nullptr) self->container_.get(cells::gameReview).start();
+            };
+        }
+        self->gameOverDialog_ = GameOverDialog::show(
+            self, result,
+            [self] {
+                if (self == nullptr) return;
+                self->gameOver_.clear();
+                GameSession(self->container_).newGame();
+            },
+            std::move(review));
     });
 }
 

@@ -31,6 +31,7 @@ class GuessTheMoveOverlay;
 class MultiBoardCompareView;
 class RetroAnalysisTimeline;
 class ThermicEvaluationBar;
+class ReviewProgressStrip;
 class GameNavigatorBar;
 class MoveListPanel;
 class OpeningTreePanel;
@@ -72,6 +73,7 @@ class GamePage final : public QWidget {
     ModalOverlay* shortcutsDialog() const { return shortcutsDialog_; }
     GameNavigatorBar* navigatorBar() const { return navigator_; }
     OpeningTreePanel* openingTreePanel() const { return openingTree_; }
+    ReviewProgressStrip* reviewStrip() const { return reviewStrip_; }
 
     // The quit confirmation's entry, as a close request reaches it.
     void onCloseRequested();
@@ -140,6 +142,7 @@ class GamePage final : public QWidget {
     QWidget* progress_;
     GameNavigatorBar* navigator_;
     OpeningTreePanel* openingTree_;
+    ReviewProgressStrip* reviewStrip_;
     MultiBoardCompareView* compare_;
     EvaluationGraph* graph_;
     ReviewSummaryCard* reviewCard_;

@@ -5,6 +5,7 @@
 #include "application/cells.h"
 #include "application/engine_analysis_notifier.h"
 #include "application/engine_play_notifier.h"
+#include "application/game_review_notifier.h"
 #include "application/game_session.h"
 #include "application/game_state_notifier.h"
 #include "application/qt_watch.h"
@@ -66,6 +67,14 @@ GameControls::GameControls(StateContainer& container, QWidget* parent)
     slots_[index(Item::boardTheme)] = new BoardThemeMenu(container_, this);
     addButton(Item::analysis, Icon::psychology, QStringLiteral("Toggle Engine Analysis"),
               [c] { c->get(cells::engineAnalysis).toggleAnalysis(); });
+    addButton(Item::review, Icon::assessment, QStringLiteral("Review the game"), [c] {
+        auto& review = c->get(cells::gameReview);
+        if (review.state().running) {
+            review.cancel();
+        } else {
+            review.start();
+        }
+    });
     addButton(Item::engines, Icon::memory, QStringLiteral("Engines"),
               [this] { hooks_[index(Item::engines)](); });
     addButton(Item::pgnDialog, Icon::importExport, QStringLiteral("Import / Export (PGN & FEN)"),
@@ -88,6 +97,7 @@ GameControls::GameControls(StateContainer& container, QWidget* parent)
     watchWhileAlive(*this, container_, cells::enginePlay, changed);
     watchWhileAlive(*this, container_, cells::gameState, changed);
     watchWhileAlive(*this, container_, cells::engineAnalysis, changed);
+    watchWhileAlive(*this, container_, cells::gameReview, changed);
     watchWhileAlive(*this, container_, cells::showCoordinates, changed);
     watchWhileAlive(*this, container_, cells::soundEnabled, changed);
     placeSlots();
@@ -173,12 +183,19 @@ void GameControls::refresh() {
     show(Item::redo, !engineGame);
     show(Item::resign, running);
     show(Item::offerDraw, running && !play.isThinking);
+    // Only where its workers can be made, and not over a game against the engine.
+    const bool reviewing = container_.read(cells::gameReview).running;
+    show(Item::review, static_cast<bool>(container_.read(cells::reviewEngines)) && !running);
     for (Item hooked : {Item::openingBrowser, Item::engines, Item::pgnDialog, Item::shortcuts})
         show(hooked, static_cast<bool>(hooks_[index(hooked)]));
     static_cast<ControlButton*>(item(Item::coordinates))
         ->setActive(container_.read(cells::showCoordinates));
     static_cast<ControlButton*>(item(Item::analysis))
         ->setActive(container_.read(cells::engineAnalysis).isEnabled);
+    auto* reviewButton = static_cast<ControlButton*>(item(Item::review));
+    reviewButton->setActive(reviewing);
+    reviewButton->setTooltipText(reviewing ? QStringLiteral("Cancel the review")
+                                           : QStringLiteral("Review the game"));
     auto* soundButton = static_cast<ControlButton*>(item(Item::sound));
     soundButton->setIcon(sound ? Icon::volumeUp : Icon::volumeOff);
     soundButton->setTooltipText(sound ? QStringLiteral("Sound: On (click to mute)")

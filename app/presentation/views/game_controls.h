@@ -34,6 +34,7 @@ class GameControls final : public QWidget {
         pieceSet,
         boardTheme,
         analysis,
+        review,
         engines,
         pgnDialog,
         guessTheMove,
@@ -42,7 +43,7 @@ class GameControls final : public QWidget {
         glassMode,
         shortcuts,
     };
-    static constexpr int kItemCount = 19;
+    static constexpr int kItemCount = 20;
 
     explicit GameControls(StateContainer& container, QWidget* parent = nullptr);
 

@@ -73,7 +73,8 @@ class CloseCross final : public HoverButton {
 }  // namespace
 
 ModalOverlay* GameOverDialog::show(QWidget* anchor, const GameResult& result,
-                                   std::function<void()> onNewGame) {
+                                   std::function<void()> onNewGame,
+                                   std::function<void()> onReviewGame) {
     auto* overlay = new ModalOverlay(anchor, /*dismissible=*/false);
     overlay->setObjectName(QStringLiteral("GameOverDialog"));
     auto* card = new DialogCard;
@@ -96,6 +97,18 @@ ModalOverlay* GameOverDialog::show(QWidget* anchor, const GameResult& result,
     buttons->addWidget(newGame, 1);
     column->addSpacing(8);
     column->addLayout(buttons);
+    if (onReviewGame) {
+        auto* reviewGame = new TextButton(QStringLiteral("Review the game"),
+                                          QColor(0x3A, 0x3A, 0x3A), Qt::white, card);
+        reviewGame->setObjectName(QStringLiteral("ReviewTheGame"));
+        reviewGame->setIcon(Icon::assessment);
+        column->addSpacing(8);
+        column->addWidget(reviewGame);
+        reviewGame->setOnClick([overlay, onReviewGame = std::move(onReviewGame)] {
+            overlay->finish();
+            onReviewGame();
+        });
+    }
 
     cross->setOnClick([overlay] { overlay->finish(); });
     review->setOnClick([overlay] { overlay->finish(); });
