@@ -232,5 +232,36 @@ TEST(GameReview, ANewGameUnderTheReviewStopsIt) {
     EXPECT_EQ(h.board().moves()[0].san, "d4");
 }
 
+TEST(GameReview, AFiveHundredMoveGameIsWrittenInAFewRepublications) {
+    ReviewHarness h;
+    // Knights out and back, 500 half-moves: repetitions do not end a game read from PGN.
+    std::string pgn;
+    for (int i = 0; i < 125; ++i) {
+        pgn += std::to_string(2 * i + 1) + ". Nf3 Nf6 " + std::to_string(2 * i + 2) + ". Ng1 Ng8 ";
+    }
+    ASSERT_TRUE(h.game().loadPgn(pgn + "*"));
+    ASSERT_EQ(h.board().moves().size(), 500u);
+    h.game().goToMove(10);
+    h.review().setProcessLimit(4);
+    ASSERT_TRUE(h.review().start());
+    for (const auto& w : h.workers) {
+        w->autoAnswer = [](const FakeEngine::Request&) -> std::optional<EngineResultPtr> {
+            return FakeEngine::result("a1a1", 10);
+        };
+    }
+    const int savesBefore = h.persistence->gameSaves;
+    // The workers' first searches were asked before they answered by themselves.
+    for (const auto& w : h.workers) w->answer("a1a1", 10);
+    for (int i = 0; i < 1000 && h.status().running; ++i) h.clock->runPending();
+    EXPECT_TRUE(h.status().finished);
+    EXPECT_EQ(h.status().done, 501u);
+    const auto evals = h.evals();
+    ASSERT_EQ(evals.size(), 501u);
+    for (std::size_t i = 0; i < evals.size(); ++i) ASSERT_TRUE(evals[i].has_value()) << i;
+    EXPECT_EQ(h.board().currentIndex(), 10);
+    // Written together, not once for each position.
+    EXPECT_LE(h.persistence->gameSaves - savesBefore, 2);
+}
+
 }  // namespace
 }  // namespace corvina::testing

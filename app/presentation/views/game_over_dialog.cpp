@@ -81,6 +81,20 @@ ModalOverlay* GameOverDialog::show(QWidget* anchor, const GameResult& result,
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(24, 12, 24, 24);
     auto* top = new QHBoxLayout;
+    if (onReviewGame) {
+        // In the row of the close cross, at its height: the card keeps its size and its buttons
+        // their places.
+        auto* reviewGame = new TextButton(QStringLiteral("Review the game"), std::nullopt,
+                                          QColor(0xC8, 0xC8, 0xC8), card);
+        reviewGame->setObjectName(QStringLiteral("ReviewTheGame"));
+        reviewGame->setIcon(Icon::assessment);
+        reviewGame->setFixedHeight(32);
+        top->addWidget(reviewGame);
+        reviewGame->setOnClick([overlay, onReviewGame = std::move(onReviewGame)] {
+            overlay->finish();
+            onReviewGame();
+        });
+    }
     top->addStretch();
     auto* cross = new CloseCross(card);
     top->addWidget(cross);
@@ -97,18 +111,6 @@ ModalOverlay* GameOverDialog::show(QWidget* anchor, const GameResult& result,
     buttons->addWidget(newGame, 1);
     column->addSpacing(8);
     column->addLayout(buttons);
-    if (onReviewGame) {
-        auto* reviewGame = new TextButton(QStringLiteral("Review the game"),
-                                          QColor(0x3A, 0x3A, 0x3A), Qt::white, card);
-        reviewGame->setObjectName(QStringLiteral("ReviewTheGame"));
-        reviewGame->setIcon(Icon::assessment);
-        column->addSpacing(8);
-        column->addWidget(reviewGame);
-        reviewGame->setOnClick([overlay, onReviewGame = std::move(onReviewGame)] {
-            overlay->finish();
-            onReviewGame();
-        });
-    }
 
     cross->setOnClick([overlay] { overlay->finish(); });
     review->setOnClick([overlay] { overlay->finish(); });
