@@ -2,7 +2,9 @@
 // an evaluation on every move shows its graph under the board, its glyphs and the summary at
 // once, with no engine; a click on the blunder's dot in the graph shows that move, with the
 // engine's better move as an arrow on the board; Alt+Right goes to White's next mistake; a
-// small window's scrolling column holds the graph too. Screenshots go to <build>/artifacts/.
+// small window's scrolling column holds the graph too. A game of bare moves has no graph until
+// "Review the game" has our engine judge it: the graph appears and the hung queen is "??".
+// Screenshots go to <build>/artifacts/.
 #include "e2e_support.h"
 #include "presentation/views/player_info_bar.h"
 
@@ -88,6 +90,13 @@ class GameReview : public EndToEnd {
             }
         return count;
     }
+    // The board stands above the graph, as wide as the graph's frame (6 pixels either side of
+    // the plot), over the player bar, the progress line and their gaps.
+    static QRect boardAbove(QRect graph) {
+        const int b = graph.width() + 12;
+        const int bottom = graph.top() - 5 - 8 - 3 - 4 - corvina::PlayerInfoBar::kHeight - 8;
+        return {graph.left() - 6, bottom - b, b, b};
+    }
     void TearDown() override {
         if (HasFailure()) save(QStringLiteral("game_review_failure.png"));
         EndToEnd::TearDown();
@@ -101,11 +110,7 @@ TEST_F(GameReview, AnEvaluatedGameShowsItsGraphAndAClickOnTheBlunderShowsIt) {
     save(QStringLiteral("game_review_graph.png"));
     ASSERT_TRUE(graph) << "no evaluation graph";
     EXPECT_GT(graph->width(), 200);
-    // The board stands above the graph, as wide as the graph's frame (6 pixels either side of
-    // the plot), over the player bar, the progress line and their gaps.
-    const int b = graph->width() + 12;
-    const int boardBottom = graph->top() - 5 - 8 - 3 - 4 - corvina::PlayerInfoBar::kHeight - 8;
-    const QRect board(graph->left() - 6, boardBottom - b, b, b);
+    const QRect board = boardAbove(*graph);
     // The last move shown is not judged: no better move on the board.
     EXPECT_LT(arrowPixels(board), 10);
     // Both judged moves have their dots; White's inaccuracy is in its own colour.
@@ -154,6 +159,38 @@ TEST_F(GameReview, AnEvaluatedGameShowsItsGraphAndAClickOnTheBlunderShowsIt) {
     settle(window_);
     save(QStringLiteral("game_review_narrow_scrolled.png"));
     EXPECT_TRUE(plot()) << "no graph in the narrow layout";
+}
+
+TEST_F(GameReview, ReviewingAGameOfBareMovesDrawsItsGraphAndFindsTheHungQueen) {
+    openGame(QStringLiteral(CORVINA_E2E_FIXTURES "/hung_queen.pgn"), QStringLiteral("Nxh4"));
+    if (HasFatalFailure()) return;
+    EXPECT_FALSE(plot()) << "a graph before any evaluation";
+    // "Review the game" follows "Toggle Engine Analysis": the eleventh button of free play.
+    const auto buttons = steadyToolbar();
+    ASSERT_TRUE(buttons && buttons->size() > 10) << "no toolbar";
+    save(QStringLiteral("game_review_before.png"));
+    click(window_.topLeft() + (*buttons)[10].centre);
+    // Every move evaluated, the queen's move judged, all written into the record.
+    const bool reviewed = waitFor(180000, [&] {
+        const QString game = savedGame();
+        return game.count(QStringLiteral("[%eval")) >= 6 && game.contains(QStringLiteral("Qh4 $4"));
+    });
+    ASSERT_TRUE(reviewed) << savedGame().toStdString();
+    const auto graph = waitFor(10000, [&] { return plot(); });
+    settle(window_);
+    save(QStringLiteral("game_review_reviewed.png"));
+    ASSERT_TRUE(graph) << "no graph after the review";
+    // Only the hung queen is a blunder: its dot is the only one of that colour on the graph.
+    const std::vector<QPoint> blunder = pixelsOf(kBlunder, *graph);
+    ASSERT_FALSE(blunder.empty()) << "no blunder on the graph";
+    const QPoint dot = centre(blunder);
+    // Its place: after the fourth of six moves.
+    EXPECT_NEAR(dot.x(), graph->left() + graph->width() * 4 / 6, 4);
+    click(dot);
+    const bool arrow = waitFor(10000, [&] { return arrowPixels(boardAbove(*graph)) > 40; });
+    settle(window_);
+    save(QStringLiteral("game_review_hung_queen.png"));
+    EXPECT_TRUE(arrow) << "no better move on the board at the hung queen";
 }
 
 }  // namespace
