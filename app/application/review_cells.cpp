@@ -39,12 +39,14 @@ std::optional<int> judgedMoveOf(const LineEvaluations& line, int from, bool whit
     return std::nullopt;
 }
 
-void goToJudgedMove(StateContainer& container, bool white, bool forward) {
+void goToJudgedMove(StateContainer& container, bool white, bool forward, bool wrap) {
     GameStateNotifier& game = container.get(cells::gameState);
+    const LineEvaluations line = container.read(cells::lineEvaluations);
     const int current = game.state().currentIndex();
-    const auto target =
-        judgedMoveOf(container.read(cells::lineEvaluations), current, white, forward);
-    if (target) game.goToMove(*target);
+    auto target = judgedMoveOf(line, current, white, forward);
+    if (!target && wrap)
+        target = judgedMoveOf(line, forward ? -1 : line.moveCount(), white, forward);
+    if (target && *target != current) game.goToMove(*target);
 }
 
 std::optional<Move> betterMoveAt(const GameState& game) {

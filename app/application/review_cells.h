@@ -41,8 +41,9 @@ LineEvaluations lineEvaluationsOf(const GameState& game);
 // The judged move of that side after `from` (forward) or before it; none when there is none.
 std::optional<int> judgedMoveOf(const LineEvaluations& line, int from, bool white, bool forward);
 
-// Shows that side's next (or previous) judged move of the line shown, if it has one.
-void goToJudgedMove(StateContainer& container, bool white, bool forward);
+// Shows that side's next (or previous) judged move of the line shown, if it has one; with
+// `wrap`, past the line's end the search goes on from the other end.
+void goToJudgedMove(StateContainer& container, bool white, bool forward, bool wrap = false);
 
 // The first move of the judged move's first variation, as squares: the engine's choice in the
 // position before it. None at the start, at a move not judged, or without such a variation.

@@ -207,6 +207,18 @@ TEST_F(ReviewViewsTest, TheSummaryCardOnlyForAFullyEvaluatedLine) {
     EXPECT_EQ(card.summary()->black.blunders, 1);
     EXPECT_TRUE(card.accessibleDescription().startsWith(QStringLiteral("White: accuracy ")));
     EXPECT_TRUE(card.accessibleDescription().contains(QStringLiteral("1 blunders")));
+    // A click on a side's row shows its next judged move, around to the first after the last.
+    card.resize(280, ReviewSummaryCard::kHeight);
+    h_.game().goToStart();
+    QTest::mouseClick(&card, Qt::LeftButton, {}, card.rowRect(false).center());
+    EXPECT_EQ(h_.board().currentIndex(), 3);
+    QTest::mouseClick(&card, Qt::LeftButton, {}, card.rowRect(false).center());
+    EXPECT_EQ(h_.board().currentIndex(), 3);  // Black's only one
+    QTest::mouseClick(&card, Qt::LeftButton, {}, card.rowRect(true).center());
+    EXPECT_EQ(h_.board().currentIndex(), 6);
+    h_.game().goToEnd();
+    QTest::mouseClick(&card, Qt::LeftButton, {}, card.rowRect(true).center());
+    EXPECT_EQ(h_.board().currentIndex(), 6);
     EXPECT_EQ(accuracyText(86.6), QStringLiteral("87%"));
     EXPECT_EQ(cpLossText(23.4), QStringLiteral("23"));
 }

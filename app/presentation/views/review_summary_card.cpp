@@ -1,5 +1,6 @@
 #include "presentation/views/review_summary_card.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <array>
@@ -45,6 +46,10 @@ ReviewSummaryCard::ReviewSummaryCard(StateContainer& container, QWidget* parent)
     setObjectName(QStringLiteral("ReviewSummaryCard"));
     setAccessibleName(QStringLiteral("Game review summary"));
     setFixedHeight(kHeight);
+    setCursor(Qt::PointingHandCursor);
+    setToolTip(
+        QStringLiteral("Click a side for its next mistake (White: Alt+Right, Alt+Left; "
+                       "Black: with Shift)"));
     watchWhileAlive(*this, container_, cells::lineEvaluations, [this](const auto&) { refresh(); });
     refresh();
 }
@@ -55,6 +60,19 @@ void ReviewSummaryCard::refresh() {
                                             sideText("Black", summary_->black)
                                       : QString());
     update();
+}
+
+QRect ReviewSummaryCard::rowRect(bool white) const {
+    const int top = kPad - 2 + kHeaderHeight + (white ? 0 : kRowHeight);
+    return {0, top, width(), kRowHeight};
+}
+
+void ReviewSummaryCard::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !summary_) return;
+    for (const bool white : {true, false}) {
+        if (rowRect(white).contains(event->position().toPoint()))
+            goToJudgedMove(container_, white, /*forward=*/true, /*wrap=*/true);
+    }
 }
 
 void ReviewSummaryCard::paintEvent(QPaintEvent*) {
@@ -108,8 +126,8 @@ void ReviewSummaryCard::paintEvent(QPaintEvent*) {
                    QString::fromLatin1(glyphOf(kind)));
     }
 
-    const auto row = [&](int r, const char* name, const SideSummary& s, bool white) {
-        const double top = headerTop + kHeaderHeight + r * kRowHeight;
+    const auto row = [&](const char* name, const SideSummary& s, bool white) {
+        const double top = rowRect(white).top();
         const QRectF nameCell = cell(0, top, kRowHeight);
         // The side's colour as a small disc before its name.
         p.setPen(QPen(QColor::fromRgba(kGreyText), 1));
@@ -130,8 +148,8 @@ void ReviewSummaryCard::paintEvent(QPaintEvent*) {
             p.drawText(cell(3 + k, top, kRowHeight), align(3 + k), QString::number(count));
         }
     };
-    row(0, "White", summary_->white, true);
-    row(1, "Black", summary_->black, false);
+    row("White", summary_->white, true);
+    row("Black", summary_->black, false);
 }
 
 }  // namespace corvina

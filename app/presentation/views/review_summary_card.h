@@ -1,5 +1,6 @@
 // ReviewSummaryCard: each side's accuracy, average centipawn loss and count of inaccuracies,
-// mistakes and blunders, once every move of the line shown is evaluated.
+// mistakes and blunders, once every move of the line shown is evaluated. A click on a side's
+// row shows that side's next judged move.
 #pragma once
 
 #include <QString>
@@ -22,10 +23,13 @@ class ReviewSummaryCard final : public QWidget {
     explicit ReviewSummaryCard(StateContainer& container, QWidget* parent = nullptr);
 
     bool wanted() const { return summary_.has_value(); }
+    // A side's row, in the card's coordinates.
+    QRect rowRect(bool white) const;
     const std::optional<ReviewSummary>& summary() const { return summary_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
     void refresh();
