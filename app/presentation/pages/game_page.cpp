@@ -35,6 +35,7 @@
 #include "presentation/views/move_list_panel.h"
 #include "presentation/views/opening_tree_panel.h"
 #include "presentation/views/player_info_bar.h"
+#include "presentation/views/position_editor_dialog.h"
 #include "presentation/views/retro_analysis_timeline.h"
 #include "presentation/views/review_progress_strip.h"
 #include "presentation/views/review_summary_card.h"
@@ -147,6 +148,7 @@ GamePage::GamePage(StateContainer& container, WindowControl& window, QWidget* pa
     new EngineFailureNotice(container_, board_, this);  // owned by the page
     setOnOpenPgnDialog([this] { openPgnDialog(); });
     setOnOpenShortcuts([this] { openShortcuts(); });
+    controls_->setOpenPositionEditor([this] { openPositionEditor(); });
     setUpKeys();
     setUpReviewKeys();
     setUpTrainerAndModes();
@@ -563,6 +565,11 @@ void GamePage::showQuitConfirmation() {
 void GamePage::openPgnDialog() {
     if (ModalOverlay::isOpenIn(this)) return;
     pgnDialog_ = PgnDialog::show(this, container_, pgnServices_);
+}
+
+void GamePage::openPositionEditor() {
+    if (ModalOverlay::isOpenIn(this)) return;
+    PositionEditorDialog::show(this, container_, container_.read(cells::gameState).fen());
 }
 
 void GamePage::openShortcuts() {

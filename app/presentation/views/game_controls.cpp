@@ -67,6 +67,12 @@ GameControls::GameControls(StateContainer& container, QWidget* parent)
     slots_[index(Item::boardTheme)] = new BoardThemeMenu(container_, this);
     addButton(Item::analysis, Icon::psychology, QStringLiteral("Toggle Engine Analysis"),
               [c] { c->get(cells::engineAnalysis).toggleAnalysis(); });
+    addButton(Item::engines, Icon::memory, QStringLiteral("Engines"),
+              [this] { hooks_[index(Item::engines)](); });
+    addButton(Item::pgnDialog, Icon::importExport, QStringLiteral("Import / Export (PGN & FEN)"),
+              [this] { hooks_[index(Item::pgnDialog)](); });
+    addButton(Item::setupPosition, Icon::edit, QStringLiteral("Set Up Position"),
+              [this] { hooks_[index(Item::setupPosition)](); });
     addButton(Item::review, Icon::assessment, QStringLiteral("Review the game"), [c] {
         auto& review = c->get(cells::gameReview);
         if (review.state().running) {
@@ -75,10 +81,6 @@ GameControls::GameControls(StateContainer& container, QWidget* parent)
             review.start();
         }
     });
-    addButton(Item::engines, Icon::memory, QStringLiteral("Engines"),
-              [this] { hooks_[index(Item::engines)](); });
-    addButton(Item::pgnDialog, Icon::importExport, QStringLiteral("Import / Export (PGN & FEN)"),
-              [this] { hooks_[index(Item::pgnDialog)](); });
     addButton(Item::sound, Icon::volumeUp, QString(),
               [c] { c->replace(cells::soundEnabled, !c->read(cells::soundEnabled)); });
     addButton(Item::shortcuts, Icon::help, QStringLiteral("Keyboard Shortcuts (?)"),
@@ -151,6 +153,9 @@ void GameControls::setOpenShortcuts(std::function<void()> open) {
 void GameControls::setOpenEngines(std::function<void()> open) {
     setHookAction(Item::engines, std::move(open));
 }
+void GameControls::setOpenPositionEditor(std::function<void()> open) {
+    setHookAction(Item::setupPosition, std::move(open));
+}
 void GameControls::setGuessTheMoveButton(QWidget* button) {
     setHookButton(Item::guessTheMove, button);
 }
@@ -186,7 +191,8 @@ void GameControls::refresh() {
     // Only where its workers can be made, and not over a game against the engine.
     const bool reviewing = container_.read(cells::gameReview).running;
     show(Item::review, static_cast<bool>(container_.read(cells::reviewEngines)) && !running);
-    for (Item hooked : {Item::openingBrowser, Item::engines, Item::pgnDialog, Item::shortcuts})
+    for (Item hooked : {Item::openingBrowser, Item::engines, Item::pgnDialog, Item::setupPosition,
+                        Item::shortcuts})
         show(hooked, static_cast<bool>(hooks_[index(hooked)]));
     static_cast<ControlButton*>(item(Item::coordinates))
         ->setActive(container_.read(cells::showCoordinates));

@@ -34,27 +34,29 @@ class GameControls final : public QWidget {
         pieceSet,
         boardTheme,
         analysis,
-        review,
         engines,
         pgnDialog,
+        setupPosition,
+        review,
         guessTheMove,
         compare,
         sound,
         glassMode,
         shortcuts,
     };
-    static constexpr int kItemCount = 20;
+    static constexpr int kItemCount = 21;
 
     explicit GameControls(StateContainer& container, QWidget* parent = nullptr);
 
     // Hooks for the views other parts of the page bring. Actions: the opening browser, the PGN
-    // and FEN dialog, the keyboard shortcuts. Buttons: guess-the-move, compare and glass mode,
-    // which the toolbar takes over and places in their slots. An empty action or a null button
-    // hides the item again.
+    // and FEN dialog, the position editor, the keyboard shortcuts. Buttons: guess-the-move, compare
+    // and glass mode, which the toolbar takes over and places in their slots. An empty action or a
+    // null button hides the item again.
     void setOpenOpeningBrowser(std::function<void()> open);
     void setOpenPgnDialog(std::function<void()> open);
     void setOpenShortcuts(std::function<void()> open);
     void setOpenEngines(std::function<void()> open);
+    void setOpenPositionEditor(std::function<void()> open);
     void setGuessTheMoveButton(QWidget* button);
     void setCompareButton(QWidget* button);
     void setGlassModeButton(QWidget* button);

@@ -104,6 +104,7 @@ constexpr std::array kGlyphs{
     Glyph{Icon::removeCircle, "remove_circle", 0xe15c},
     Glyph{Icon::cancel, "cancel", 0xe5c9},
     Glyph{Icon::description, "description", 0xe873},
+    Glyph{Icon::edit, "edit", 0xe3c9},
     Glyph{Icon::assessment, "assessment", 0xe85c},
 };
 

@@ -81,6 +81,7 @@ enum class Icon {
     removeCircle,
     cancel,
     description,
+    edit,
     assessment,
 };
 
