@@ -77,8 +77,8 @@ class GameReview : public EndToEnd {
         for (const QPoint& p : points) sum += p;
         return sum / static_cast<int>(points.size());
     }
-    // Green-led pixels over the board's squares: the better move's arrow (the squares are
-    // brown and cream, the analysis arrows the accent red).
+    // Violet pixels over the board's squares: the better move's arrow (the squares are brown
+    // and cream, the analysis arrows the accent red).
     int arrowPixels(QRect board) const {
         const QImage image = screen();
         int count = 0;
@@ -86,7 +86,7 @@ class GameReview : public EndToEnd {
         for (int y = board.top(); y <= board.bottom(); y += 2)
             for (int x = board.left(); x <= board.right(); x += 2) {
                 const QRgb c = image.pixel(x, y);
-                if (qGreen(c) > qRed(c) + 50 && qGreen(c) > qBlue(c) + 30) ++count;
+                if (qBlue(c) > qGreen(c) + 80 && qRed(c) > qGreen(c) + 40) ++count;
             }
         return count;
     }
@@ -165,13 +165,22 @@ TEST_F(GameReview, ReviewingAGameOfBareMovesDrawsItsGraphAndFindsTheHungQueen) {
     openGame(QStringLiteral(CORVINA_E2E_FIXTURES "/hung_queen.pgn"), QStringLiteral("Nxh4"));
     if (HasFatalFailure()) return;
     EXPECT_FALSE(plot()) << "a graph before any evaluation";
-    // "Review the game" follows "Toggle Engine Analysis": the eleventh button of free play.
+    // Free play's toolbar, in order: undo, redo, new game, openings, play, flip, coordinates,
+    // pieces, board, analysis, engines, PGN, set-up, and then "Review the game".
+    constexpr std::size_t kReviewButton = 13;
     const auto buttons = steadyToolbar();
-    ASSERT_TRUE(buttons && buttons->size() > 10) << "no toolbar";
+    ASSERT_TRUE(buttons && buttons->size() > kReviewButton) << "no toolbar";
     save(QStringLiteral("game_review_before.png"));
-    click(window_.topLeft() + (*buttons)[10].centre);
+    click(window_.topLeft() + (*buttons)[kReviewButton].centre);
+    // While it runs, its button is lit.
+    const bool started = waitFor(5000, [&] {
+        const auto now = toolbar();
+        return now.size() > kReviewButton && now[kReviewButton].active;
+    });
+    save(QStringLiteral("game_review_running.png"));
+    EXPECT_TRUE(started) << "the toolbar's button " << kReviewButton << " started no review";
     // Every move evaluated, the queen's move judged, all written into the record.
-    const bool reviewed = waitFor(180000, [&] {
+    const bool reviewed = waitFor(120000, [&] {
         const QString game = savedGame();
         return game.count(QStringLiteral("[%eval")) >= 6 && game.contains(QStringLiteral("Qh4 $4"));
     });

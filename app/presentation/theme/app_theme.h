@@ -44,8 +44,9 @@ inline constexpr QRgb kCloseHover = 0xFFE81123;
 inline constexpr QRgb kInaccuracy = 0xFF56B4E9;
 inline constexpr QRgb kMistake = 0xFFE69F00;
 inline constexpr QRgb kBlunder = 0xFFDF5353;
-// The engine's better move at a judged move, apart from the analysis arrows' accent.
-inline constexpr QRgb kBetterMove = 0xFF3FAF5A;
+// The engine's better move at a judged move: apart from the analysis arrows' accent and the
+// colours of the arrows the user draws.
+inline constexpr QRgb kBetterMove = 0xFFA855F7;
 }  // namespace colors
 
 // The colour of a judgement; none for an unjudged move.
