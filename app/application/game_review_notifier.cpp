@@ -1,10 +1,13 @@
 #include "application/game_review_notifier.h"
 
 #include <algorithm>
+#include <charconv>
+#include <string>
 #include <thread>
 #include <utility>
 
 #include "application/game_state_notifier.h"
+#include "application/persistence.h"
 #include "chess/game.h"
 
 namespace corvina {
@@ -22,7 +25,22 @@ bool GameReviewNotifier::canStart() const {
 }
 
 void GameReviewNotifier::setProcessLimit(int limit) {
-    processLimit_ = std::max(1, limit);
+    processLimit_ = std::clamp(limit, 1, kMaxProcesses);
+    container_.read(cells::persistence)
+        ->saveViewSetting(kProcessLimitKey, std::to_string(processLimit_));
+}
+
+void GameReviewNotifier::restore() {
+    container_.read(cells::persistence)
+        ->loadViewSetting(kProcessLimitKey,
+                          liveness_.guard([this](std::optional<std::string> stored) {
+                              if (!stored) return;
+                              int value = 0;
+                              const char* end = stored->data() + stored->size();
+                              const auto [at, error] = std::from_chars(stored->data(), end, value);
+                              if (error != std::errc() || at != end) return;
+                              processLimit_ = std::clamp(value, 1, kMaxProcesses);
+                          }));
 }
 
 bool GameReviewNotifier::start() {

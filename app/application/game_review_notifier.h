@@ -42,6 +42,7 @@ using MakeReviewEngine = std::function<std::shared_ptr<EngineClient>()>;
 class GameReviewNotifier : public Notifier<GameReviewState> {
   public:
     static constexpr int kDefaultProcessLimit = 8;
+    static constexpr int kMaxProcesses = 64;
     static constexpr std::int64_t kDefaultNodes = 200000;
     // Results are written together at most this often: a record republished for each of a
     // long game's positions would redraw the move list a thousand times.
@@ -57,8 +58,11 @@ class GameReviewNotifier : public Notifier<GameReviewState> {
     bool start();
     void cancel();
 
-    // One process per core, up to this many.
+    // One process per core, up to this many; stored as a view setting.
     void setProcessLimit(int limit);
+    // Takes the stored limit, if any.
+    void restore();
+    static constexpr const char* kProcessLimitKey = "reviewProcesses";
     int processLimit() const { return processLimit_; }
     void setLimit(ReviewLimit limit) { limit_ = limit; }
     ReviewLimit limit() const { return limit_; }

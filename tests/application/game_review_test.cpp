@@ -135,6 +135,21 @@ TEST(GameReview, TheVariationShownStaysShownWhenTheEnginesLineGoesBeforeIt) {
     EXPECT_EQ(main.shownNodes()[1]->variations.size(), 2u);
 }
 
+TEST(GameReview, TheProcessLimitIsStoredAndTheMachinesCoresCount) {
+    ReviewHarness h;
+    h.review().setProcessLimit(3);
+    EXPECT_EQ(h.persistence->viewSettings[GameReviewNotifier::kProcessLimitKey], "3");
+    h.persistence->viewSettings[GameReviewNotifier::kProcessLimitKey] = "6";
+    h.review().restore();
+    h.clock->runPending();
+    EXPECT_EQ(h.review().processLimit(), 6);
+    h.review().setCores(2);
+    ASSERT_TRUE(h.game().loadPgn("1. e4 e5 2. Nf3 *"));
+    ASSERT_TRUE(h.review().start());
+    EXPECT_EQ(h.workers.size(), 2u);  // one per core, under the limit
+    EXPECT_EQ(h.status().processes, 2);
+}
+
 TEST(GameReview, CancelKeepsWhatArrived) {
     ReviewHarness h;
     ASSERT_TRUE(h.game().loadPgn("1. d4 d5 2. c4 *"));

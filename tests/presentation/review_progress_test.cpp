@@ -48,10 +48,10 @@ TEST_F(ReviewProgressTest, TheToolbarStartsItTheStripCountsAndCancels) {
     QTest::mouseClick(button, Qt::LeftButton);
     settle(h_);
     ASSERT_TRUE(strip().isVisible());
-    EXPECT_EQ(strip().text(), QStringLiteral("Reviewing the game  0 / 4"));
+    EXPECT_EQ(strip().text(), QStringLiteral("Reviewing  0 / 4"));
     workers_[0]->answer("e2e4", 20);
     settle(h_);
-    EXPECT_EQ(strip().text(), QStringLiteral("Reviewing the game  1 / 4"));
+    EXPECT_EQ(strip().text(), QStringLiteral("Reviewing  1 / 4"));
     EXPECT_EQ(strip().button()->text(), QStringLiteral("Cancel"));
     clickButton();
     EXPECT_FALSE(h_.c().read(cells::gameReview).running);

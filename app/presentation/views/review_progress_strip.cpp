@@ -41,7 +41,7 @@ bool ReviewProgressStrip::wanted() const {
 
 QString ReviewProgressStrip::text() const {
     if (!state_.running && !state_.message.empty()) return QString::fromStdString(state_.message);
-    return QStringLiteral("Reviewing the game  %1 / %2").arg(state_.done).arg(state_.total);
+    return QStringLiteral("Reviewing  %1 / %2").arg(state_.done).arg(state_.total);
 }
 
 void ReviewProgressStrip::onState(const GameReviewState& s) {
@@ -50,6 +50,7 @@ void ReviewProgressStrip::onState(const GameReviewState& s) {
     state_ = s;
     button_->setText(state_.running ? QStringLiteral("Cancel") : QStringLiteral("Close"));
     setAccessibleName(text());
+    setToolTip(text());
     placeButton();
     setVisible(wanted());
     update();
@@ -78,10 +79,15 @@ void ReviewProgressStrip::paintEvent(QPaintEvent*) {
     p.setFont(f);
     p.setPen(state_.running || state_.message.empty() ? QColor(0xE0, 0xE0, 0xE0)
                                                       : QColor(0xFF, 0xB0, 0x70));
+    if (!state_.running) {
+        // A message may take two lines.
+        p.drawText(QRect(kPad, 2, textRight - kPad, height() - 4),
+                   Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, text());
+        return;
+    }
     p.drawText(QRect(kPad, 4, textRight - kPad, height() - 8 - kBarHeight),
                Qt::AlignVCenter | Qt::AlignLeft,
                p.fontMetrics().elidedText(text(), Qt::ElideRight, textRight - kPad));
-    if (!state_.running) return;
     const QRectF track(kPad, height() - kPad - kBarHeight, textRight - kPad, kBarHeight);
     p.fillRect(track, QColor(0x44, 0x44, 0x44));
     const double fraction =

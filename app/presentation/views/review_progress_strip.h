@@ -1,6 +1,6 @@
-// ReviewProgressStrip: a thin card while the game is reviewed: "Reviewing the game", the
+// ReviewProgressStrip: a thin card while the game is reviewed: "Reviewing" with the
 // positions done of all, a progress bar and Cancel. When a review stopped with a message (an
-// engine that failed, a game that changed), the message stays with a close cross.
+// engine that failed, a game that changed), the message stays, with Close.
 #pragma once
 
 #include <QWidget>
@@ -25,7 +25,7 @@ class ReviewProgressStrip final : public QWidget {
     void setOnWantedChanged(std::function<void()> changed) {
         onWantedChanged_ = std::move(changed);
     }
-    // "Reviewing the game  12 / 81", or the message.
+    // "Reviewing  12 / 81", or the message.
     QString text() const;
     TextButton* button() const { return button_; }
 
