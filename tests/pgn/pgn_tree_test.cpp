@@ -116,6 +116,38 @@ TEST(PgnTree, ReadsCommentsGlyphsAndMarksAsValues) {
     EXPECT_EQ(read.game->moves().back().san, "Nf3");
 }
 
+// A comment's words a single blank apart, however it was spaced: words as long as the eight
+// bytes the reader looks at together and longer, blanks and line ends at either end, runs of
+// them, tabs, a blank next to a chunk's edge, control bytes, text beside marks, and a second
+// comment on the same move.
+TEST(PgnTree, CommentsAreReadAsWordsOneBlankApart) {
+    struct Case {
+        const char* written;
+        const char* read;
+    };
+    const Case cases[] = {
+        {"{plain words}", "plain words"},
+        {"{ spaced at the ends }", "spaced at the ends"},
+        {"{\n\tline ends\r and tabs\t}", "line ends and tabs"},
+        {"{two  blanks}", "two blanks"},
+        {"{abcdefg  hijklmnop}", "abcdefg hijklmnop"},
+        {"{abcdefgh  ijklmnop}", "abcdefgh ijklmnop"},
+        {"{abcdefghijklmnopqrstuvwxyz0123456789 abcdefghijklmnopqrstuvwxyz}",
+         "abcdefghijklmnopqrstuvwxyz0123456789 abcdefghijklmnopqrstuvwxyz"},
+        {"{a b c d e f g h i j k l m n o p}", "a b c d e f g h i j k l m n o p"},
+        {"{bell\x01here}", "bell\x01here"},
+        {"{a\x01 \x01b}", "a\x01 \x01b"},
+        {"{caf\xc3\xa9 cr\xc3\xa8me !!}", "caf\xc3\xa9 cr\xc3\xa8me !!"},
+        {"{before [%clk 0:01:00]   after  }", "before after"},
+        {"{first} {second  one}", "first second one"},
+    };
+    for (const Case& c : cases) {
+        const PgnLoadResult read = loadText(withRoster(std::string("1. e4 ") + c.written + " *"));
+        ASSERT_EQ(treeOf(*read.game).moves.size(), 1u) << c.written;
+        EXPECT_EQ(treeOf(*read.game).moves[0].comment, c.read) << c.written;
+    }
+}
+
 TEST(PgnTree, AnIllegalVariationIsCutAndTheLineGoesOn) {
     const PgnLoadResult read = loadText(withRoster("1. e4 e5 (1... Nf6 2. Ke3 d5) 2. Nf3 *"));
     ASSERT_TRUE(read.game);
