@@ -1,4 +1,5 @@
-// loadFromPgn on any bytes; what loads is written and must read back to the same game.
+// loadFromPgn on any bytes; what loads is written and must read back to the same game, with
+// the same comments, glyphs, marks and variations.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -16,5 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                           std::chrono::day{7}};
     const auto again = PgnService::loadFromPgn(PgnService::generate(*game, day));
     if (!again || again->moves() != game->moves() || again->fen() != game->fen()) std::abort();
+    const corvina::MoveLine* tree = game->annotations();
+    const corvina::MoveLine* read = again->annotations();
+    if ((tree && tree->annotated()) != (read && read->annotated())) std::abort();
+    if (tree && read && !(*tree == *read)) std::abort();
     return 0;
 }

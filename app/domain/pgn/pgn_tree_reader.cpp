@@ -170,32 +170,34 @@ bool singlySpaced(std::string_view text) {
     return true;
 }
 
-// The text without white space at its ends.
+// The text without white space and control bytes at its ends.
 std::string_view trimmedSpace(std::string_view text) {
     std::size_t first = 0;
     std::size_t last = text.size();
-    while (first < last && isAsciiSpace(static_cast<unsigned char>(text[first]))) ++first;
-    while (last > first && isAsciiSpace(static_cast<unsigned char>(text[last - 1]))) --last;
+    while (first < last && static_cast<unsigned char>(text[first]) <= ' ') ++first;
+    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ') --last;
     return text.substr(first, last - first);
 }
 
+// A comment holds what braces can hold, as the writer puts it back: control bytes are blanks
+// like white space, and a "}" (which only a ";" comment or a mark can bring) is left out.
 void appendWords(std::string& out, std::string_view text) {
     text = trimmedSpace(text);
     if (text.empty()) return;
-    if (singlySpaced(text)) {
+    if (text.find('}') == npos && singlySpaced(text)) {
         if (!out.empty()) out += ' ';
         out += text;
         return;
     }
-    std::size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && isAsciiSpace(static_cast<unsigned char>(text[i]))) ++i;
-        std::size_t j = i;
-        while (j < text.size() && !isAsciiSpace(static_cast<unsigned char>(text[j]))) ++j;
-        if (j == i) break;
-        if (!out.empty()) out += ' ';
-        out.append(text, i, j - i);
-        i = j;
+    bool blank = !out.empty();  // owed before the next word
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) <= ' ') {
+            blank = !out.empty();
+        } else if (c != '}') {
+            if (blank) out += ' ';
+            blank = false;
+            out += c;
+        }
     }
 }
 
@@ -227,6 +229,14 @@ std::string escapeTagValue(std::string_view value) {
 }
 
 void readComment(std::string_view text, std::string& comment, MoveMarks& marks) {
+    // A "}" is left out before the marks are looked for, as it is when the comment is written.
+    std::string withoutBraces;
+    if (text.find('}') != npos) {
+        for (const char c : text) {
+            if (c != '}') withoutBraces += c;
+        }
+        text = withoutBraces;
+    }
     if (text.find("[%") == npos) {
         appendWords(comment, text);
         return;
@@ -243,7 +253,9 @@ void readComment(std::string_view text, std::string& comment, MoveMarks& marks) 
         std::size_t nameEnd = 0;
         while (nameEnd < command.size() && isWordChar(command[nameEnd])) ++nameEnd;
         const std::string_view name = command.substr(0, nameEnd);
-        const std::string_view argument = trim(command.substr(nameEnd));
+        // The argument as it would be written, so that what is written reads back the same.
+        std::string argument;
+        appendWords(argument, trim(command.substr(nameEnd)));
         bool read = false;
         if (name == "clk" && !marks.clockMs) {
             marks.clockMs = readClock(argument);
@@ -257,17 +269,24 @@ void readComment(std::string_view text, std::string& comment, MoveMarks& marks) 
         }
         if (!read) {
             std::string normal = "[%" + std::string(name);
-            if (!argument.empty()) {
-                std::string args;
-                appendWords(args, argument);
-                normal += ' ' + args;
-            }
+            if (!argument.empty()) normal += ' ' + argument;
             normal += ']';
             marks.commands.push_back(std::move(normal));
         }
         at = close + 1;
     }
-    appendWords(words, text.substr(at));
+    // A "[%" that no "]" closes stays text, apart, so that the comment written beside others
+    // cannot read back as a mark.
+    const std::string_view rest = text.substr(at);
+    if (rest.find("[%") == npos) {
+        appendWords(words, rest);
+    } else {
+        std::string apart(rest);
+        for (std::size_t k = apart.find("[%"); k != npos; k = apart.find("[%", k + 3)) {
+            apart.insert(k + 1, 1, ' ');
+        }
+        appendWords(words, apart);
+    }
     comment += comment.empty() || words.empty() ? "" : " ";
     comment += words;
 }
@@ -303,7 +322,8 @@ namespace {
 // form, is kept as it is instead of copied.
 void takeComment(std::string& text, std::string& comment, MoveMarks& marks) {
     const std::string_view words = trimmedSpace(text);
-    if (comment.empty() && !words.empty() && words.find("[%") == npos && singlySpaced(words)) {
+    if (comment.empty() && !words.empty() && words.find("[%") == npos && words.find('}') == npos &&
+        singlySpaced(words)) {
         if (words.size() != text.size()) {
             const auto front = static_cast<std::size_t>(words.data() - text.data());
             text.erase(front + words.size());
