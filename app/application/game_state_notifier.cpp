@@ -186,6 +186,20 @@ void GameStateNotifier::deleteFromHere() {
     edit([](const GameState& g) { return g.deleteFromHere(); });
 }
 
+void GameStateNotifier::toggleShape(const BoardShape& shape) {
+    draw(toggledShape(state().shapes(), shape));
+}
+void GameStateNotifier::clearShapes() {
+    draw({});
+}
+
+// Only the record's marks change: nothing to analyse again, and nothing saved for nothing.
+void GameStateNotifier::draw(BoardShapes shapes) {
+    const GameState current = state();
+    if (current.shapes() == shapes) return;
+    publishAndSave(current.withShapes(std::move(shapes)));
+}
+
 void GameStateNotifier::navigate(const std::function<GameState(const GameState&)>& step) {
     const GameState current = state();
     GameState next = step(current);

@@ -58,6 +58,11 @@ class GameStateNotifier : public Notifier<GameState> {
     void deleteFromHere();
     bool acceptsEdits() const;
 
+    // The arrows and circles drawn on the board at the position shown (see GameState); saved.
+    // Also during a game against the engine: they change no move.
+    void toggleShape(const BoardShape& shape);
+    void clearShapes();
+
     // Whether the board may take a move for the user now (in free play: always).
     bool acceptsUserMoves() const;
 
@@ -68,6 +73,7 @@ class GameStateNotifier : public Notifier<GameState> {
     void wakeAnalysis();
     void navigate(const std::function<GameState(const GameState&)>& step);
     void edit(const std::function<GameState(const GameState&)>& change);
+    void draw(BoardShapes shapes);
 
     StateContainer& container_;
     Liveness liveness_;

@@ -249,6 +249,33 @@ GameState GameState::setComment(std::string comment) const {
     return shownIn(std::move(tree), now, currentIndex_);
 }
 
+BoardShapes GameState::shapes() const {
+    if (!tree_) return {};
+    if (currentIndex_ < 0) return tree_->marks.shapes;
+    const std::vector<const MoveNode*> nodes = shownNodes();
+    const auto index = static_cast<std::size_t>(currentIndex_);
+    return index < nodes.size() ? nodes[index]->marks.shapes : BoardShapes{};
+}
+
+GameState GameState::withShapes(BoardShapes shapes) const {
+    if (shapes == this->shapes()) return *this;
+    std::shared_ptr<const MoveLine> tree;
+    if (currentIndex_ < 0) {
+        auto copy = std::make_shared<MoveLine>(*root());
+        copy->marks.shapes = std::move(shapes);
+        tree = std::move(copy);
+    } else {
+        tree = edited(*root(), branches(), 0, 0, currentIndex_,
+                      [&shapes](MoveLine& line, std::size_t j) {
+                          line.moves[j].marks.shapes = std::move(shapes);
+                      });
+    }
+    // The moves, the line shown and the position stay: only the record's marks change.
+    GameState out = *this;
+    out.tree_ = std::move(tree);
+    return out;
+}
+
 GameState GameState::toggleNag(int nag) const {
     if (currentIndex_ < 0) return *this;
     const std::vector<Branch> now = branches();

@@ -85,6 +85,15 @@ class GameState {
     // The move shown and the rest of its line go (a variation's first move: the variation).
     GameState deleteFromHere() const;
 
+    // The arrows and circles drawn at the position shown: the move's, or before the first
+    // move the record's own.
+    BoardShapes shapes() const;
+    // The same game with these shapes at the position shown; the same value when they are.
+    GameState withShapes(BoardShapes shapes) const;
+    GameState toggleShape(const BoardShape& shape) const {
+        return withShapes(toggledShape(shapes(), shape));
+    }
+
     // None when the move is not legal. Made at an earlier position, it drops the later moves.
     std::optional<GameState> makeMove(Square from, Square to,
                                       std::optional<PieceType> promotion = std::nullopt) const;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "domain/pgn/pgn_move_scan.h"
+#include "domain/pgn/pgn_shapes.h"
 #include "domain/pgn/pgn_text.h"
 
 namespace corvina::pgn {
@@ -266,6 +267,10 @@ void readComment(std::string_view text, std::string& comment, MoveMarks& marks) 
         } else if (name == "eval" && !marks.eval) {
             marks.eval = readEval(argument);
             read = marks.eval.has_value();
+        } else {
+            // Arrows and circles join the ones already read; a command of no readable entry
+            // has nothing to keep.
+            read = readShapeCommand(name, argument, marks.shapes);
         }
         if (!read) {
             std::string normal = "[%" + std::string(name);
@@ -287,8 +292,18 @@ void readComment(std::string_view text, std::string& comment, MoveMarks& marks) 
         }
         appendWords(words, apart);
     }
-    comment += comment.empty() || words.empty() ? "" : " ";
+    if (comment.empty() || words.empty()) {
+        comment += words;
+        return;
+    }
+    // A second comment at the move: its words join the first's. A "[%" of the first that its
+    // "]" would now close reads as a command once written, so it stays apart.
+    comment += ' ';
     comment += words;
+    for (std::size_t open = comment.find("[%"); open != npos; open = comment.find("[%", open + 3)) {
+        if (comment.find(']', open) == npos) break;
+        comment.insert(open + 1, 1, ' ');
+    }
 }
 
 std::string writtenComment(const std::string& comment, const MoveMarks& marks) {
@@ -300,6 +315,7 @@ std::string writtenComment(const std::string& comment, const MoveMarks& marks) {
     if (marks.clockMs) add("[%clk " + writeClock(*marks.clockMs) + "]");
     if (marks.elapsedMs) add("[%emt " + writeClock(*marks.elapsedMs) + "]");
     if (marks.eval) add("[%eval " + writeEval(*marks.eval) + "]");
+    if (!marks.shapes.empty()) add(writtenShapes(marks.shapes));
     // What a brace comment can hold: a ";" comment or a kept command may hold a "}", which
     // braces cannot, and control bytes (NUL, form feed, a lone CR) would read as the end of a
     // line or of the text: blanks instead.
