@@ -405,7 +405,7 @@ PgnLoadResult PgnService::loadWithReport(string_view text) {
     }
     out.game = GameState::fromPgnParsed(std::move(startingFen), std::move(headers),
                                         std::move(moves), position);
-    if (tree) out.game = out.game->withAnnotations(std::move(tree));
+    if (tree) out.game = std::move(*out.game).withAnnotations(std::move(tree));
     return out;
 }
 
