@@ -17,6 +17,7 @@
 #include "presentation/theme/app_theme.h"
 #include "presentation/theme/program_icon.h"
 #include "presentation/views/accessibility.h"
+#include "presentation/views/engine_notices.h"
 #include "presentation/views/welcome_screen.h"
 
 namespace corvina {
@@ -73,6 +74,7 @@ CorvinaApp::CorvinaApp(std::unique_ptr<StateContainer> container, WindowControl&
     } else {
         page_ = new GamePage(*container_, window_, this);
     }
+    new EngineNotices(*container_, this);  // owned by the view
     watchWhileAlive(*this, *container_, cells::glassMode, [this](bool) { update(); });
     watchWhileAlive(*this, *container_, cells::largerText, [this](bool larger) {
         text_size::setLarger(larger);

@@ -17,4 +17,10 @@ using MakeEngineClient = std::function<std::shared_ptr<EngineClient>(const Engin
 void followEngineChoice(StateContainer& container, std::shared_ptr<EngineRoster> roster,
                         MakeEngineClient make);
 
+// Presses a button option (not a stored value) of the listed engine `id` in the clients that
+// run it now: the one analysing, the one playing, once for a client they share. Starts none.
+// `done` gets, from the loop, how many running engines took it (0: none runs it).
+void pressEngineButton(StateContainer& container, const std::string& id, const std::string& option,
+                       std::function<void(int pressed)> done);
+
 }  // namespace corvina

@@ -93,6 +93,10 @@ class EngineClient {
     // option, for this process and every later one. ok: the running engine took it; false:
     // no engine could be started, and the next one will be told.
     virtual void useBook(std::string path, DoneCallback done) = 0;
+    // Presses one of the engine's button options ("Clear Hash") in the running engine. ok: it
+    // was sent and the engine is ready again; false: no engine runs, or it has no such button.
+    // A running analysis is taken up again afterwards, for the same caller.
+    virtual void pressButton(const std::string& option, DoneCallback done) = 0;
     virtual void dispose() = 0;
 
     virtual bool isReady() const = 0;

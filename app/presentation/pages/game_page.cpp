@@ -10,6 +10,7 @@
 #include "application/cells.h"
 #include "application/engine_analysis_notifier.h"
 #include "application/engine_play_notifier.h"
+#include "application/engine_roster.h"
 #include "application/game_session.h"
 #include "application/game_state_notifier.h"
 #include "application/qt_watch.h"
@@ -138,6 +139,9 @@ GamePage::GamePage(StateContainer& container, WindowControl& window, QWidget* pa
     connect(columnScroll_, &QScrollBar::valueChanged, this, [this] { relayout(); });
     new EngineFailureNotice(container_, board_, this);  // owned by the page
     setOnOpenPgnDialog([this] { openPgnDialog(); });
+    openingTree_->setOnGamesFound([this](const GameList& collection, std::vector<int> numbers) {
+        showGamesReaching(collection, std::move(numbers));
+    });
     setOnOpenShortcuts([this] { openShortcuts(); });
     controls_->setOpenPositionEditor([this] { openPositionEditor(); });
     setUpKeys();
@@ -160,6 +164,7 @@ GamePage::GamePage(StateContainer& container, WindowControl& window, QWidget* pa
     // The engine panel grows with its result.
     watchWhileAlive(*this, container_, cells::engineAnalysis, [this](const auto&) { relayout(); });
     watchWhileAlive(*this, container_, cells::multiGame, changed);
+    keepWhileAlive(*this, container_.read(cells::engineRoster)->watch([this] { refresh(); }));
 
     // Page start: close requests held back for us.
     listeningToWindow_ = true;
@@ -217,11 +222,15 @@ void GamePage::refresh() {
     const bool whiteBottom = container_.read(cells::boardOrientation);
     QString whiteLabel = QStringLiteral("White");
     QString blackLabel = QStringLiteral("Black");
+    // The engine playing by its name, when it is not ours.
+    const EngineEntry& playing = container_.read(cells::engineRoster)->forGames();
+    const QString engineLabel = playing.id == kOwnEngineId ? QStringLiteral("Corvina Engine")
+                                                           : QString::fromStdString(playing.label);
     if (play.mode == EnginePlayMode::playAsWhite) {
         whiteLabel = QStringLiteral("You");
-        blackLabel = QStringLiteral("Corvina Engine");
+        blackLabel = engineLabel;
     } else if (play.mode == EnginePlayMode::playAsBlack) {
-        whiteLabel = QStringLiteral("Corvina Engine");
+        whiteLabel = engineLabel;
         blackLabel = QStringLiteral("You");
     }
     const int balance = game.materialBalance();
@@ -515,6 +524,15 @@ void GamePage::showQuitConfirmation() {
 void GamePage::openPgnDialog() {
     if (ModalOverlay::isOpenIn(this)) return;
     pgnDialog_ = PgnDialog::show(this, container_, pgnServices_);
+}
+
+void GamePage::showGamesReaching(const GameList& collection, std::vector<int> numbers) {
+    if (ModalOverlay::isOpenIn(this)) return;
+    pgnDialog_ = PgnDialog::show(this, container_, pgnServices_);
+    pgnDialog_->setCurrentTab(PgnDialog::Tab::importPgn);
+    container_.get(cells::pgnImport)
+        .showGamesWithin(collection, std::move(numbers),
+                         QStringLiteral("Games reaching the position on the board"));
 }
 
 void GamePage::openPositionEditor() {

@@ -60,6 +60,8 @@ class GamePage final : public QWidget {
     void setOnOpenShortcuts(std::function<void()> open);
     // The import/export dialog (Ctrl+P) and the shortcuts dialog ("?") are the defaults.
     void openPgnDialog();
+    // The PGN dialog listing these games of the collection (those reaching the position shown).
+    void showGamesReaching(const GameList& collection, std::vector<int> numbers);
     void openShortcuts();
     // The position editor, from the position shown.
     void openPositionEditor();
