@@ -110,7 +110,19 @@ bool sameName(string_view name, const char (&word)[N]) {
 // What a list entry needs: the tags it shows and is searched by (last value wins).
 struct InfoSink {
     std::optional<string_view> event, white, black, date, result, site, eco, opening, variation;
+    // The span of the values read, looked over once for a backslash: few games hold one.
+    // Outside the game's text (never so far) every value is looked at on its own.
+    const char* first = nullptr;
+    const char* last = nullptr;
+    bool mayEscape(string_view game) const {
+        if (!first) return false;
+        const char* end = game.data() + game.size();
+        if (first < game.data() || last > end || last < first) return true;
+        return std::memchr(first, '\\', static_cast<std::size_t>(last - first)) != nullptr;
+    }
     void tag(string_view name, string_view value) {
+        if (!first) first = value.data();
+        last = value.data() + value.size();
         // Most tags are none of these; the length rules them out first.
         switch (name.size()) {
             case 3:
@@ -278,8 +290,9 @@ std::string positionText(const chess::Position& position) {
 class VariationPlayer {
   public:
     using MakeMove = Move (*)(chess::Piece, chess::Move, std::string, bool);
-    VariationPlayer(std::vector<std::string>& notes, MakeMove makeMove)
-        : notes_(notes), makeMove_(makeMove) {}
+    // `targets` is scratch room lent by the caller, whose contents it may overwrite.
+    VariationPlayer(std::vector<std::string>& notes, MakeMove makeMove, chess::MoveList& targets)
+        : notes_(notes), makeMove_(makeMove), targets_(targets) {}
 
     void playVariations(const chess::Position& before, MoveNode& node) {
         auto& variations = node.variations;
@@ -324,7 +337,7 @@ class VariationPlayer {
 
     std::vector<std::string>& notes_;
     MakeMove makeMove_;
-    chess::MoveList targets_;
+    chess::MoveList& targets_;
     chess::Undo undo_;
 };
 
@@ -359,7 +372,7 @@ PgnLoadResult PgnService::loadWithReport(string_view text) {
     chess::MoveList movesToTarget;
     chess::Undo undo;
     std::optional<VariationPlayer> variations;
-    if (annotated) variations.emplace(out.cuts, &PgnService::createMoveFromSan);
+    if (annotated) variations.emplace(out.cuts, &PgnService::createMoveFromSan, movesToTarget);
     for (std::size_t i = 0; i < count; ++i) {
         const std::string& token = annotated ? line[i].san : tokens[i];
         const auto stopHere = [&](PgnLoadStop::Reason reason) {
@@ -382,10 +395,11 @@ PgnLoadResult PgnService::loadWithReport(string_view text) {
                                           : PgnLoadStop::Reason::AmbiguousMove);
             break;
         }
+        std::string san = chess::sanWithoutCheckSign(position, reading.move, movesToTarget);
+        // After the SAN, as the variations use the same room for their moves.
         if (annotated && !line[i].variations.empty()) {
             variations->playVariations(position, line[i]);
         }
-        std::string san = chess::sanWithoutCheckSign(position, reading.move, movesToTarget);
         const chess::Piece onTarget = position.pieceOn(reading.move.to());
         position.makeMove(reading.move, undo);
         const char sign = chess::checkSign(position);
@@ -544,9 +558,10 @@ std::optional<std::vector<PgnGameInfo>> PgnService::parseMultiple(string_view te
                 PgnGameInfo& info = infos.emplace_back();
                 info.index = static_cast<int>(infos.size()) - 1;
                 info.pgn.assign(game);
-                const auto value = [](std::optional<string_view> tag, string_view unset) {
+                const bool escapes = tags_.mayEscape(game);
+                const auto value = [escapes](std::optional<string_view> tag, string_view unset) {
                     const string_view v = tag.value_or(unset);
-                    return v.find('\\') == npos ? std::string(v) : unescapeTagValue(v);
+                    return !escapes || v.find('\\') == npos ? std::string(v) : unescapeTagValue(v);
                 };
                 info.event = value(tags_.event, "Unknown Event");
                 info.white = value(tags_.white, "Unknown");

@@ -203,7 +203,7 @@ struct UsualTagLine {
 // The first '"', LF or CR at or after p, or end. One test finds every byte below 14 (LF and CR
 // among them), at about the cost of a search for one more byte; the other control bytes it
 // stops at (a tab) are passed over.
-inline const char* findValueEnd(const char* p, const char* end) {
+[[gnu::always_inline]] inline const char* findValueEnd(const char* p, const char* end) {
     for (;;) {
         if constexpr (std::endian::native == std::endian::little) {
             constexpr std::uint64_t kOnes = 0x0101010101010101u;
@@ -253,9 +253,12 @@ inline bool escapedQuote(const char* valueStart, const char* quote) {
     if (i == nameEnd || i == end || *i != '"') return false;
     // A lone CR ends the line too, so a value never runs across it. A quote after an odd run
     // of backslashes is the value's own.
-    const char* close = findValueEnd(i + 1, end);
-    while (close != end && *close == '"' && escapedQuote(i + 1, close)) {
-        close = findValueEnd(close + 1, end);
+    // One call of the scan, inlined: a second would leave it out of line.
+    const char* close = i + 1;
+    for (;;) {
+        close = findValueEnd(close, end);
+        if (close == end || *close != '"' || !escapedQuote(i + 1, close)) break;
+        ++close;
     }
     if (close == end || *close != '"' || close + 1 == end || close[1] != ']') return false;
     const char* after = close + 2;
