@@ -43,6 +43,10 @@ struct MoveMarks {
 struct MoveLine;
 
 struct MoveNode {
+    // Every member starts empty by its own initializer: a written constructor spares a node
+    // made with emplace_back() the zeroing of all its bytes first, which shows in reading.
+    MoveNode() {}  // NOLINT(modernize-use-equals-default)
+
     std::string san;
     Move move;              // its squares, once played (a reader's tree holds the SAN only)
     std::vector<int> nags;  // in the order written

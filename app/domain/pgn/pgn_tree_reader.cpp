@@ -146,17 +146,21 @@ inline std::uint64_t bytesBelow(std::uint64_t x, std::uint64_t n) {
 }
 
 // Words already a single blank apart (most comments as written, once their ends are trimmed),
-// looked over eight bytes at a time as comments make up much of an annotated file. False for
-// any control byte or run of blanks, and now and then for a text that is fine.
-bool singlySpaced(std::string_view text) {
-    constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
+// with no "}" (and, when asked, no "["), looked over eight bytes at a time as comments make up
+// much of an annotated file. False for any control byte or run of blanks, and now and then for
+// a text that is fine: such a text only goes the slow way.
+bool plainWords(std::string_view text, bool noBracket) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kBlanks = kOnes * ' ';
     const char* p = text.data();
     const std::size_t n = text.size();
     std::size_t i = 0;
     std::uint64_t blankBefore = 0;  // the last byte of the chunk before was a blank
     for (std::uint64_t x; i + 8 <= n; i += 8) {
         std::memcpy(&x, p + i, 8);
-        if (bytesBelow(x, 0x20) != 0) return false;
+        std::uint64_t odd = bytesBelow(x, 0x20) | bytesBelow(x ^ (kOnes * '}'), 1);
+        if (noBracket) odd |= bytesBelow(x ^ (kOnes * '['), 1);
+        if (odd != 0) return false;
         const std::uint64_t blanks = bytesBelow(x ^ kBlanks, 1);
         // Little-endian: a byte's successor is the next byte up.
         if ((blanks & (blanks << 8)) != 0 || (blankBefore & blanks & 0x80) != 0) return false;
@@ -165,7 +169,7 @@ bool singlySpaced(std::string_view text) {
     bool blank = blankBefore != 0;
     for (; i < n; ++i) {
         const auto c = static_cast<unsigned char>(p[i]);
-        if (c < ' ' || (c == ' ' && blank)) return false;
+        if (c < ' ' || (c == ' ' && blank) || c == '}' || (noBracket && c == '[')) return false;
         blank = c == ' ';
     }
     return true;
@@ -185,7 +189,7 @@ std::string_view trimmedSpace(std::string_view text) {
 void appendWords(std::string& out, std::string_view text) {
     text = trimmedSpace(text);
     if (text.empty()) return;
-    if (text.find('}') == npos && singlySpaced(text)) {
+    if (plainWords(text, false)) {
         if (!out.empty()) out += ' ';
         out += text;
         return;
@@ -338,8 +342,8 @@ namespace {
 // form, is kept as it is instead of copied.
 void takeComment(std::string& text, std::string& comment, MoveMarks& marks) {
     const std::string_view words = trimmedSpace(text);
-    if (comment.empty() && !words.empty() && words.find("[%") == npos && words.find('}') == npos &&
-        singlySpaced(words)) {
+    // A "[" may open a mark: such a comment is read the full way.
+    if (comment.empty() && !words.empty() && plainWords(words, true)) {
         if (words.size() != text.size()) {
             const auto front = static_cast<std::size_t>(words.data() - text.data());
             text.erase(front + words.size());
