@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "application/cells.h"
+#include "application/game_review_notifier.h"
 #include "application/qt_watch.h"
 #include "application/view_settings.h"
 #include "infrastructure/engine/book_copy.h"
@@ -145,6 +146,7 @@ void CorvinaApp::afterFirstFrame() {
     container_->get(cells::pieceSet).restore();
     container_->get(cells::boardTheme).restore();
     container_->get(cells::largerText).restore();
+    container_->get(cells::gameReview).restore();
     if (!startFile_.isEmpty() && page_ != nullptr)
         page_->openPgnFile(std::exchange(startFile_, {}));
     if (onFirstFrame_) std::exchange(onFirstFrame_, nullptr)();

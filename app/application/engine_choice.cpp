@@ -5,6 +5,7 @@
 #include "application/cells.h"
 #include "application/engine_analysis_notifier.h"
 #include "application/engine_play_notifier.h"
+#include "application/game_review_notifier.h"
 
 namespace corvina {
 namespace {
@@ -85,6 +86,11 @@ void followEngineChoice(StateContainer& container, std::shared_ptr<EngineRoster>
                    ? c.read(cells::engine)
                    : make(roster->forGames());
     });
+    // A review's workers: each a process of its own of the analysis engine chosen when the
+    // review starts.
+    container.overrideValue(cells::reviewEngines, MakeReviewEngine([roster, make] {
+                                return make(roster->forAnalysis());
+                            }));
     f->watch = roster->watch([raw = f.get()] { raw->onChanged(); });
     container.overrideValue(follower, f);
 }

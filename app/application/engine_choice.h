@@ -1,6 +1,7 @@
 // Keeps the engine cells on the engines the user chose: a new choice, or new option values
 // for a chosen engine, replaces the client (the old one is disposed); controllers read the
-// client through the container and so use the new one from their next request.
+// client through the container and so use the new one from their next request. A review's
+// workers are made afresh from the choice of the moment (cells::reviewEngines).
 #pragma once
 
 #include <functional>

@@ -167,6 +167,15 @@ void GameStateNotifier::edit(const std::function<GameState(const GameState&)>& c
     wakeAnalysis();
 }
 
+bool GameStateNotifier::applyReview(
+    const std::function<std::optional<GameState>(const GameState&)>& change) {
+    if (!acceptsEdits()) return false;
+    auto next = change(state());
+    if (!next) return false;
+    publishAndSave(std::move(*next));
+    return true;
+}
+
 void GameStateNotifier::setComment(std::string comment) {
     edit([&comment](const GameState& g) { return g.setComment(std::move(comment)); });
 }

@@ -57,6 +57,10 @@ class GameStateNotifier : public Notifier<GameState> {
     void deleteVariation();
     void deleteFromHere();
     bool acceptsEdits() const;
+    // A review's marks written into the record: published and saved, the position shown and
+    // the engine left alone. False, and nothing changes, when edits are not accepted or the
+    // change no longer fits the record (none).
+    bool applyReview(const std::function<std::optional<GameState>(const GameState&)>& change);
 
     // The arrows and circles drawn on the board at the position shown (see GameState); saved.
     // Also during a game against the engine: they change no move.

@@ -7,6 +7,7 @@
 #include "application/engine_analysis_notifier.h"
 #include "application/engine_choice.h"
 #include "application/engine_play_notifier.h"
+#include "application/game_review_notifier.h"
 #include "fakes.h"
 
 namespace corvina {
@@ -61,6 +62,38 @@ TEST(EngineChoice, CellsAreReplacedAsTheChoiceChanges) {
     EXPECT_EQ(made.back(), kOwnEngineId);
     EXPECT_EQ(h.c().read(cells::gameEngine), h.c().read(cells::engine));
     EXPECT_FALSE(h.c().read(cells::engine)->isDisposed());
+}
+
+TEST(EngineChoice, AReviewsWorkersAreProcessesOfTheirOwnOfTheAnalysisEngine) {
+    testing::Harness h;
+    EngineRoster::Services services;
+    services.probe = [&](const std::string& path, std::function<void(ProbeResult)> done) {
+        ProbeResult r;
+        r.ok = true;
+        r.identity.name = path;
+        h.clock->post([done, r] { done(r); });
+    };
+    services.persistence = h.persistence;
+    auto roster = std::make_shared<EngineRoster>(services);
+    std::vector<std::string> made;
+    followEngineChoice(h.c(), roster, [&](const EngineEntry& e) {
+        made.push_back(e.id);
+        return std::shared_ptr<EngineClient>(std::make_shared<FakeEngine>(*h.clock));
+    });
+    std::string fish;
+    roster->add("/usr/games/stockfish", [&](std::string, std::string id) { fish = id; });
+    h.clock->runPending();
+    roster->chooseForAnalysis(fish);
+    const auto analysis = h.c().read(cells::engine);
+    made.clear();
+
+    const MakeReviewEngine workers = h.c().read(cells::reviewEngines);
+    ASSERT_TRUE(workers);
+    const auto first = workers();
+    const auto second = workers();
+    EXPECT_NE(first, second);
+    EXPECT_NE(first, analysis);
+    EXPECT_EQ(made, (std::vector<std::string>{fish, fish}));
 }
 
 }  // namespace

@@ -240,6 +240,50 @@ GameState GameState::shownIn(std::shared_ptr<const MoveLine> tree, std::vector<B
     return *changed.rebuiltLine({}, -1);
 }
 
+std::optional<GameState> GameState::withNodeChanged(
+    const std::vector<Branch>& line, int ply, std::string_view san,
+    const std::function<void(MoveNode&)>& change) const {
+    const std::shared_ptr<const MoveLine> before = root();
+    const std::vector<const MoveNode*> nodes = lineNodes(*before, line);
+    if (ply < 0 || ply >= static_cast<int>(nodes.size())) return std::nullopt;
+    if (nodes[static_cast<std::size_t>(ply)]->san != san) return std::nullopt;
+    const MoveNode old = *nodes[static_cast<std::size_t>(ply)];
+
+    std::vector<Branch> kept;
+    for (const Branch& b : line) {
+        if (b.ply <= ply) kept.push_back(b);
+    }
+    std::vector<std::shared_ptr<const MoveLine>> now;
+    auto tree = edited(*before, kept, 0, 0, ply, [&](MoveLine& l, std::size_t j) {
+        change(l.moves[j]);
+        now = l.moves[j].variations;
+    });
+
+    GameState out = *this;
+    out.tree_ = std::move(tree);
+    // The line shown may leave through one of this node's variations: it follows that
+    // variation to wherever the change put it.
+    std::vector<Branch> shown = branches();
+    const std::size_t k = kept.size();
+    if (shown.size() > k && std::equal(kept.begin(), kept.end(), shown.begin()) &&
+        shown[k].ply == ply) {
+        const auto& was = old.variations[static_cast<std::size_t>(shown[k].variation)];
+        const auto found = std::find(now.begin(), now.end(), was);
+        if (found == now.end()) return shownIn(out.tree_, {}, -1);
+        shown[k].variation = static_cast<int>(found - now.begin());
+        out.branches_ = std::make_shared<const std::vector<Branch>>(std::move(shown));
+    }
+    return out;
+}
+
+GameState GameState::withStartMarks(MoveMarks marks) const {
+    auto tree = std::make_shared<MoveLine>(*root());
+    tree->marks = std::move(marks);
+    GameState out = *this;
+    out.tree_ = std::move(tree);
+    return out;
+}
+
 GameState GameState::setComment(std::string comment) const {
     if (currentIndex_ < 0) return *this;
     const std::vector<Branch> now = branches();

@@ -4,6 +4,7 @@
 // navigation share the moves list and the headers with the value they came from.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,6 +70,15 @@ class GameState {
     // when another, a new variation that keeps the rest; at the line's end, as makeMove.
     std::optional<GameState> playMove(Square from, Square to,
                                       std::optional<PieceType> promotion = std::nullopt) const;
+
+    // The record's node at `ply` of the line these branches take, changed; the line and the
+    // position shown stay, and a variation the change puts before the one shown keeps it
+    // shown. None when the branches name no such line or its move there is no longer `san`.
+    std::optional<GameState> withNodeChanged(const std::vector<Branch>& line, int ply,
+                                             std::string_view san,
+                                             const std::function<void(MoveNode&)>& change) const;
+    // The record with these marks before its first move (the starting position's evaluation).
+    GameState withStartMarks(MoveMarks marks) const;
 
     // Editing the record at the move shown (the same value at the starting position, or on
     // the main line for the variation operations).

@@ -412,6 +412,10 @@ void ChessEngine::beginSearch(SearchRequest& request, chess::Position position) 
     if (s.onProgress) {
         // Until stopped: no time limit, but the watchdog still looks after it.
         send("go infinite");
+    } else if (o.nodes > 0 || o.untimed) {
+        // Fixed work: no time limit, the watchdog looks after a hung engine.
+        send(o.nodes > 0 ? "go nodes " + std::to_string(o.nodes)
+                         : "go depth " + std::to_string(request.depth));
     } else {
         send("go depth " + std::to_string(request.depth) + " movetime " + std::to_string(moveTime));
         s.limit = arm(std::chrono::milliseconds(moveTime) + config_.searchSlack,

@@ -66,6 +66,10 @@ struct SearchOptions {
     bool fromBook = false;
     // How many lines the engine reports (its MultiPV option, when it offers one).
     int lines = 1;
+    // A fixed amount of work in place of the level's move time, for judging every position of
+    // a game alike: "go nodes N" when above 0, else with `untimed` "go depth N" alone.
+    std::int64_t nodes = 0;
+    bool untimed = false;
 };
 
 class EngineClient {
