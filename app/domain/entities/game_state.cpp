@@ -49,11 +49,14 @@ GameState::GameState(chess::Game position, std::shared_ptr<const std::vector<Mov
       headers_(std::move(headers)),
       tree_(std::move(tree)) {}
 
-GameState GameState::withAnnotations(std::shared_ptr<const MoveLine> tree) const {
-    GameState out = *this;
-    out.tree_ = std::move(tree);
-    out.branches_ = nullptr;
-    return out;
+GameState GameState::withAnnotations(std::shared_ptr<const MoveLine> tree) const& {
+    return GameState(*this).withAnnotations(std::move(tree));
+}
+
+GameState GameState::withAnnotations(std::shared_ptr<const MoveLine> tree) && {
+    tree_ = std::move(tree);
+    branches_ = nullptr;
+    return std::move(*this);
 }
 
 GameState GameState::initial() {

@@ -52,7 +52,9 @@ class GameState {
     const MoveLine* annotations() const { return tree_.get(); }
     // The same game with this record of its moves, whose main line must be moves() (none
     // drops it).
-    GameState withAnnotations(std::shared_ptr<const MoveLine> tree) const;
+    GameState withAnnotations(std::shared_ptr<const MoveLine> tree) const&;
+    // The same, taking this value's parts instead of copying them (the reader's last step).
+    GameState withAnnotations(std::shared_ptr<const MoveLine> tree) &&;
     // Where the line shown (moves()) leaves the record's main line; none on the main line.
     const std::vector<Branch>& branches() const;
     // The record's node of each move of the line shown; empty for a game of bare moves.

@@ -15,6 +15,7 @@
 #include "application/game_session.h"
 #include "application/game_state_notifier.h"
 #include "application/qt_watch.h"
+#include "application/review_cells.h"
 #include "presentation/theme/app_theme.h"
 #include "presentation/views/accessible_play.h"
 #include "presentation/views/chess_board.h"
@@ -24,6 +25,7 @@
 #include "presentation/views/engine_failure_notice.h"
 #include "presentation/views/engine_info_panel.h"
 #include "presentation/views/engines_dialog.h"
+#include "presentation/views/evaluation_graph.h"
 #include "presentation/views/game_controls.h"
 #include "presentation/views/game_navigator_bar.h"
 #include "presentation/views/game_over_dialog.h"
@@ -37,6 +39,7 @@
 #include "presentation/views/position_editor_dialog.h"
 #include "presentation/views/retro_analysis_timeline.h"
 #include "presentation/views/review_progress_strip.h"
+#include "presentation/views/review_summary_card.h"
 #include "presentation/views/thermic_evaluation_bar.h"
 #include "presentation/views/title_bar.h"
 
@@ -101,9 +104,10 @@ constexpr int kWideColumnRest = kGap + PlayerInfoBar::kHeight + kBarGap + kBarGa
 constexpr int kNarrowColumnRest =
     kGap + kBarGap + PlayerInfoBar::kHeight + kBarGap + kBarGap + PlayerInfoBar::kHeight + kGap;
 
-int wideBoardSize(int width, int height, int navigatorHeight) {
+int wideBoardSize(int width, int height, int navigatorHeight, int graphHeight) {
     const int navigator = navigatorHeight > 0 ? navigatorHeight + kBarGap : 0;
-    const int byHeight = height - kWideColumnRest - navigator;
+    const int graph = graphHeight > 0 ? graphHeight + kBarGap : 0;
+    const int byHeight = height - kWideColumnRest - navigator - graph;
     return std::clamp(std::min(byHeight, width - 400), kMinBoard, 580);
 }
 
@@ -134,7 +138,9 @@ GamePage::GamePage(StateContainer& container, WindowControl& window, QWidget* pa
       navigator_(new GameNavigatorBar(container, this)),
       openingTree_(new OpeningTreePanel(container, this)),
       reviewStrip_(new ReviewProgressStrip(container, this)),
-      compare_(new MultiBoardCompareView(container, this)) {
+      compare_(new MultiBoardCompareView(container, this)),
+      graph_(new EvaluationGraph(container, this)),
+      reviewCard_(new ReviewSummaryCard(container, this)) {
     setFocusPolicy(Qt::StrongFocus);
     columnScroll_ = new QScrollBar(Qt::Vertical, this);
     columnScroll_->setStyleSheet(AppTheme::scrollBarStyleSheet());
@@ -148,6 +154,7 @@ GamePage::GamePage(StateContainer& container, WindowControl& window, QWidget* pa
     setOnOpenShortcuts([this] { openShortcuts(); });
     controls_->setOpenPositionEditor([this] { openPositionEditor(); });
     setUpKeys();
+    setUpReviewKeys();
     setUpTrainerAndModes();
     access_ = new AccessiblePlay(container_, *this, *board_);
     // What a screen reader calls the panels.
@@ -334,6 +341,12 @@ void GamePage::layOutBody() {
     if (comparing || glass) navigator_->hide();
     if (comparing || glass) openingTree_->hide();
     reviewStrip_->setVisible(reviewStrip_->wanted() && !comparing && !glass);
+    // A reviewed line's graph and summary; nothing of them for a line without evaluations.
+    const bool graphShown = graph_->wanted() && !glass && !comparing;
+    graph_->setVisible(graphShown);
+    const int graphHeight = graphShown ? EvaluationGraph::kHeight : 0;
+    const bool cardShown = reviewCard_->wanted() && !glass && !comparing;
+    reviewCard_->setVisible(cardShown);
     const bool trainer = trainer_->content() != GuessTheMoveOverlay::Content::none;
     // As wide as the side panel, or as the narrow column and glass mode allow.
     trainer_->setPanelWidth(wide_ && !glass ? kSidePanel : std::clamp(w - 2 * kGap, 200, 520));
@@ -357,7 +370,7 @@ void GamePage::layOutBody() {
     }
     const int navigatorHeight = navigator_->sizeHint().height() > 0 ? GameNavigatorBar::kHeight : 0;
     if (wide_) {
-        const int b = wideBoardSize(w, h, navigatorHeight);
+        const int b = wideBoardSize(w, h, navigatorHeight, graphHeight);
         // Evaluation bar (or its empty place), centre column, side panel.
         const int total = kEvalBarWide + kGap + b + kGap + kSidePanel;
         const int left = std::max(0, (w - total) / 2);
@@ -388,6 +401,10 @@ void GamePage::layOutBody() {
             openingTree_->setGeometry(side, sideY, kSidePanel, OpeningTreePanel::kHeight);
             sideY += OpeningTreePanel::kHeight + kBarGap;
         }
+        if (cardShown) {
+            reviewCard_->setGeometry(side, sideY, kSidePanel, ReviewSummaryCard::kHeight);
+            sideY += ReviewSummaryCard::kHeight + kBarGap;
+        }
         place(moveList_, side, sideY, kSidePanel, std::max(120, height() - sideY - kGap));
         GlassModeAware::outer(moveList_)->show();
     } else {
@@ -415,7 +432,12 @@ void GamePage::layOutBody() {
                                       ReviewProgressStrip::kHeight);
             below += kBarGap + ReviewProgressStrip::kHeight;
         }
-        // The narrow column has no move list: the engine panel closes it.
+        if (cardShown) {
+            reviewCard_->setGeometry(left, y + below + kBarGap, evalWidth + b,
+                                     ReviewSummaryCard::kHeight);
+            below += kBarGap + ReviewSummaryCard::kHeight;
+        }
+        // The narrow column has no move list: the engine panel (and what follows it) closes it.
         GlassModeAware::outer(moveList_)->hide();
         // The column scrolls under the title bar when it is taller than the window.
         placeColumnScroll(y + below + kGap + scrolled, w - kScrollBarWidth);
@@ -433,6 +455,10 @@ int GamePage::placeBoardColumn(int x, int y, int b, int evalX, int evalWidth) {
     y += PlayerInfoBar::kHeight + 4;
     progress_->setGeometry(x, y, b, 3);
     y += 3 + kBarGap;
+    if (graph_->isVisibleTo(this)) {
+        graph_->setGeometry(x, y, b, EvaluationGraph::kHeight);
+        y += EvaluationGraph::kHeight + kBarGap;
+    }
     place(timeline_, x, y, b, RetroAnalysisTimeline::kHeight);
     y += RetroAnalysisTimeline::kHeight + kBarGap;
     placeNavigator(navigator_, x, y, b);
@@ -587,6 +613,32 @@ QAction* GamePage::addKey(const QList<QKeySequence>& keys, std::function<void()>
     connect(action, &QAction::triggered, this, std::move(run));
     addAction(action);
     return action;
+}
+
+void GamePage::setUpReviewKeys() {
+    StateContainer* c = &container_;
+    struct ReviewKey {
+        QKeySequence key;
+        const char* text;
+        bool white;
+        bool forward;
+    };
+    // Alt with the arrows: the plain arrows step through the game, and a move field keeps
+    // Ctrl with them for its words.
+    const ReviewKey keys[] = {
+        {QKeySequence(Qt::ALT | Qt::Key_Right), "Next mistake by White", true, true},
+        {QKeySequence(Qt::ALT | Qt::Key_Left), "Previous mistake by White", true, false},
+        {QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Right), "Next mistake by Black", false, true},
+        {QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Left), "Previous mistake by Black", false,
+         false},
+    };
+    for (const ReviewKey& k : keys) {
+        QAction* action = addKey({k.key}, [c, white = k.white, forward = k.forward] {
+            goToJudgedMove(*c, white, forward);
+        });
+        action->setText(QString::fromLatin1(k.text));
+        action->setObjectName(QString::fromLatin1(k.text));
+    }
 }
 
 void GamePage::setUpKeys() {

@@ -17,9 +17,11 @@
 #include "application/engine_play_notifier.h"
 #include "application/game_state_notifier.h"
 #include "application/qt_watch.h"
+#include "application/review_cells.h"
 #include "application/view_settings.h"
 #include "presentation/theme/app_theme.h"
 #include "presentation/views/accessibility.h"
+#include "presentation/views/better_move_arrow.h"
 #include "presentation/views/board_frame.h"
 #include "presentation/views/piece_renderer.h"
 #include "presentation/views/promotion_dialog.h"
@@ -99,6 +101,11 @@ ChessBoard::ChessBoard(StateContainer& container, int size, QWidget* parent)
     watchWhileAlive(*this, container_, cells::engineAnalysis, arrowsChanged);
     watchWhileAlive(*this, container_, cells::enginePlay, arrowsChanged);
     watchWhileAlive(*this, container_, cells::gameState, arrowsChanged);
+    watchWhileAlive(*this, container_, cells::betterMove, [this](const std::optional<Move>& m) {
+        betterMove_ = m ? std::optional<Arrow>(Arrow{m->from, m->to}) : std::nullopt;
+        update();
+    });
+    if (const auto m = container_.read(cells::betterMove)) betterMove_ = Arrow{m->from, m->to};
     refresh();
     refreshArrows();
 }
@@ -416,6 +423,7 @@ void ChessBoard::paintEvent(QPaintEvent* event) {
     // Over the pieces, under the dragged one (which has its own layer above the board): the
     // analysis arrows, then what the user drew.
     paintArrows(p);
+    if (betterMove_) paintBetterMoveArrow(p, geometry_, betterMove_->from, betterMove_->to);
     paintShapes(p);
     if (hasFocus()) {
         const QRectF r = geometry_.squareRect(cursor_.index());

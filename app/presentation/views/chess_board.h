@@ -60,6 +60,8 @@ class ChessBoard final : public QWidget {
         friend bool operator==(const Arrow&, const Arrow&) = default;
     };
     const std::vector<Arrow>& arrows() const { return arrows_; }
+    // At a judged move of a reviewed game: the engine's better move there, in its own colour.
+    std::optional<Arrow> betterMoveArrow() const { return betterMove_; }
     // The user's arrows and circles at the position shown, and the one a right-drag is
     // drawing (none when it is off the board).
     const BoardShapes& shapes() const { return shapes_; }
@@ -133,6 +135,7 @@ class ChessBoard final : public QWidget {
     QPointer<DragOverlay> dragOverlay_;
     QPointer<ModalOverlay> promotion_;
     std::vector<Arrow> arrows_;
+    std::optional<Arrow> betterMove_;
     BoardShapes shapes_;
     // A right-drag: where it began, the square under the pointer and the colour it draws in.
     struct Drawing {
