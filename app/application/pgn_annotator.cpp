@@ -105,7 +105,7 @@ void PgnAnnotator::onEnded(ReviewEnd end, const std::string& message) {
     const int number = static_cast<int>(at_) + 1;
     GameState written = line_.written(*game_, positions_).value_or(*game_);
     written = written.goToEnd();
-    out_ += trimmedEnd(PgnService::generate(written)) + "\n\n";
+    out_ += trimmedEnd(PgnService::generateAsRead(written)) + "\n\n";
     ++totals_.annotated;
     std::string line =
         summaryLine(number, title_, static_cast<int>(line_.sans.size()), summarizeShown(written));

@@ -264,7 +264,7 @@ TEST(PgnTree, PlayingOnKeepsTheAnnotationsBefore) {
 TEST(PgnTree, ExportWritesEveryGameAndTellsWhatWasCut) {
     const std::string text = withRoster("1. e4 {c} e5 (1... Ke3) 2. Nf3 *") + "\n" +
                              withRoster("1. d4 d5 2. Qe8 *") + "\n[White \"N\"]\n\n1. e5 *\n";
-    const PgnExport exported = PgnService::exportAll(text, kToday);
+    const PgnExport exported = PgnService::exportAll(text);
     EXPECT_FALSE(exported.whole);
     ASSERT_EQ(exported.report.size(), 3u);
     EXPECT_EQ(exported.report[0],
@@ -276,7 +276,12 @@ TEST(PgnTree, ExportWritesEveryGameAndTellsWhatWasCut) {
     ASSERT_EQ(games.size(), 2u);
     EXPECT_EQ(games[0].moveCount, 3);
     EXPECT_EQ(games[1].moveCount, 2);
-    EXPECT_TRUE(PgnService::exportAll(withRoster("1. e4 (1. d4) *"), kToday).whole);
+    EXPECT_TRUE(PgnService::exportAll(withRoster("1. e4 (1. d4) *")).whole);
+    // A copy is not a new game: an unknown or missing date is not turned into today's.
+    const std::string copied = PgnService::exportAll("[White \"N\"]\n\n1. e4 *\n").text;
+    EXPECT_EQ(copied.find("[Date"), std::string::npos) << copied;
+    EXPECT_THAT(PgnService::exportAll("[Date \"????.??.??\"]\n\n1. e4 *\n").text,
+                HasSubstr("[Date \"????.??.??\"]"));
 }
 
 std::string shown(const GameState& game) {

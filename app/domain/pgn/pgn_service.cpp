@@ -428,12 +428,20 @@ std::string PgnService::generate(const GameState& game) {
 }
 
 std::string PgnService::generate(const GameState& game, std::chrono::year_month_day today) {
+    return write(game, &today);
+}
+
+std::string PgnService::generateAsRead(const GameState& game) {
+    return write(game, nullptr);
+}
+
+std::string PgnService::write(const GameState& game, const std::chrono::year_month_day* today) {
     HeaderMap headers = game.headers();
     const std::string* date = headers.find("Date");
-    if (!date || *date == "????.??.??") {
-        headers.set("Date", std::to_string(static_cast<int>(today.year())) + "." +
-                                twoDigits(static_cast<unsigned>(today.month())) + "." +
-                                twoDigits(static_cast<unsigned>(today.day())));
+    if (today && (!date || *date == "????.??.??")) {
+        headers.set("Date", std::to_string(static_cast<int>(today->year())) + "." +
+                                twoDigits(static_cast<unsigned>(today->month())) + "." +
+                                twoDigits(static_cast<unsigned>(today->day())));
     }
 
     std::string out;
@@ -492,10 +500,6 @@ std::string PgnService::generate(const GameState& game, std::chrono::year_month_
 }
 
 PgnExport PgnService::exportAll(string_view text) {
-    return exportAll(text, localToday());
-}
-
-PgnExport PgnService::exportAll(string_view text, std::chrono::year_month_day today) {
     PgnExport out;
     int number = 0;
     for (const std::string& game : splitMultipleGames(text)) {
@@ -519,7 +523,7 @@ PgnExport PgnService::exportAll(string_view text, std::chrono::year_month_day to
                                  "): " + read.statusText());
         }
         if (!out.text.empty()) out.text += "\n\n";
-        out.text += generate(*read.game, today);
+        out.text += generateAsRead(*read.game);
     }
     if (!out.text.empty()) out.text += '\n';
     return out;

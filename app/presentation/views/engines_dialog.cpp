@@ -121,12 +121,14 @@ class Dialog final : public QObject {
         analysis_->setObjectName(QStringLiteral("EngineForAnalysis"));
         games_ = new QComboBox(card);
         games_->setObjectName(QStringLiteral("EngineForGames"));
-        choices->addRow(dialogLabel(QStringLiteral("Engine for analysis"), 12, false,
-                                    QStringLiteral("#BDBDBD"), card),
-                        analysis_);
-        choices->addRow(dialogLabel(QStringLiteral("Engine for games"), 12, false,
-                                    QStringLiteral("#BDBDBD"), card),
-                        games_);
+        // Each label names its choice for a screen reader too.
+        const auto choiceLabel = [card](const QString& text, QComboBox* choice) {
+            QLabel* label = dialogLabel(text, 12, false, QStringLiteral("#BDBDBD"), card);
+            label->setBuddy(choice);
+            return label;
+        };
+        choices->addRow(choiceLabel(QStringLiteral("Engine for analysis"), analysis_), analysis_);
+        choices->addRow(choiceLabel(QStringLiteral("Engine for games"), games_), games_);
         column->addLayout(choices);
 
         auto* bottom = new QHBoxLayout;
