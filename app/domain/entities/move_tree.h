@@ -62,6 +62,8 @@ struct MoveNode {
 };
 
 struct MoveLine {
+    MoveLine() {}  // NOLINT(modernize-use-equals-default): as MoveNode's, not zeroed first
+
     std::string comment;  // before its first move (the game's leading comment for the root)
     MoveMarks marks;
     std::vector<MoveNode> moves;
