@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "domain/entities/move_tree.h"
 #include "domain/pgn/pgn_service.h"
 
 namespace corvina {
@@ -147,6 +148,20 @@ TEST(PgnGenerate, MoveTextWrapsAtEightyBetweenTokens) {
                                  std::string(PgnService::kStandardStart));
     EXPECT_THAT(lines(moveText(PgnService::generate(wide, kToday))),
                 ::testing::ElementsAre("1.", huge.san, huge.san, "*"));
+}
+
+// A line's ends are trimmed of wide spaces (U+2000 "\xe2\x80\x80", the no-break space) when
+// read, which a word inside a line keeps: no line is broken beside one.
+TEST(PgnGenerate, NoLineBreaksBesideAWideSpace) {
+    for (const std::string space : {"\xe2\x80\x80", "\xc2\xa0"}) {
+        std::string words;
+        for (int i = 0; i < 30; ++i) words += "ab" + space + " " + space + "cd ";
+        const GameState game = load("1. e4 {" + words + "} e5 *");
+        const std::string written = PgnService::generate(game, kToday);
+        const GameState again = load(written);
+        ASSERT_TRUE(game.annotations() && again.annotations()) << written;
+        EXPECT_TRUE(*game.annotations() == *again.annotations()) << written;
+    }
 }
 
 }  // namespace

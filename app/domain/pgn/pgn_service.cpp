@@ -9,6 +9,7 @@
 #include "domain/pgn/pgn_main_line.h"
 #include "domain/pgn/pgn_move_scan.h"
 #include "domain/pgn/pgn_reader.h"
+#include "domain/pgn/pgn_text.h"
 #include "domain/pgn/pgn_tree_reader.h"
 
 namespace corvina {
@@ -56,7 +57,11 @@ void appendLaidOut(std::string& out, string_view moveText) {
         }
         // A line that began with "%" or a tag pair would read as something else: such a word
         // (only comments hold one) stays on the line before.
-        const bool staysOn = token.front() == '%' || token.front() == '[';
+        // Nor is a line broken beside a wide space (U+2000, ...): read back, a line's ends are
+        // trimmed of it, which a word in a line keeps.
+        const bool staysOn = token.front() == '%' || token.front() == '[' ||
+                             (!line.empty() && spaceBefore(line, line.size(), true) != 0) ||
+                             trimSpaceAt(token, 0) != 0;
         if (!line.empty() && line.size() + 1 + token.size() > kWidth && !staysOn) {
             out += line;
             out += '\n';
