@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QSignalBlocker>
@@ -110,7 +111,10 @@ QWidget* ImportPgnTab::buildGameList(std::function<void(int)> preview) {
     connect(search_, &QLineEdit::textChanged, this, [this] { search(); });
     filters->addWidget(search_, 1);
     // The column filters fold away: most searches are a player's name in the field.
-    filtersButton_ = new TextButton(QString(), std::nullopt, Qt::white, page);
+    filtersButton_ =
+        new TextButton(QStringLiteral("Filters (9) \u25B4"), std::nullopt, Qt::white, page);
+    // As wide as its widest text: the search field keeps its width as filters are set.
+    filtersButton_->setFixedSize(filtersButton_->sizeHint().width(), 30);
     filtersButton_->setObjectName(QStringLiteral("GameFiltersToggle"));
     filtersButton_->setToolTip(
         QStringLiteral("Filter by player, event, site, year, result, "
@@ -200,8 +204,8 @@ QWidget* ImportPgnTab::buildFilters(QWidget* parent) {
         {"Black", "FilterBlack", ""},
         {"Event", "FilterEvent", ""},
         {"Site", "FilterSite", ""},
-        {"Year", "FilterYear", "1990-1999"},
-        {"ECO", "FilterEco", "B90"},
+        {"Year", "FilterYear", "e.g. 1990-1999"},
+        {"ECO", "FilterEco", "e.g. B90"},
         {"Opening", "FilterOpening", ""},
     };
     const auto place = [grid, panel](int i, const QString& label, QWidget* field) {
@@ -219,6 +223,10 @@ QWidget* ImportPgnTab::buildFilters(QWidget* parent) {
         edit->setPlaceholderText(QLatin1String(f.placeholder));
         edit->setClearButtonEnabled(true);
         edit->setMinimumWidth(60);
+        // Dimmer than a value, so that an example is not taken for a filter set.
+        QPalette dim = edit->palette();
+        dim.setColor(QPalette::PlaceholderText, QColor(0x70, 0x70, 0x70));
+        edit->setPalette(dim);
         connect(edit, &QLineEdit::textChanged, this, [this] { search(); });
         filterFields_[i] = edit;
         place(static_cast<int>(i), QLatin1String(f.label), edit);
