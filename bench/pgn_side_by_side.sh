@@ -86,6 +86,8 @@ for path in dict.fromkeys(k[0] for k in rows):
         if step == "list":
             peak = ours_mb / mb
             met = "met" if peak <= 2.0 else "missed"
+            if mb < 10 * median(path, "none", "list", "rss_kb") / 1024:
+                met += " (the process alone outweighs this file: judge the peak on a large one)"
             verdicts.append(f"{name} list peak {peak:.2f} x file (target <= 2 x): {met}")
         print(f"| {name} ({mb:.1f} MB) | {step} | {ours:.1f} | {theirs:.1f} | {speed:.2f} x "
               f"| >= {want} x | {ours_mb:.0f} ({ours_mb / mb:.2f} x) | {theirs_mb:.0f} ({theirs_mb / mb:.2f} x) "
