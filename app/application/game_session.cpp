@@ -45,6 +45,13 @@ void GameSession::playFrom(std::string_view pgn, bool userPlaysWhite, Difficulty
     container_.get(cells::enginePlay).startFromPosition(userPlaysWhite, difficulty, timeControl);
 }
 
+bool GameSession::playFromFen(std::string_view fen, bool userPlaysWhite, DifficultyLevel difficulty,
+                              TimeControl timeControl) {
+    if (!loadFen(fen)) return false;
+    container_.get(cells::enginePlay).startFromPosition(userPlaysWhite, difficulty, timeControl);
+    return true;
+}
+
 // The engine play controller ends the old game before it sets up the new board.
 void GameSession::playAgainstEngine(bool userPlaysWhite, DifficultyLevel difficulty,
                                     TimeControl timeControl) {

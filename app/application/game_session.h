@@ -31,6 +31,11 @@ class GameSession {
     // A line played on against the engine from its last position.
     void playFrom(std::string_view pgn, bool userPlaysWhite, DifficultyLevel difficulty,
                   TimeControl timeControl);
+    // A position played against the engine: the record starts there (with its FEN and SetUp
+    // tags), and the engine moves first when the user takes the side not to move. False, and
+    // nothing changes, when the FEN is not valid.
+    bool playFromFen(std::string_view fen, bool userPlaysWhite, DifficultyLevel difficulty,
+                     TimeControl timeControl);
     // A new game against the engine from the starting position.
     void playAgainstEngine(bool userPlaysWhite, DifficultyLevel difficulty,
                            TimeControl timeControl);

@@ -10,6 +10,8 @@
 #include "chess/bits.h"
 #include "chess/notation.h"
 #include "chess/position.h"
+#include "chess/setup.h"
+#include "position_rules.h"
 
 namespace chess {
 
@@ -93,15 +95,87 @@ class PositionBuilder {
         std::string error;
     };
 
-    static Result read(std::string_view fen) {
+    // Syntax: only the fields' forms are checked, and the castling rights and en passant
+    // square stay as written (a position being set up).
+    enum class Checks { all, syntax };
+
+    static Result read(std::string_view fen, Checks checks = Checks::all) {
         PositionBuilder b;
+        b.checks_ = checks;
         std::string error = b.parse(fen);
         if (!error.empty()) return {std::nullopt, std::move(error)};
         return {std::move(b.pos_), {}};
     }
 
+    static Setup setupOf(const Position& pos) {
+        Setup setup;
+        for (std::size_t s = 0; s < 64; ++s) setup.board[s] = pos.pieceOn(static_cast<Square>(s));
+        setup.side = pos.side_;
+        setup.castling = pos.castling_;
+        setup.epSquare = pos.ep_;
+        setup.halfmoveClock = pos.halfmove_;
+        setup.fullmoveNumber = pos.fullmove_;
+        return setup;
+    }
+
+    static Position unchecked(const Setup& setup) {
+        Position pos;
+        for (std::size_t s = 0; s < 64; ++s) {
+            if (setup.board[s] != NoPiece) pos.put<false>(setup.board[s], static_cast<Square>(s));
+        }
+        pos.side_ = setup.side;
+        pos.castling_ = setup.castling;
+        pos.ep_ = setup.epSquare;
+        pos.halfmove_ = static_cast<std::uint16_t>(std::clamp(setup.halfmoveClock, 0, 0xFFFF));
+        pos.fullmove_ = static_cast<std::uint16_t>(std::clamp(setup.fullmoveNumber, 1, 0xFFFF));
+        pos.key_ = pos.computeKey();
+        return pos;
+    }
+
+    static bool epCaptureIsLegal(const Position& pos) { return pos.epCaptureIsLegal(); }
+
+    // Also keeps move lists within their fixed capacity: no side has more pieces than a game
+    // can produce.
+    static std::string materialProblem(const Position& pos) {
+        for (const Color c : {White, Black}) {
+            const std::string_view side = colorName(c);
+            const int kings = popcount(pos.pieces(c, King));
+            if (kings != 1) {
+                return std::string(side) + " must have exactly one king; the placement has " +
+                       std::to_string(kings);
+            }
+            const int pawns = popcount(pos.pieces(c, Pawn));
+            if (pawns > 8) {
+                return std::string(side) + " has " + std::to_string(pawns) + " pawns; at most 8";
+            }
+            auto extra = [&](PieceType t, int usual) {
+                return std::max(0, popcount(pos.pieces(c, t)) - usual);
+            };
+            const int promoted =
+                extra(Queen, 1) + extra(Rook, 2) + extra(Bishop, 2) + extra(Knight, 2);
+            if (pawns + promoted > 8) {
+                return std::string(side) +
+                       " has more pieces than promotions of its missing pawns can give";
+            }
+        }
+        if (pos.pieces(Pawn) & (rankMask(0) | rankMask(7))) {
+            return "pawns cannot stand on the first or the last rank";
+        }
+        return {};
+    }
+
+    static std::string checkProblem(const Position& pos) {
+        const Color waiting = ~pos.side_;
+        if (pos.isAttacked(pos.kingSquare(waiting), pos.side_)) {
+            return std::string(colorName(waiting)) + " is in check but it is " +
+                   colorName(pos.side_) + "'s turn";
+        }
+        return {};
+    }
+
   private:
     Position pos_;
+    Checks checks_ = Checks::all;
 
     std::string parse(std::string_view fen) {
         const auto fields = splitFields(fen);
@@ -135,15 +209,11 @@ class PositionBuilder {
         pos_.halfmove_ = static_cast<std::uint16_t>(*halfmove);
         // Many published puzzle files number the first move 0; read it as 1.
         pos_.fullmove_ = static_cast<std::uint16_t>(*fullmove == 0 ? 1 : *fullmove);
+        if (checks_ == Checks::syntax) return {};
 
-        if (auto e = checkMaterial(); !e.empty()) return e;
+        if (auto e = materialProblem(pos_); !e.empty()) return e;
         dropUnsupportedCastling();
-
-        const Color waiting = ~pos_.side_;
-        if (pos_.isAttacked(pos_.kingSquare(waiting), pos_.side_)) {
-            return std::string(colorName(waiting)) + " is in check but it is " +
-                   colorName(pos_.side_) + "'s turn";
-        }
+        if (auto e = checkProblem(pos_); !e.empty()) return e;
         if (pos_.ep_ != NoSquare) pos_.ep_ = pos_.usableEpSquare(pos_.ep_, pos_.side_);
         pos_.key_ = pos_.computeKey();
         return {};
@@ -221,6 +291,10 @@ class PositionBuilder {
                    (whiteToMove ? "6 when White" : "3 when Black") + " is to move, not " +
                    quoted(text);
         }
+        if (checks_ == Checks::syntax) {
+            pos_.ep_ = *square;
+            return {};
+        }
         const Color mover = ~pos_.side_;
         const auto pawnSquare = static_cast<Square>(*square ^ 8);
         const int behind = *square + (mover == White ? -8 : 8);
@@ -233,36 +307,6 @@ class PositionBuilder {
                    squareName(static_cast<Square>(behind)) + " empty";
         }
         pos_.ep_ = *square;
-        return {};
-    }
-
-    // Also keeps move lists within their fixed capacity: no side has more pieces than a game
-    // can produce.
-    std::string checkMaterial() const {
-        for (const Color c : {White, Black}) {
-            const std::string_view side = colorName(c);
-            const int kings = popcount(pos_.pieces(c, King));
-            if (kings != 1) {
-                return std::string(side) + " must have exactly one king; the placement has " +
-                       std::to_string(kings);
-            }
-            const int pawns = popcount(pos_.pieces(c, Pawn));
-            if (pawns > 8) {
-                return std::string(side) + " has " + std::to_string(pawns) + " pawns; at most 8";
-            }
-            auto extra = [&](PieceType t, int usual) {
-                return std::max(0, popcount(pos_.pieces(c, t)) - usual);
-            };
-            const int promoted =
-                extra(Queen, 1) + extra(Rook, 2) + extra(Bishop, 2) + extra(Knight, 2);
-            if (pawns + promoted > 8) {
-                return std::string(side) +
-                       " has more pieces than promotions of its missing pawns can give";
-            }
-        }
-        if (pos_.pieces(Pawn) & (rankMask(0) | rankMask(7))) {
-            return "pawns cannot stand on the first or the last rank";
-        }
         return {};
     }
 
@@ -289,6 +333,29 @@ class PositionBuilder {
 
     static constexpr Bitboard rankMask(int r) { return Bitboard{0xFF} << (8 * r); }
 };
+
+namespace rules {
+
+std::string materialProblem(const Position& pos) {
+    return PositionBuilder::materialProblem(pos);
+}
+std::string checkProblem(const Position& pos) {
+    return PositionBuilder::checkProblem(pos);
+}
+Position unchecked(const Setup& setup) {
+    return PositionBuilder::unchecked(setup);
+}
+bool epCaptureIsLegal(const Position& pos) {
+    return PositionBuilder::epCaptureIsLegal(pos);
+}
+
+}  // namespace rules
+
+SetupReading readSetup(std::string_view fen) {
+    auto result = PositionBuilder::read(fen, PositionBuilder::Checks::syntax);
+    if (!result.position) return {std::nullopt, std::move(result.error)};
+    return {PositionBuilder::setupOf(*result.position), {}};
+}
 
 std::optional<std::string> validateFen(std::string_view fen) {
     auto result = PositionBuilder::read(fen);

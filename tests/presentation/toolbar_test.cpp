@@ -227,9 +227,10 @@ TEST_F(ToolbarTest, PlayButtonMenusAndTooltip) {
     PlayEngineWithDifficultyButton* play = controls_->playButton();
     EXPECT_EQ(play->toolTip(), QStringLiteral("Play vs Engine"));
     QMenu* menu = play->menu();
-    ASSERT_EQ(menu->actions().size(), 2);
+    ASSERT_EQ(menu->actions().size(), 3);
     EXPECT_EQ(menuItem(*menu, "white")->text(), QStringLiteral("Play as White"));
     EXPECT_EQ(menuItem(*menu, "black")->text(), QStringLiteral("Play as Black"));
+    EXPECT_EQ(menuItem(*menu, "position")->text(), QStringLiteral("Play from this position"));
 
     playAsWhite();
     EXPECT_EQ(play->toolTip(), QStringLiteral("Club Player | 5+0"));

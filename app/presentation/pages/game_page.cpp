@@ -32,6 +32,7 @@
 #include "presentation/views/move_list_panel.h"
 #include "presentation/views/opening_tree_panel.h"
 #include "presentation/views/player_info_bar.h"
+#include "presentation/views/position_editor_dialog.h"
 #include "presentation/views/retro_analysis_timeline.h"
 #include "presentation/views/thermic_evaluation_bar.h"
 #include "presentation/views/title_bar.h"
@@ -138,6 +139,7 @@ GamePage::GamePage(StateContainer& container, WindowControl& window, QWidget* pa
     new EngineFailureNotice(container_, board_, this);  // owned by the page
     setOnOpenPgnDialog([this] { openPgnDialog(); });
     setOnOpenShortcuts([this] { openShortcuts(); });
+    controls_->setOpenPositionEditor([this] { openPositionEditor(); });
     setUpKeys();
     setUpTrainerAndModes();
     access_ = new AccessiblePlay(container_, *this, *board_);
@@ -513,6 +515,11 @@ void GamePage::showQuitConfirmation() {
 void GamePage::openPgnDialog() {
     if (ModalOverlay::isOpenIn(this)) return;
     pgnDialog_ = PgnDialog::show(this, container_, pgnServices_);
+}
+
+void GamePage::openPositionEditor() {
+    if (ModalOverlay::isOpenIn(this)) return;
+    PositionEditorDialog::show(this, container_, container_.read(cells::gameState).fen());
 }
 
 void GamePage::openShortcuts() {

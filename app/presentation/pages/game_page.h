@@ -61,6 +61,8 @@ class GamePage final : public QWidget {
     // The import/export dialog (Ctrl+P) and the shortcuts dialog ("?") are the defaults.
     void openPgnDialog();
     void openShortcuts();
+    // The position editor, from the position shown.
+    void openPositionEditor();
     // Opens a PGN file as the dialog's "Open PGN File" does: one game loads, several are
     // listed in the dialog to choose from (the file given on the command line comes here).
     void openPgnFile(const QString& path);

@@ -19,14 +19,13 @@
 #include "application/view_settings.h"
 #include "presentation/theme/app_theme.h"
 #include "presentation/views/accessibility.h"
+#include "presentation/views/board_frame.h"
 #include "presentation/views/piece_renderer.h"
 #include "presentation/views/promotion_dialog.h"
 
 namespace corvina {
 namespace {
 
-constexpr QRgb kFrameColour = 0xFF5C3A1E;
-constexpr QRgb kCoordinateColour = 0xFFD4B896;
 // The keyboard cursor: a yellow ring inside a black one, seen on every theme's squares.
 constexpr QRgb kCursorColour = 0xFFFFD60A;
 
@@ -298,38 +297,7 @@ void ChessBoard::rebuildLayer(const LayerKey& key) {
 }
 
 void ChessBoard::paintFrame(QPainter& p) const {
-    p.setRenderHint(QPainter::Antialiasing);
-    const int drawn = geometry_.drawnSize();
-    const QRectF outer(0, 0, drawn, drawn);
-    // A soft drop shadow: a few widening translucent outlines below the frame.
-    for (int i = 4; i >= 1; --i) {
-        QPainterPath shadow;
-        shadow.addRoundedRect(outer.adjusted(-i + 1, -i + 3, i - 1, i + 1), 6 + i, 6 + i);
-        p.fillPath(shadow, QColor(0, 0, 0, 18));
-    }
-    QPainterPath frame;
-    frame.addRoundedRect(outer, 6, 6);
-    p.fillPath(frame, QColor::fromRgba(kFrameColour));
-    if (!showCoordinates_) return;
-    QFont font = p.font();
-    font.setPixelSize(text_size::px(11));
-    font.setWeight(QFont::DemiBold);
-    p.setFont(font);
-    p.setPen(QColor::fromRgba(kCoordinateColour));
-    const int s = geometry_.squareSize();
-    const int f = BoardGeometry::kFrame;
-    for (int i = 0; i < 8; ++i) {
-        const Square columnSquare(geometry_.squareAt(0, i));
-        const QString file = QString::fromStdString(columnSquare.fileLetter());
-        const QRectF columnTop(f + i * s, 0, s, f);
-        const QRectF columnBottom(f + i * s, f + 8 * s, s, f);
-        p.drawText(columnTop, Qt::AlignCenter, file);
-        p.drawText(columnBottom, Qt::AlignCenter, file);
-        const Square rowSquare(geometry_.squareAt(i, 0));
-        const QString rank = QString::fromStdString(rowSquare.rankNumber());
-        p.drawText(QRectF(0, f + i * s, f, s), Qt::AlignCenter, rank);
-        p.drawText(QRectF(f + 8 * s, f + i * s, f, s), Qt::AlignCenter, rank);
-    }
+    paintBoardFrame(p, geometry_, showCoordinates_);
 }
 
 void ChessBoard::paintEvent(QPaintEvent* event) {

@@ -70,6 +70,8 @@ GameControls::GameControls(StateContainer& container, QWidget* parent)
               [this] { hooks_[index(Item::engines)](); });
     addButton(Item::pgnDialog, Icon::importExport, QStringLiteral("Import / Export (PGN & FEN)"),
               [this] { hooks_[index(Item::pgnDialog)](); });
+    addButton(Item::setupPosition, Icon::edit, QStringLiteral("Set Up Position"),
+              [this] { hooks_[index(Item::setupPosition)](); });
     addButton(Item::sound, Icon::volumeUp, QString(),
               [c] { c->replace(cells::soundEnabled, !c->read(cells::soundEnabled)); });
     addButton(Item::shortcuts, Icon::help, QStringLiteral("Keyboard Shortcuts (?)"),
@@ -141,6 +143,9 @@ void GameControls::setOpenShortcuts(std::function<void()> open) {
 void GameControls::setOpenEngines(std::function<void()> open) {
     setHookAction(Item::engines, std::move(open));
 }
+void GameControls::setOpenPositionEditor(std::function<void()> open) {
+    setHookAction(Item::setupPosition, std::move(open));
+}
 void GameControls::setGuessTheMoveButton(QWidget* button) {
     setHookButton(Item::guessTheMove, button);
 }
@@ -173,7 +178,8 @@ void GameControls::refresh() {
     show(Item::redo, !engineGame);
     show(Item::resign, running);
     show(Item::offerDraw, running && !play.isThinking);
-    for (Item hooked : {Item::openingBrowser, Item::engines, Item::pgnDialog, Item::shortcuts})
+    for (Item hooked : {Item::openingBrowser, Item::engines, Item::pgnDialog, Item::setupPosition,
+                        Item::shortcuts})
         show(hooked, static_cast<bool>(hooks_[index(hooked)]));
     static_cast<ControlButton*>(item(Item::coordinates))
         ->setActive(container_.read(cells::showCoordinates));

@@ -36,24 +36,26 @@ class GameControls final : public QWidget {
         analysis,
         engines,
         pgnDialog,
+        setupPosition,
         guessTheMove,
         compare,
         sound,
         glassMode,
         shortcuts,
     };
-    static constexpr int kItemCount = 19;
+    static constexpr int kItemCount = 20;
 
     explicit GameControls(StateContainer& container, QWidget* parent = nullptr);
 
     // Hooks for the views other parts of the page bring. Actions: the opening browser, the PGN
-    // and FEN dialog, the keyboard shortcuts. Buttons: guess-the-move, compare and glass mode,
-    // which the toolbar takes over and places in their slots. An empty action or a null button
-    // hides the item again.
+    // and FEN dialog, the position editor, the keyboard shortcuts. Buttons: guess-the-move, compare
+    // and glass mode, which the toolbar takes over and places in their slots. An empty action or a
+    // null button hides the item again.
     void setOpenOpeningBrowser(std::function<void()> open);
     void setOpenPgnDialog(std::function<void()> open);
     void setOpenShortcuts(std::function<void()> open);
     void setOpenEngines(std::function<void()> open);
+    void setOpenPositionEditor(std::function<void()> open);
     void setGuessTheMoveButton(QWidget* button);
     void setCompareButton(QWidget* button);
     void setGlassModeButton(QWidget* button);

@@ -104,6 +104,7 @@ constexpr std::array kGlyphs{
     Glyph{Icon::removeCircle, "remove_circle", 0xe15c},
     Glyph{Icon::cancel, "cancel", 0xe5c9},
     Glyph{Icon::description, "description", 0xe873},
+    Glyph{Icon::edit, "edit", 0xe3c9},
 };
 
 constexpr bool tableFollowsEnum() {
@@ -112,7 +113,7 @@ constexpr bool tableFollowsEnum() {
     return true;
 }
 static_assert(tableFollowsEnum(), "kGlyphs must list the icons in the enum's order");
-static_assert(kGlyphs.size() == static_cast<std::size_t>(Icon::description) + 1);
+static_assert(kGlyphs.size() == static_cast<std::size_t>(Icon::edit) + 1);
 
 // Outlines taken once at this size and scaled: the glyphs are drawn on a 24-unit grid.
 constexpr qreal kOutlinePixels = 48;

@@ -81,6 +81,7 @@ enum class Icon {
     removeCircle,
     cancel,
     description,
+    edit,
 };
 
 // Fills the glyph's em square fitted into `box`. Draws nothing when the font cannot be read.

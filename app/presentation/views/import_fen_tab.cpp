@@ -8,6 +8,7 @@
 #include "application/game_state_notifier.h"
 #include "application/import_notifier.h"
 #include "application/qt_watch.h"
+#include "chess/setup.h"
 #include "presentation/views/dialog_widgets.h"
 #include "presentation/views/modal_overlay.h"
 #include "presentation/views/pgn_tab_widgets.h"
@@ -24,7 +25,9 @@ const std::array<ImportFenTab::QuickPosition, 6> ImportFenTab::kQuickPositions{{
     {"Philidor Position", "4k3/R7/8/8/4PK2/8/8/4r3 b - - 0 1"},
 }};
 
-ImportFenTab::ImportFenTab(ImportNotifier& importer, StateContainer& container, QWidget* parent)
+ImportFenTab::ImportFenTab(ImportNotifier& importer, StateContainer& container,
+                           std::function<void(const std::string& fen)> setUpPosition,
+                           QWidget* parent)
     : QScrollArea(parent), importer_(importer) {
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
@@ -62,6 +65,16 @@ ImportFenTab::ImportFenTab(ImportNotifier& importer, StateContainer& container, 
     buttons->addWidget(paste, 1);
     buttons->addWidget(load, 1);
     column->addLayout(buttons);
+    auto* setUp = secondaryButton(QStringLiteral("Set Up Position"), Icon::edit, content);
+    setUp->setObjectName(QStringLiteral("SetUpPosition"));
+    setUp->setOnClick([this, &container, setUpPosition] {
+        // The field's position when it reads (rules aside: the editor shows what is wrong),
+        // else the one on the board.
+        const std::string typed = fenText().trimmed().toStdString();
+        const bool reads = !typed.empty() && chess::readSetup(typed).setup.has_value();
+        if (setUpPosition) setUpPosition(reads ? typed : container.read(cells::gameState).fen());
+    });
+    column->addWidget(setUp);
 
     column->addSpacing(4);
     column->addWidget(

@@ -4,6 +4,8 @@
 
 #include <QScrollArea>
 #include <array>
+#include <functional>
+#include <string>
 
 class QLabel;
 class QPlainTextEdit;
@@ -22,7 +24,10 @@ class ImportFenTab final : public QScrollArea {
     };
     static const std::array<QuickPosition, 6> kQuickPositions;
 
-    ImportFenTab(ImportNotifier& importer, StateContainer& container, QWidget* parent = nullptr);
+    // `setUpPosition` opens the position editor from a FEN (the field's, when it reads).
+    ImportFenTab(ImportNotifier& importer, StateContainer& container,
+                 std::function<void(const std::string& fen)> setUpPosition,
+                 QWidget* parent = nullptr);
 
     QString fenText() const;
     void setFenText(const QString& text);

@@ -15,6 +15,7 @@
 #include "presentation/views/import_fen_tab.h"
 #include "presentation/views/import_pgn_tab.h"
 #include "presentation/views/pgn_previews.h"
+#include "presentation/views/position_editor_dialog.h"
 
 namespace corvina {
 namespace {
@@ -106,6 +107,18 @@ PgnDialog::PgnDialog(StateContainer& container, PgnDialogServices services, QWid
 
 PgnDialog::~PgnDialog() = default;
 
+PositionEditorDialog* PgnDialog::positionEditor() const {
+    return editor_;
+}
+
+void PgnDialog::setUpPosition(const std::string& fen) {
+    QPointer<PgnDialog> self(this);
+    // Over this dialog; once the position is loaded or played, this one has done its work.
+    editor_ = PositionEditorDialog::show(this, container_, fen, [self] {
+        if (self != nullptr) self->close();
+    });
+}
+
 void PgnDialog::buildNextPageLater() {
     // One page a turn, after the opening frame, so that switching tabs only shows them.
     QTimer::singleShot(0, this, [this] {
@@ -132,7 +145,9 @@ QWidget* PgnDialog::built(Tab tab) {
                 importer_, [this](int index) { showMultiGamePreview(index); }, this);
             break;
         case Tab::importFen:
-            page = new ImportFenTab(importer_, container_, this);
+            page = new ImportFenTab(
+                importer_, container_, [this](const std::string& fen) { setUpPosition(fen); },
+                this);
             break;
         case Tab::exportGame:
             page = new ExportTab(importer_, container_, this);

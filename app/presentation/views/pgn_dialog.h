@@ -26,6 +26,7 @@ class FamousGamesTab;
 class GameCardList;
 class ImportFenTab;
 class ImportPgnTab;
+class PositionEditorDialog;
 class StatusLine;
 
 // The platform parts the dialog uses; each one left empty is the real one.
@@ -62,6 +63,8 @@ class PgnDialog final : public DialogCard {
     void loadFen();
     void loadFenString(const std::string& fen);
     void pasteFenFromClipboard();
+    // The position editor over this dialog, from `fen`; this dialog closes once it is done.
+    void setUpPosition(const std::string& fen);
     void copyToClipboard(const QString& text, const QString& label);
     void savePgnFile(const QString& pgn);
     void backToImport();
@@ -87,6 +90,7 @@ class PgnDialog final : public DialogCard {
     QLabel* gameCountLabel();
     ModalOverlay* overlay() const { return overlay_; }
     ModalOverlay* preview() const { return preview_; }
+    PositionEditorDialog* positionEditor() const;
     QTabBar* tabBar() const { return tabs_; }
 
     QSize sizeHint() const override;
@@ -103,6 +107,7 @@ class PgnDialog final : public DialogCard {
     ImportNotifier& importer_;
     QPointer<ModalOverlay> overlay_;
     QPointer<ModalOverlay> preview_;
+    QPointer<PositionEditorDialog> editor_;
     int session_ = 0;  // the import session this dialog shows
     bool closed_ = false;
     bool readingFile_ = false;

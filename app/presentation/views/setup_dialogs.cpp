@@ -216,6 +216,69 @@ ModalOverlay* DifficultySelector::show(QWidget* anchor, DifficultyLevel current,
     return overlay;
 }
 
+ModalOverlay* PositionGameDialog::show(QWidget* anchor, bool whiteToMove, DifficultyLevel current,
+                                       TimeControl currentTime,
+                                       std::function<void(std::optional<NewGameResult>)> answer) {
+    auto* overlay = new ModalOverlay(anchor, /*dismissible=*/true);
+    overlay->setObjectName(QStringLiteral("PositionGameDialog"));
+    auto choices = std::make_shared<SetupChoices>();
+    choices->selectedDifficulty = current;
+    choices->selectedTimeControl = currentTime;
+    auto white = std::make_shared<bool>(whiteToMove);
+    auto shared = std::make_shared<decltype(answer)>(std::move(answer));
+    const auto deliver = [shared](std::optional<NewGameResult> result) {
+        if (*shared) std::exchange(*shared, nullptr)(result);
+    };
+    overlay->setOnDismissed([deliver] { deliver(std::nullopt); });
+    SetupCard parts = makeSetupCard(460);
+    const QString title = QStringLiteral("Play from this position");
+    auto* titleRow = new TitleRow(Icon::gamepad, title, parts.card);
+    titleRow->setObjectName(QStringLiteral("SetupTitle"));
+    parts.body->addWidget(titleRow);
+
+    auto* colourRow = new QHBoxLayout;
+    colourRow->setSpacing(8);
+    colourRow->addWidget(
+        dialogLabel(QStringLiteral("Play as"), 13, true, QStringLiteral("#B0B0B0"), parts.card));
+    auto* asWhite = new Chip(QStringLiteral("White"), parts.card);
+    auto* asBlack = new Chip(QStringLiteral("Black"), parts.card);
+    asWhite->setObjectName(QStringLiteral("PlayAsWhite"));
+    asBlack->setObjectName(QStringLiteral("PlayAsBlack"));
+    const auto refresh = [white, asWhite, asBlack] {
+        asWhite->setSelected(*white);
+        asBlack->setSelected(!*white);
+    };
+    asWhite->setOnClick([white, refresh] {
+        *white = true;
+        refresh();
+    });
+    asBlack->setOnClick([white, refresh] {
+        *white = false;
+        refresh();
+    });
+    refresh();
+    colourRow->addWidget(asWhite);
+    colourRow->addWidget(asBlack);
+    colourRow->addStretch();
+    parts.body->addLayout(colourRow);
+    parts.body->addWidget(new SetupBody(*choices, false, parts.card));
+
+    auto* cancel = new TextButton(QStringLiteral("Cancel"), std::nullopt, Qt::white, parts.card);
+    auto* play = new TextButton(QStringLiteral("Play"), QColor::fromRgba(colors::kAccent),
+                                Qt::white, parts.card);
+    parts.buttons->addWidget(cancel);
+    parts.buttons->addWidget(play);
+    cancel->setOnClick([overlay] { overlay->dismiss(); });
+    play->setOnClick([overlay, choices, white, deliver] {
+        overlay->finish();
+        deliver(NewGameResult{*white, choices->selectedDifficulty, choices->selectedTimeControl});
+    });
+    overlay->setDefaultButton(play);
+    overlay->setCard(parts.card);
+    overlay->open();
+    return overlay;
+}
+
 ModalOverlay* NewGameDialog::show(QWidget* anchor, bool playerIsWhite,
                                   std::function<void(std::optional<NewGameResult>)> answer) {
     auto* overlay = new ModalOverlay(anchor, /*dismissible=*/true);

@@ -40,6 +40,15 @@ class DifficultySelector {
                               const QString& levelNote = {});
 };
 
+// Before a game from a position: the colour (the side to move is chosen first), strength and
+// time control, under the title "Play from this position".
+class PositionGameDialog {
+  public:
+    static ModalOverlay* show(QWidget* anchor, bool whiteToMove, DifficultyLevel current,
+                              TimeControl currentTime,
+                              std::function<void(std::optional<NewGameResult>)> answer);
+};
+
 class NewGameDialog {
   public:
     // Starts from Club Player and 10+5; "Start Game" answers the choice.

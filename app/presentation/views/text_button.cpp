@@ -34,6 +34,8 @@ QSize TextButton::sizeHint() const {
 void TextButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    // A disabled button takes no clicks and shows it.
+    if (!isEnabled()) p.setOpacity(0.35);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     if (fill_) {

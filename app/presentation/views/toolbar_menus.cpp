@@ -7,6 +7,7 @@
 #include "application/cells.h"
 #include "application/engine_play_notifier.h"
 #include "application/game_session.h"
+#include "application/game_state_notifier.h"
 #include "application/qt_watch.h"
 #include "application/view_settings.h"
 #include "presentation/theme/app_theme.h"
@@ -153,6 +154,8 @@ void PlayEngineWithDifficultyButton::rebuildMenu() {
                 drawIcon(p, Icon::circleFilled, box, Qt::black);
                 drawIcon(p, Icon::circle, box, QColor(0x60, 0x60, 0x60));
             }));
+        add(QStringLiteral("position"), QStringLiteral("Play from this position"),
+            iconImage(Icon::edit, Qt::white));
         return;
     }
     const DifficultyInfo& strength = info(play.difficulty);
@@ -170,6 +173,10 @@ void PlayEngineWithDifficultyButton::choose(const QString& value) {
     StateContainer* container = &container_;
     if (value == QLatin1String("stop")) {
         container->get(cells::enginePlay).stopPlaying();
+        return;
+    }
+    if (value == QLatin1String("position")) {
+        playFromPosition();
         return;
     }
     const bool asWhite = value == QLatin1String("white");
@@ -200,6 +207,20 @@ void PlayEngineWithDifficultyButton::choose(const QString& value) {
             }
         },
         note);
+}
+
+// The position shown, as it is now: the record of the new game starts there.
+void PlayEngineWithDifficultyButton::playFromPosition() {
+    const GameState game = container_.read(cells::gameState);
+    StateContainer* container = &container_;
+    const std::string fen = game.fen();
+    PositionGameDialog::show(this, game.isWhiteTurn(), lastDifficulty_, lastTimeControl_,
+                             [container, fen](std::optional<NewGameResult> result) {
+                                 if (!result) return;
+                                 GameSession(*container)
+                                     .playFromFen(fen, result->playerIsWhite, result->difficulty,
+                                                  result->timeControl);
+                             });
 }
 
 void PlayEngineWithDifficultyButton::paintContent(QPainter& p, const QColor& iconColor) {

@@ -22,8 +22,8 @@ class PlayEngineWithDifficultyButton final : public ControlButton {
   public:
     explicit PlayEngineWithDifficultyButton(StateContainer& container, QWidget* parent = nullptr);
 
-    // Items "white" and "black" without an engine game; "settings" and "stop" during one,
-    // built from the current state.
+    // Items "white", "black" and "position" (play from the position shown) without an engine
+    // game; "settings" and "stop" during one, built from the current state.
     QMenu* menu();
     void choose(const QString& value);
 
@@ -35,6 +35,7 @@ class PlayEngineWithDifficultyButton final : public ControlButton {
   private:
     void refresh();
     void rebuildMenu();
+    void playFromPosition();
 
     StateContainer& container_;
     QMenu* menu_;

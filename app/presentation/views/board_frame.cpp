@@ -1,0 +1,49 @@
+#include "presentation/views/board_frame.h"
+
+#include <QPainterPath>
+
+#include "domain/entities/square.h"
+#include "presentation/theme/app_theme.h"
+
+namespace corvina {
+namespace {
+
+constexpr QRgb kFrameColour = 0xFF5C3A1E;
+constexpr QRgb kCoordinateColour = 0xFFD4B896;
+
+}  // namespace
+
+void paintBoardFrame(QPainter& p, const BoardGeometry& geometry, bool coordinates) {
+    p.setRenderHint(QPainter::Antialiasing);
+    const int drawn = geometry.drawnSize();
+    const QRectF outer(0, 0, drawn, drawn);
+    // A soft drop shadow: a few widening translucent outlines below the frame.
+    for (int i = 4; i >= 1; --i) {
+        QPainterPath shadow;
+        shadow.addRoundedRect(outer.adjusted(-i + 1, -i + 3, i - 1, i + 1), 6 + i, 6 + i);
+        p.fillPath(shadow, QColor(0, 0, 0, 18));
+    }
+    QPainterPath frame;
+    frame.addRoundedRect(outer, 6, 6);
+    p.fillPath(frame, QColor::fromRgba(kFrameColour));
+    if (!coordinates) return;
+    QFont font = p.font();
+    font.setPixelSize(text_size::px(11));
+    font.setWeight(QFont::DemiBold);
+    p.setFont(font);
+    p.setPen(QColor::fromRgba(kCoordinateColour));
+    const int s = geometry.squareSize();
+    const int f = BoardGeometry::kFrame;
+    for (int i = 0; i < 8; ++i) {
+        const Square columnSquare(geometry.squareAt(0, i));
+        const QString file = QString::fromStdString(columnSquare.fileLetter());
+        p.drawText(QRectF(f + i * s, 0, s, f), Qt::AlignCenter, file);
+        p.drawText(QRectF(f + i * s, f + 8 * s, s, f), Qt::AlignCenter, file);
+        const Square rowSquare(geometry.squareAt(i, 0));
+        const QString rank = QString::fromStdString(rowSquare.rankNumber());
+        p.drawText(QRectF(0, f + i * s, f, s), Qt::AlignCenter, rank);
+        p.drawText(QRectF(f + 8 * s, f + i * s, f, s), Qt::AlignCenter, rank);
+    }
+}
+
+}  // namespace corvina
