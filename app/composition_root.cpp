@@ -42,6 +42,12 @@ void provideServices(StateContainer& container) {
         return paths;
     };
     engines.persistence = persistence;
+    engines.watchFiles = [](const std::vector<std::string>& paths, std::function<void()> changed) {
+        QStringList programs;
+        for (const auto& p : paths) programs << QString::fromStdString(p);
+        return watchPrograms(programs, std::move(changed));
+    };
+    engines.clock = clock;
     auto roster = std::make_shared<EngineRoster>(std::move(engines));
     container.overrideValue(cells::engineRoster, roster);
     // Created on first use, so the engine program starts only when a game or analysis needs it.
@@ -49,7 +55,12 @@ void provideServices(StateContainer& container) {
         return std::shared_ptr<EngineClient>(std::make_shared<ChessEngine>(
             engineConfigFor(QString::fromStdString(e.path), e.values, clock)));
     });
-    roster->restore({});
+    // At the first start, a moment after it, the installed engines are checked and listed;
+    // CORVINA_DISCOVER_ENGINES=0 leaves them alone (the tests' runs).
+    const bool discover = qEnvironmentVariable("CORVINA_DISCOVER_ENGINES") != QLatin1String("0");
+    roster->restore([roster, discover] {
+        if (discover) roster->discoverAtFirstStart(3000);
+    });
 
     container.overrideValue(cells::collectionIndex, GameIndex::defaultPath());
 

@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "application/cells.h"
+#include "application/game_review_notifier.h"
 #include "application/qt_watch.h"
 #include "application/view_settings.h"
 #include "infrastructure/engine/book_copy.h"
@@ -17,6 +18,7 @@
 #include "presentation/theme/app_theme.h"
 #include "presentation/theme/program_icon.h"
 #include "presentation/views/accessibility.h"
+#include "presentation/views/engine_notices.h"
 #include "presentation/views/welcome_screen.h"
 
 namespace corvina {
@@ -73,6 +75,7 @@ CorvinaApp::CorvinaApp(std::unique_ptr<StateContainer> container, WindowControl&
     } else {
         page_ = new GamePage(*container_, window_, this);
     }
+    new EngineNotices(*container_, this);  // owned by the view
     watchWhileAlive(*this, *container_, cells::glassMode, [this](bool) { update(); });
     watchWhileAlive(*this, *container_, cells::largerText, [this](bool larger) {
         text_size::setLarger(larger);
@@ -143,6 +146,7 @@ void CorvinaApp::afterFirstFrame() {
     container_->get(cells::pieceSet).restore();
     container_->get(cells::boardTheme).restore();
     container_->get(cells::largerText).restore();
+    container_->get(cells::gameReview).restore();
     if (!startFile_.isEmpty() && page_ != nullptr)
         page_->openPgnFile(std::exchange(startFile_, {}));
     if (onFirstFrame_) std::exchange(onFirstFrame_, nullptr)();

@@ -27,3 +27,18 @@ add_custom_target(bench_pgn_npm
   COMMAND npm ci --ignore-scripts --no-audit --no-fund --prefix ${CORVINA_BENCH_JS}
   COMMENT "Installing chess.js and the npm packages' PGN test files into the build tree"
   VERBATIM)
+# Our reader's games, moves, variations, comments and glyphs for each PGN test file of kokopu
+# and @mliebelt/pgn-parser, beside what those readers report for the same files. The check fails
+# on a difference that bench/js/reader_differences.json does not explain, and on an explained
+# one that is gone. Run bench_pgn_npm once first.
+add_executable(bench_pgn_counts ${CMAKE_CURRENT_LIST_DIR}/pgn_counts_main.cpp
+  ${PROJECT_SOURCE_DIR}/app/infrastructure/services/settings_json.cpp)
+target_link_libraries(bench_pgn_counts PRIVATE corvina_bench_pgn_corpus)
+corvina_warnings(bench_pgn_counts)
+add_custom_target(bench_pgn_readers_check
+  COMMAND node ${CMAKE_CURRENT_LIST_DIR}/js/compare_readers.mjs
+          --modules ${CORVINA_BENCH_JS}/node_modules --ours $<TARGET_FILE:bench_pgn_counts>
+          --explained ${CMAKE_CURRENT_LIST_DIR}/js/reader_differences.json
+  DEPENDS bench_pgn_counts
+  COMMENT "Comparing our PGN reader's counts with kokopu's and @mliebelt/pgn-parser's"
+  VERBATIM)

@@ -38,11 +38,14 @@ mkdir "$work/before"
 git -C "$root" archive "$before" | tar -x -C "$work/before"
 cp "$root"/bench/pgn_speed.h "$root"/bench/pgn_speed.cpp "$root"/bench/pgn_speed_main.cpp \
     "$work/before/bench/"
-cat >"$work/before/bench/zz_pgn_speed.cmake" <<'EOF'
+# A revision from before bench_pgn_speed gets it; a later one builds its own from these sources.
+if ! grep -q 'add_executable(bench_pgn_speed' "$work/before/bench/"*.cmake; then
+    cat >"$work/before/bench/zz_pgn_speed.cmake" <<'EOF'
 add_executable(bench_pgn_speed ${CMAKE_CURRENT_LIST_DIR}/pgn_speed_main.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pgn_speed.cpp)
 target_link_libraries(bench_pgn_speed PRIVATE corvina_pgn)
 EOF
+fi
 quiet() { "$@" >"$work/log" 2>&1 || { cat "$work/log" >&2; exit 1; }; }
 quiet cmake -S "$work/before" -B "$work/before-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCORVINA_BUILD_BENCH=ON -DCORVINA_BUILD_TESTS=OFF
@@ -80,16 +83,20 @@ js_failed=$(node -e 'console.log(JSON.parse(process.argv[1]).failed)' "$js")
 
 printf '%s: %s games, %.1f MB; core %s, best of 3 x %s\n' "file" "$(field "$new" games)" \
     "$(awk -v b="$(stat -c %s "$file")" 'BEGIN { print b / 1e6 }')" "$core" "$rounds"
-printf '| %-28s | %18s | %20s | %14s |\n' "reader" "parseMultiple MB/s" "loading games/s" \
-    "half-moves read"
-printf '|%s|%s|%s|%s|\n' "------------------------------" "--------------------" \
-    "----------------------" "----------------"
-printf '| %-28s | %18s | %20s | %14s |\n' "PgnService before ($before)" "$(field "$old" list_mbps)" \
-    "$(field "$old" load_games_per_s)" "$(field "$old" half_moves)"
-printf '| %-28s | %18s | %20s | %14s |\n' "PgnService now" "$(field "$new" list_mbps)" \
-    "$(field "$new" load_games_per_s)" "$(field "$new" half_moves)"
-printf '| %-28s | %18s | %20s | %14s |\n' "chess.js loadPgn" "-" "$js_gps" \
-    "$js_plies ($js_failed failed)"
+printf '| %-28s | %18s | %20s | %14s | %14s | %16s |\n' "reader" "parseMultiple MB/s" \
+    "loading games/s" "half-moves read" "moves played" "moves played/s"
+printf '|%s|%s|%s|%s|%s|%s|\n' "------------------------------" "--------------------" \
+    "----------------------" "----------------" "----------------" "------------------"
+row() {
+    printf '| %-28s | %18s | %20s | %14s | %14s | %16s |\n' "$1" "$(field "$2" list_mbps)" \
+        "$(field "$2" load_games_per_s)" "$(field "$2" half_moves)" \
+        "$(field "$2" moves_played)" "$(field "$2" load_moves_per_s)"
+}
+row "PgnService before ($before)" "$old"
+row "PgnService now" "$new"
+printf '| %-28s | %18s | %20s | %14s | %14s | %16s |\n' "chess.js loadPgn" "-" "$js_gps" \
+    "$js_plies ($js_failed failed)" "-" "-"
 awk -v a="$(field "$old" list_mbps)" -v b="$(field "$new" list_mbps)" \
     -v c="$(field "$old" load_games_per_s)" -v d="$(field "$new" load_games_per_s)" -v j="$js_gps" \
-    'BEGIN { printf "now / before: listing %.2f x, loading %.2f x; loading now / chess.js %.0f x\n", b / a, d / c, d / j }'
+    -v e="$(field "$old" load_moves_per_s)" -v f="$(field "$new" load_moves_per_s)" \
+    'BEGIN { printf "now / before: listing %.2f x, loading %.2f x games, %.2f x per move played; loading now / chess.js %.0f x\n", b / a, d / c, f / e, d / j }'

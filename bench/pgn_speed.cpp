@@ -2,6 +2,25 @@
 
 #include "infrastructure/services/pgn_service.h"
 
+// Readers from before the move tree play the line only.
+#if __has_include("domain/entities/move_tree.h")
+#include "domain/entities/move_tree.h"
+#define CORVINA_BENCH_TREE 1
+#endif
+
+namespace {
+
+template <class Game>
+std::size_t movesPlayed(const Game& game) {
+#ifdef CORVINA_BENCH_TREE
+    if (const auto* tree = game.annotations())
+        return static_cast<std::size_t>(countTree(*tree).moves);
+#endif
+    return game.moves().size();
+}
+
+}  // namespace
+
 namespace corvina::bench {
 
 PgnSpeed measurePgnSpeed(std::string_view text, int rounds) {
@@ -16,6 +35,7 @@ PgnSpeed measurePgnSpeed(std::string_view text, int rounds) {
         if (const auto loaded = PgnService::loadFromPgn(game)) {
             ++speed.loaded;
             speed.halfMoves += loaded->moves().size();
+            speed.movesPlayed += movesPlayed(*loaded);
         }
     }
     std::size_t sink = 0;

@@ -27,9 +27,10 @@ struct PgnSpeed {
     double listMegabytesPerSecond = 0;
     std::size_t listed = 0;
     double loadGamesPerSecond = 0;
-    std::size_t games = 0;   // the games of the text, every one loaded
-    std::size_t loaded = 0;  // those that gave a game
-    std::size_t halfMoves = 0;
+    std::size_t games = 0;        // the games of the text, every one loaded
+    std::size_t loaded = 0;       // those that gave a game
+    std::size_t halfMoves = 0;    // of the lines loaded
+    std::size_t movesPlayed = 0;  // variations' moves too, where the reader keeps them
     double loadSeconds = 0;
 };
 

@@ -1,6 +1,6 @@
-// bench_ui_pgn_dialog: the import dialog over a large collection on the offscreen platform.
-// The file (bench/pgn_corpus.h: 100,000 games, about 40 MB of Debian's real games) is written
-// to the temporary folder.
+// bench_ui_pgn_dialog [GAMES]: the import dialog over a large collection on the offscreen
+// platform. The file (bench/pgn_corpus.h: 100,000 games by default, about 40 MB of Debian's real
+// games) is written to the temporary folder. Search keystrokes are timed to the list painted.
 // Figures: "Open" confirmed to the list painted, the longest the UI thread went without
 // running its event loop meanwhile and the last such stall (the hand-over of the list), the
 // same for the file's text pasted, list and jump-menu frames (scroll and repaint), and the
@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "application/fakes.h"
+#include "application/import_notifier.h"
 #include "infrastructure/services/pgn_service.h"
 #include "infrastructure/window/clipboard.h"
 #include "pgn_corpus.h"
@@ -30,7 +32,7 @@ namespace {
 
 using namespace corvina;
 
-constexpr int kGames = static_cast<int>(bench::kCorpusGames);
+int kGames = static_cast<int>(bench::kCorpusGames);  // or the first argument
 
 long statusKb(const char* key) {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -110,6 +112,7 @@ Listing measureListing(PgnDialog* dialog, Start start, Paint paint) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc > 1) kGames = std::stoi(argv[1]);
     const std::string corpus = bench::generatePgnCorpus(CORVINA_SOURCE_DIR, kGames);
     if (corpus.empty()) {
         std::fprintf(stderr,
@@ -174,6 +177,48 @@ int main(int argc, char** argv) {
         opened.ms, dialog->gameList()->count(), opened.longestStall, opened.handOver);
     const long peak = statusKb("VmHWM:");
     const long after = statusKb("VmRSS:");
+
+    // Search keystrokes, one after the other as typed: each to its list painted, with the
+    // longest time the UI thread went without a turn of its loop meanwhile.
+    if (auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("GameSearch"))) {
+        const ImportNotifier& importer = h.c().get(cells::pgnImport);
+        std::string typed;
+        double worst = 0, worstStall = 0;
+        for (const char c : std::string("carlsen")) {
+            typed += c;
+            QElapsedTimer clock;
+            qint64 lastBeat = 0;
+            double stall = 0;
+            QTimer heart;
+            heart.setInterval(1);
+            heart.setTimerType(Qt::PreciseTimer);
+            QObject::connect(&heart, &QTimer::timeout, [&] {
+                const qint64 now = clock.nsecsElapsed();
+                stall = std::max(stall, static_cast<double>(now - lastBeat) / 1e6);
+                lastBeat = now;
+            });
+            clock.start();
+            heart.start();
+            field->setText(QString::fromStdString(typed));
+            while (importer.state().searching) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents |
+                                                QEventLoop::WaitForMoreEvents);
+            }
+            QApplication::processEvents();
+            paint();
+            const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+            stall = std::max(stall, static_cast<double>(clock.nsecsElapsed() - lastBeat) / 1e6);
+            std::printf(
+                "search keystroke \"%s\" to the list painted: %.1f ms (%s), longest "
+                "UI-thread stall %.1f ms\n",
+                typed.c_str(), ms, importer.state().countText().toStdString().c_str(), stall);
+            worst = std::max(worst, ms);
+            worstStall = std::max(worstStall, stall);
+        }
+        std::printf("search keystrokes: worst %.1f ms, longest stall %.1f ms\n", worst, worstStall);
+        field->clear();
+        while (importer.state().searching) QCoreApplication::processEvents();
+    }
 
     // Scrolling the list: a page down per frame, then jumps across the whole list.
     QScrollBar* bar = dialog->gameList()->verticalScrollBar();

@@ -33,6 +33,8 @@ int main(int argc, char** argv) {
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("CORVINA_PROBE"), QStringLiteral("1"));
+        // The start measured is the program's own, without the installed engines' handshakes.
+        env.insert(QStringLiteral("CORVINA_DISCOVER_ENGINES"), QStringLiteral("0"));
         QProcess program;
         program.setProcessEnvironment(env);
         const auto started = std::chrono::steady_clock::now().time_since_epoch();

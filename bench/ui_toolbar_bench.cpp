@@ -1,7 +1,8 @@
 // The evaluation bar: one repaint with glow and flame at device pixel ratios 1 and 2, one frame
 // of its pulse, and the processor time the program spends while the bar pulses or stands still.
-// A 2,000-ply game: one step from the key press to the repainted page, and the page's widget
-// count (the timeline and the move list paint their rows).
+// A 2,000-ply game, bare and with a comment on every move: one step from the key press to the
+// repainted page, and the page's widget count (the timeline and the move list paint their rows);
+// the move list's own share of a step through the commented game.
 #include <benchmark/benchmark.h>
 
 #include <QAction>
@@ -21,6 +22,7 @@
 #include "domain/pgn/pgn_service.h"
 #include "presentation/pages/game_page.h"
 #include "presentation/support.h"
+#include "presentation/views/move_list_panel.h"
 #include "presentation/views/retro_analysis_timeline.h"
 #include "presentation/views/thermic_evaluation_bar.h"
 
@@ -165,14 +167,35 @@ std::string longGamePgn(int plies) {
     return corvina::PgnService::generate(game);
 }
 
-// A key press stepping back or forward through a 2,000-ply game, until the page is repainted.
+// The same game with a comment of a dozen words and a clock time on every move, and a short
+// variation every tenth move: an annotated game as long as a long game gets.
+std::string commentedLongGamePgn(int plies) {
+    const auto game = corvina::PgnService::loadFromPgn(longGamePgn(plies));
+    std::string text = "[Event \"Commented\"]\n[Result \"*\"]\n\n{The game starts.}\n";
+    const auto& moves = game->moves();
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        text += std::to_string(i / 2 + 1) + (i % 2 == 0 ? ". " : "... ") + moves[i].san;
+        text += " {[%clk 0:" + std::to_string(10 + i % 50) + ":00] Move " + std::to_string(i + 1) +
+                ": a comment of a dozen words that wraps over its own row.}";
+        if (i % 10 == 5) {
+            // The move itself as its own variation: legal wherever the line is.
+            text += " (" + std::to_string(i / 2 + 1) + (i % 2 == 0 ? ". " : "... ") + moves[i].san +
+                    " {the same}) ";
+        }
+        text += '\n';
+    }
+    return text + "*\n";
+}
+
+// A key press stepping back or forward through a 2,000-ply game, until the page is repainted;
+// the game bare (0) or commented on every move (1).
 void StepThroughLongGame(benchmark::State& state) {
     Harness h;
     corvina::testing::RecordingWindow window;
     corvina::GamePage page(h.c(), window);
     page.resize(1200, 800);
     page.show();
-    h.game().loadPgn(longGamePgn(2000));
+    h.game().loadPgn(state.range(0) == 1 ? commentedLongGamePgn(2000) : longGamePgn(2000));
     h.clock->runPending();
     QCoreApplication::processEvents();
     QImage image = target(page.size(), 1);
@@ -196,7 +219,34 @@ void StepThroughLongGame(benchmark::State& state) {
     state.counters["moves"] = static_cast<double>(h.board().moves().size());
     state.counters["page_widgets"] = static_cast<double>(page.findChildren<QWidget*>().size());
 }
-BENCHMARK(StepThroughLongGame)->Unit(benchmark::kMillisecond);
+BENCHMARK(StepThroughLongGame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The move list's own share of a step through the commented game: the record steps, the list
+// finds the move shown among its laid-out rows and repaints (the frame's budget is 16 ms).
+void MoveListStepInCommentedGame(benchmark::State& state) {
+    Harness h;
+    corvina::MoveListPanel list(h.c());
+    list.resize(320, 760);
+    list.show();
+    h.game().loadPgn(commentedLongGamePgn(2000));
+    h.game().goToMove(1000);
+    QCoreApplication::processEvents();
+    QImage image = target(list.size(), 1);
+    bool back = true;
+    for (auto _ : state) {
+        if (back) {
+            h.game().goBack();
+        } else {
+            h.game().goForward();
+        }
+        QCoreApplication::processEvents();
+        list.render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+        back = !back;
+    }
+    state.counters["rows"] = list.displayRowCount();
+}
+BENCHMARK(MoveListStepInCommentedGame)->Unit(benchmark::kMillisecond);
 
 // The timeline's own share of such a step: the record steps back, the strip repaints.
 void TimelineStepInLongGame(benchmark::State& state) {

@@ -45,7 +45,7 @@ StartRequest startRequest(std::span<const std::string> arguments) {
         if (argument == "--") break;
         if (argument == "-h" || argument == "--help") return StartRequest::printUsage;
         if (argument == "--version") return StartRequest::printVersion;
-        if (argument == "--export") return StartRequest::runTool;
+        if (argument == "--export" || argument == "--annotate") return StartRequest::runTool;
     }
     return StartRequest::openWindow;
 }
@@ -53,6 +53,7 @@ StartRequest startRequest(std::span<const std::string> arguments) {
 std::string usageText() {
     return "Usage: corvina [FILE.pgn]\n"
            "       corvina --export IN.pgn -o OUT.pgn\n"
+           "       corvina --annotate IN.pgn -o OUT.pgn [--depth N | --nodes N] [--jobs J]\n"
            "A chess program: play its engine under a clock, analyse positions, read and write\n"
            "PGN and FEN, browse the opening encyclopedia and train with guess-the-move.\n"
            "\n"
@@ -61,6 +62,14 @@ std::string usageText() {
            "               read every game of IN.pgn and write it to OUT.pgn as the program\n"
            "               saves it (variations, comments and glyphs kept); what could not be\n"
            "               read is told on standard error, and the exit status is 1\n"
+           "  --annotate IN.pgn -o OUT.pgn [--depth N | --nodes N] [--jobs J]\n"
+           "               review every game of IN.pgn with the engine and write it to OUT.pgn\n"
+           "               with an evaluation on every move, ?!, ? and ?? on the inaccuracies,\n"
+           "               mistakes and blunders, and the engine's better line beside them;\n"
+           "               each position is searched to N nodes (200000 unless told) or to\n"
+           "               depth N, by J engine processes at once (one per core unless told).\n"
+           "               Progress goes to standard error, one summary line a game to\n"
+           "               standard output; a game that cannot be read is copied unchanged\n"
            "  -h, --help   print this help and exit\n"
            "  --version    print the version and exit\n"
            "\n"

@@ -28,8 +28,8 @@ std::vector<std::string> argumentsFromUtf16(std::span<const std::u16string_view>
 // What the command line asks of the program before a window is made.
 enum class StartRequest { openWindow, printUsage, printVersion, runTool };
 
-// "-h" or "--help" asks for the usage, "--version" for the version, "--export" for the tool;
-// the first of them counts.
+// "-h" or "--help" asks for the usage, "--version" for the version, "--export" or "--annotate"
+// for the tool; the first of them counts.
 // Everything else (a file to open, Qt's own options) is left to the window, and "--" ends the
 // options.
 StartRequest startRequest(std::span<const std::string> arguments);

@@ -1,6 +1,6 @@
 // corvina: opens the window, runs the application module inside it, and exits 0 once the window
-// has closed, 1 when no view could be made. --help, --version and --export answer without a
-// window.
+// has closed, 1 when no view could be made. --help, --version, --export and --annotate answer
+// without a window.
 #include <QApplication>
 #include <cstdio>
 

@@ -35,6 +35,7 @@ PACKAGES=(
   ethereal-chess         # reference engine: speed, drop-in engine tests
   toga2                  # drop-in engine tests
   glaurung               # drop-in engine tests
+  fairymax               # an engine of the other protocol: refused by the engines dialog (engine catalog test)
   python3                # asset conversion scripts
   sox                    # decoding and levelling the sound assets (tools/assets/make_sounds.py)
   desktop-file-utils     # desktop-file-validate: checks the installed menu entry

@@ -1,6 +1,11 @@
 #include "application/engine_choice.h"
 
+#include <algorithm>
+
 #include "application/cells.h"
+#include "application/engine_analysis_notifier.h"
+#include "application/engine_play_notifier.h"
+#include "application/game_review_notifier.h"
 
 namespace corvina {
 namespace {
@@ -19,6 +24,7 @@ struct Follower {
     std::string analysis;
     std::string games;
     Subscription watch;
+    std::shared_ptr<const char> alive = std::make_shared<const char>('\0');
 
     void onChanged() {
         const std::string wantAnalysis = signature(roster->forAnalysis());
@@ -35,6 +41,8 @@ struct Follower {
             c.replace(cells::gameEngine,
                       wantGames == wantAnalysis ? c.read(cells::engine) : make(roster->forGames()));
         }
+        const bool analysisReplaced = wantAnalysis != analysis;
+        const bool gamesReplaced = wantGames != games || analysisReplaced;
         analysis = wantAnalysis;
         games = wantGames;
         for (const auto& client : old) {
@@ -43,6 +51,18 @@ struct Follower {
                 (c.exists(&cells::gameEngine) && c.read(cells::gameEngine) == client);
             if (client && !inUse) client->dispose();
         }
+        if (old.empty()) return;
+        // A search of an ended client answers none, from the loop; once it has, the new one
+        // takes over what it was doing: the analysis, or the engine's move in a game.
+        c.read(cells::clock)
+            ->post([container = container, analysisReplaced, gamesReplaced,
+                    alive = std::weak_ptr<const char>(alive)] {
+                if (!alive.lock()) return;
+                if (analysisReplaced && container->exists(&cells::engineAnalysis))
+                    container->get(cells::engineAnalysis).analyze();
+                if (gamesReplaced && container->exists(&cells::enginePlay))
+                    container->get(cells::enginePlay).triggerEngineIfNeeded();
+            });
     }
 };
 
@@ -66,8 +86,44 @@ void followEngineChoice(StateContainer& container, std::shared_ptr<EngineRoster>
                    ? c.read(cells::engine)
                    : make(roster->forGames());
     });
+    // A review's workers: each a process of its own of the analysis engine chosen when the
+    // review starts.
+    container.overrideValue(cells::reviewEngines, MakeReviewEngine([roster, make] {
+                                return make(roster->forAnalysis());
+                            }));
     f->watch = roster->watch([raw = f.get()] { raw->onChanged(); });
     container.overrideValue(follower, f);
+}
+
+void pressEngineButton(StateContainer& container, const std::string& id, const std::string& option,
+                       std::function<void(int pressed)> done) {
+    const std::shared_ptr<EngineRoster> roster = container.read(cells::engineRoster);
+    std::vector<std::shared_ptr<EngineClient>> clients;
+    const auto take = [&](const StateKey<std::shared_ptr<EngineClient>>& cell,
+                          const EngineEntry& chosen) {
+        if (chosen.id != id || !container.exists(&cell)) return;
+        std::shared_ptr<EngineClient> client = container.read(cell);
+        if (client && std::find(clients.begin(), clients.end(), client) == clients.end())
+            clients.push_back(std::move(client));
+    };
+    take(cells::engine, roster->forAnalysis());
+    take(cells::gameEngine, roster->forGames());
+    if (clients.empty()) {
+        container.read(cells::clock)->post([done = std::move(done)] { done(0); });
+        return;
+    }
+    struct Count {
+        int waiting = 0;
+        int pressed = 0;
+        std::function<void(int)> done;
+    };
+    auto count = std::make_shared<Count>(Count{static_cast<int>(clients.size()), 0, done});
+    for (const auto& client : clients) {
+        client->pressButton(option, [count](bool ok) {
+            if (ok) ++count->pressed;
+            if (--count->waiting == 0) count->done(count->pressed);
+        });
+    }
 }
 
 }  // namespace corvina

@@ -64,10 +64,9 @@ void EngineRoster::restore(std::function<void()> done) {
                 // Whatever was stored, the installed engines are not offered a second time.
                 discovered_ = true;
                 if (fromJson(*text)) {
-                    for (auto& e : entries_)
-                        if (!e.path.empty() && services_.runnable)
-                            e.missing = !services_.runnable(e.path);
-                    for (auto& [id, watcher] : *watchers_) watcher();
+                    markMissing();
+                    notify();
+                    watchPrograms();
                 }
             }
             if (done) done();
@@ -95,15 +94,135 @@ void EngineRoster::discover(std::function<void(int added)> done) {
         if (progress->done) progress->done(0);
         return;
     }
+    ++discovering_;
     for (const std::string& path : paths) {
-        add(path, [this, progress](std::string message, std::string) {
+        add(path, [this, progress, paths](std::string message, std::string) {
             if (message.empty()) ++progress->added;
             if (--progress->pending == 0) {
+                --discovering_;
+                // Listed in the order they were found in, not in the order they answered.
+                const auto rank = [&](const EngineEntry& e) {
+                    const auto at = std::find(paths.begin(), paths.end(), e.path);
+                    return at == paths.end() ? -1 : static_cast<int>(at - paths.begin());
+                };
+                std::stable_sort(
+                    entries_.begin() + 1, entries_.end(),
+                    [&](const EngineEntry& a, const EngineEntry& b) { return rank(a) < rank(b); });
                 changed();
                 if (progress->done) progress->done(progress->added);
             }
         });
     }
+}
+
+void EngineRoster::discoverAtFirstStart(std::int64_t delayMs) {
+    if (discovered_ || !services_.clock) return;
+    discoveryTimer_ =
+        services_.clock->singleShot(delayMs, [this, alive = std::weak_ptr<const char>(alive_)] {
+            if (!alive.lock() || discovered_) return;
+            std::vector<std::string> before;
+            for (const auto& e : entries_) before.push_back(e.id);
+            discover([this, alive, before](int added) {
+                if (!alive.lock() || added == 0) return;
+                std::vector<std::string> names;
+                for (const auto& e : entries_)
+                    if (std::find(before.begin(), before.end(), e.id) == before.end())
+                        names.push_back(e.label);
+                std::string list;
+                for (std::size_t i = 0; i < names.size(); ++i)
+                    list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+                notices_.push_back((names.size() == 1 ? "Found an engine on this computer: "
+                                                      : "Found " + std::to_string(names.size()) +
+                                                            " engines on this computer: ") +
+                                   list + ". Choose one under Engines.");
+                notify();
+            });
+        });
+}
+
+bool EngineRoster::markMissing() {
+    if (!services_.runnable) return false;
+    bool marked = false;
+    bool returning = false;
+    for (EngineEntry& e : entries_) {
+        if (e.path.empty()) continue;
+        const bool gone = !services_.runnable(e.path);
+        if (gone == e.missing) continue;
+        if (!gone) {
+            returning = true;
+            continue;
+        }
+        e.missing = true;
+        marked = true;
+        noteRoles(e, true);
+    }
+    if (returning) {
+        if (services_.clock) {
+            // Restarted by every further change: the copy is not done while files change.
+            returnTimer_ = services_.clock->singleShot(
+                kReturnSettleMs, [this, alive = std::weak_ptr<const char>(alive_)] {
+                    if (alive.lock()) confirmReturns();
+                });
+        } else {
+            confirmReturns();
+        }
+    }
+    return marked;
+}
+
+void EngineRoster::confirmReturns() {
+    for (const EngineEntry& e : entries_) {
+        if (!e.missing || !services_.runnable || !services_.runnable(e.path) || !services_.probe)
+            continue;
+        services_.probe(e.path, [this, alive = std::weak_ptr<const char>(alive_), id = e.id,
+                                 path = e.path](ProbeResult r) {
+            EngineEntry* back = alive.lock() ? findMutable(id) : nullptr;
+            // A program that does not answer yet stays missing; its folder's next change, or
+            // the engines dialog, looks again.
+            if (back == nullptr || !back->missing || back->path != path || !r.ok) return;
+            back->missing = false;
+            noteRoles(*back, false);
+            notify();
+            watchedPaths_.clear();
+            watchPrograms();
+        });
+    }
+}
+
+void EngineRoster::noteRoles(const EngineEntry& e, bool gone) {
+    // An engine without a role is only marked in the list.
+    const bool analyses = analysisId_ == e.id;
+    const bool plays = gamesId_ == e.id;
+    if (!analyses && !plays) return;
+    const std::string roles = analyses && plays ? "analyses and plays"
+                              : analyses        ? "analyses"
+                                                : "plays";
+    notices_.push_back(gone ? e.label + " cannot be found at " + e.path + ": " +
+                                  entries_.front().label + " " + roles +
+                                  " in its place until it is back."
+                            : e.label + " is back and " + roles + " again.");
+}
+
+void EngineRoster::recheck() {
+    if (!markMissing()) return;
+    notify();
+    // A program deleted and put back is watched afresh (its folder is watched all along).
+    watchedPaths_.clear();
+    watchPrograms();
+}
+
+void EngineRoster::watchPrograms() {
+    if (!services_.watchFiles) return;
+    std::vector<std::string> paths;
+    for (const auto& e : entries_)
+        if (!e.path.empty()) paths.push_back(e.path);
+    if (paths == watchedPaths_ && fileWatch_) return;
+    watchedPaths_ = paths;
+    fileWatch_.reset();
+    if (paths.empty()) return;
+    fileWatch_ = services_.watchFiles(paths, [this, alive = std::weak_ptr<const char>(alive_)] {
+        if (alive.lock()) recheck();
+    });
 }
 
 std::string EngineRoster::newId() const {
@@ -132,7 +251,11 @@ void EngineRoster::add(const std::string& path, AddCallback done) {
         if (const auto same = std::find_if(entries_.begin(), entries_.end(),
                                            [&](const EngineEntry& e) { return e.path == path; });
             same != entries_.end()) {
-            same->missing = false;
+            // Its program answers again: back in its roles.
+            if (std::exchange(same->missing, false)) {
+                noteRoles(*same, false);
+                notify();
+            }
             done("This engine is already in the list.", {});
             return;
         }
@@ -228,6 +351,11 @@ void EngineRoster::probe(const std::string& id, std::function<void(ProbeResult)>
 
 void EngineRoster::changed() {
     if (services_.persistence) services_.persistence->saveViewSetting(kSettingKey, toJson());
+    watchPrograms();
+    notify();
+}
+
+void EngineRoster::notify() {
     // A copy: a watcher may add or drop watches.
     const auto watchers = *watchers_;
     for (const auto& [id, watcher] : watchers) watcher();

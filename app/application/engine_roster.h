@@ -7,11 +7,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "application/persistence.h"
 #include "application/subscription.h"
 #include "infrastructure/engine/engine_catalog.h"
+#include "infrastructure/time/clock.h"
 
 namespace corvina {
 
@@ -38,6 +40,14 @@ class EngineRoster {
         // Installed engines' programs, for the first start.
         std::function<std::vector<std::string>()> installed;
         std::shared_ptr<Persistence> persistence;
+        // Calls `changed` whenever one of the programs (or its folder) changes on disk, for as
+        // long as the handle is held. Empty: only restore and recheck look.
+        std::function<std::shared_ptr<void>(const std::vector<std::string>& paths,
+                                            std::function<void()> changed)>
+            watchFiles;
+        // For the waits before the installed engines are looked for and before a program back
+        // on disk is taken back. Empty: no discovery at the first start, no wait.
+        std::shared_ptr<Clock> clock;
     };
     static constexpr const char* kSettingKey = "engines";
 
@@ -49,6 +59,19 @@ class EngineRoster {
     bool discovered() const { return discovered_; }
     // Checks each installed engine by a handshake and lists those that pass and are new.
     void discover(std::function<void(int added)> done);
+    // After restore: at the first start (nothing stored), discovers `delayMs` later, so that
+    // the handshakes do not slow the start, and leaves a notice of what it found.
+    void discoverAtFirstStart(std::int64_t delayMs);
+    bool isDiscovering() const { return discovering_ > 0; }
+
+    // Looks whether each engine's program is still there: one that is gone is marked missing
+    // and ours takes its roles at once; one that came back has them again once it has settled
+    // (kReturnSettleMs: a copy may still be under way) and passed a handshake.
+    void recheck();
+    static constexpr std::int64_t kReturnSettleMs = 1500;
+    // What the user is to be told, once each: engines found at the first start, a chosen
+    // engine gone missing, and back. Taken by the view that shows them.
+    std::vector<std::string> takeNotices() { return std::exchange(notices_, {}); }
 
     const std::vector<EngineEntry>& entries() const { return entries_; }
     const EngineEntry* find(const std::string& id) const;
@@ -78,7 +101,15 @@ class EngineRoster {
   private:
     const EngineEntry& chosen(const std::string& id) const;
     EngineEntry* findMutable(const std::string& id);
+    // Stores the list and tells the watchers.
     void changed();
+    void notify();
+    // Marks the programs that are gone (true when a mark changed) and notes the chosen ones;
+    // those back on disk are checked later.
+    bool markMissing();
+    void confirmReturns();
+    void noteRoles(const EngineEntry& e, bool gone);
+    void watchPrograms();
     std::string newId() const;
 
     Services services_;
@@ -86,6 +117,12 @@ class EngineRoster {
     std::string analysisId_ = kOwnEngineId;
     std::string gamesId_ = kOwnEngineId;
     bool discovered_ = false;
+    int discovering_ = 0;
+    Timer discoveryTimer_;
+    Timer returnTimer_;
+    std::vector<std::string> notices_;
+    std::vector<std::string> watchedPaths_;
+    std::shared_ptr<void> fileWatch_;
     std::shared_ptr<std::vector<std::pair<int, std::function<void()>>>> watchers_ =
         std::make_shared<std::vector<std::pair<int, std::function<void()>>>>();
     int nextWatch_ = 0;

@@ -167,6 +167,15 @@ void GameStateNotifier::edit(const std::function<GameState(const GameState&)>& c
     wakeAnalysis();
 }
 
+bool GameStateNotifier::applyReview(
+    const std::function<std::optional<GameState>(const GameState&)>& change) {
+    if (!acceptsEdits()) return false;
+    auto next = change(state());
+    if (!next) return false;
+    publishAndSave(std::move(*next));
+    return true;
+}
+
 void GameStateNotifier::setComment(std::string comment) {
     edit([&comment](const GameState& g) { return g.setComment(std::move(comment)); });
 }
@@ -184,6 +193,20 @@ void GameStateNotifier::deleteVariation() {
 }
 void GameStateNotifier::deleteFromHere() {
     edit([](const GameState& g) { return g.deleteFromHere(); });
+}
+
+void GameStateNotifier::toggleShape(const BoardShape& shape) {
+    draw(toggledShape(state().shapes(), shape));
+}
+void GameStateNotifier::clearShapes() {
+    draw({});
+}
+
+// Only the record's marks change: nothing to analyse again, and nothing saved for nothing.
+void GameStateNotifier::draw(BoardShapes shapes) {
+    const GameState current = state();
+    if (current.shapes() == shapes) return;
+    publishAndSave(current.withShapes(std::move(shapes)));
 }
 
 void GameStateNotifier::navigate(const std::function<GameState(const GameState&)>& step) {

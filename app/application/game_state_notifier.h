@@ -57,6 +57,15 @@ class GameStateNotifier : public Notifier<GameState> {
     void deleteVariation();
     void deleteFromHere();
     bool acceptsEdits() const;
+    // A review's marks written into the record: published and saved, the position shown and
+    // the engine left alone. False, and nothing changes, when edits are not accepted or the
+    // change no longer fits the record (none).
+    bool applyReview(const std::function<std::optional<GameState>(const GameState&)>& change);
+
+    // The arrows and circles drawn on the board at the position shown (see GameState); saved.
+    // Also during a game against the engine: they change no move.
+    void toggleShape(const BoardShape& shape);
+    void clearShapes();
 
     // Whether the board may take a move for the user now (in free play: always).
     bool acceptsUserMoves() const;
@@ -68,6 +77,7 @@ class GameStateNotifier : public Notifier<GameState> {
     void wakeAnalysis();
     void navigate(const std::function<GameState(const GameState&)>& step);
     void edit(const std::function<GameState(const GameState&)>& change);
+    void draw(BoardShapes shapes);
 
     StateContainer& container_;
     Liveness liveness_;

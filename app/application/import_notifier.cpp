@@ -1,6 +1,8 @@
 #include "application/import_notifier.h"
 
+#include <QCoreApplication>
 #include <QLocale>
+#include <QMetaObject>
 #include <new>
 
 #include "application/cells.h"
@@ -343,22 +345,77 @@ QString ImportState::countText() const {
 }
 
 void ImportNotifier::setGames(ImportState& next, std::optional<GameList> games) {
+    if (searchCancel_) searchCancel_->store(true);
+    ++search_;
     next.games = std::move(games);
     next.search.clear();
     next.sortColumn = GameColumn::number;
     next.sortAscending = true;
+    next.searching = false;
+    next.within.reset();
+    next.withinLabel.clear();
     next.shownGames = next.games ? *next.games : GameList();
 }
 
+namespace {
+
+void keepWithin(std::vector<int>& rows, const std::vector<int>* within, std::size_t games) {
+    if (within == nullptr) return;
+    std::vector<bool> in(games, false);
+    for (const int n : *within) in[static_cast<std::size_t>(n)] = true;
+    std::erase_if(rows, [&in](int r) { return !in[static_cast<std::size_t>(r)]; });
+}
+
+}  // namespace
+
 void ImportNotifier::selectShown(ImportState& next) {
     if (!next.games) return;
+    // Whatever runs is outdated now.
+    if (searchCancel_) searchCancel_->store(true);
+    searchCancel_.reset();
+    const std::uint64_t id = ++search_;
+    next.searching = false;
     const GameQuery query = GameQuery::parse(next.search.toStdString());
-    if (query.empty() && next.sortColumn == GameColumn::number && next.sortAscending) {
+    if (query.empty() && next.sortColumn == GameColumn::number && next.sortAscending &&
+        !next.within) {
         next.shownGames = *next.games;
         return;
     }
-    next.shownGames = GameList(
-        *next.games, selectGames(next.games->all(), query, next.sortColumn, next.sortAscending));
+    const std::shared_ptr<const GameCollection> collection = next.games->collection();
+    const GameColumn column = next.sortColumn;
+    const bool ascending = next.sortAscending;
+    const std::shared_ptr<const std::vector<int>> within = next.within;
+    if (collection->size() <= kSearchAtOnceLimit) {
+        std::vector<int> rows = *collection->table().select(query, column, ascending);
+        keepWithin(rows, within.get(), collection->size());
+        next.shownGames = GameList(*next.games, std::move(rows));
+        return;
+    }
+    next.searching = true;
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    searchCancel_ = cancel;
+    auto found =
+        inSession([this, id](std::vector<int>& rows) { searchFound(id, std::move(rows)); });
+    const PgnListingJob::Runner run =
+        services_.runner ? services_.runner : PgnListingJob::threadPool();
+    run([collection, query, column, ascending, within, cancel, found]() mutable {
+        std::optional<std::vector<int>> rows =
+            collection->table().select(query, column, ascending, 4, cancel.get());
+        if (!rows || cancel->load() || QCoreApplication::instance() == nullptr) return;
+        keepWithin(*rows, within.get(), collection->size());
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [found, rows = std::move(*rows)]() mutable { found(rows); }, Qt::QueuedConnection);
+    });
+}
+
+void ImportNotifier::searchFound(std::uint64_t id, std::vector<int> rows) {
+    if (id != search_ || !state().games) return;
+    searchCancel_.reset();
+    ImportState next = state();
+    next.searching = false;
+    next.shownGames = GameList(*next.games, std::move(rows));
+    publish(std::move(next));
 }
 
 void ImportNotifier::searchGames(const QString& typed) {
@@ -374,6 +431,31 @@ void ImportNotifier::sortGames(GameColumn column, bool ascending) {
     ImportState next = state();
     next.sortColumn = column;
     next.sortAscending = ascending;
+    selectShown(next);
+    publish(std::move(next));
+}
+
+void ImportNotifier::showGamesWithin(const GameList& collection, std::vector<int> numbers,
+                                     const QString& label) {
+    if (session_ == 0 || !collection.collection()) return;
+    ImportState next = state();
+    setGames(next, collection.whole());
+    next.within = std::make_shared<const std::vector<int>>(std::move(numbers));
+    next.withinLabel = label;
+    selectShown(next);
+    const auto count = next.within->size();
+    setStatus(next,
+              QLocale(QLocale::English).toString(static_cast<qulonglong>(count)) +
+                  QStringLiteral(" games reach the position on the board"),
+              true);
+    publish(std::move(next));
+}
+
+void ImportNotifier::showAllGames() {
+    if (session_ == 0 || !state().games || !state().within) return;
+    ImportState next = state();
+    next.within.reset();
+    next.withinLabel.clear();
     selectShown(next);
     publish(std::move(next));
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -69,6 +70,10 @@ struct ImportState {
     GameColumn sortColumn = GameColumn::number;
     bool sortAscending = true;
     bool fromIndex = false;  // the file's games came from the index
+    bool searching = false;  // a search runs on a worker; shownGames is the one before it
+    // Only these games of the collection are shown (those reaching a position), when set.
+    std::shared_ptr<const std::vector<int>> within;
+    QString withinLabel;
     std::optional<ListingProgress> listing;
     FieldText pgnField;
     FieldText fenField;
@@ -91,6 +96,9 @@ class ImportNotifier : public Notifier<ImportState> {
     // Texts up to this size are listed (well under a millisecond) and shown at once; larger ones
     // are listed on a worker, as a file is.
     static constexpr qsizetype kListAtOnceLimit = 32 << 10;
+    // Collections up to this many games are searched at once (a few milliseconds); larger ones
+    // on a worker, the newest search winning: the list shown stays until its answer arrives.
+    static constexpr std::size_t kSearchAtOnceLimit = 20000;
 
     explicit ImportNotifier(StateContainer& container);
     ~ImportNotifier() override;
@@ -119,6 +127,11 @@ class ImportNotifier : public Notifier<ImportState> {
     // Results as the user types (see GameQuery for what is understood).
     void searchGames(const QString& typed);
     void sortGames(GameColumn column, bool ascending);
+    // Shows these games of the collection (numbers in it) and says why with `label`; a search
+    // then looks among them only.
+    void showGamesWithin(const GameList& collection, std::vector<int> numbers,
+                         const QString& label);
+    void showAllGames();
     void backToImport();
 
     void loadFen(const QString& typed);
@@ -137,8 +150,9 @@ class ImportNotifier : public Notifier<ImportState> {
     // too, but the dialog stays open and says where the reading stopped.
     Loaded loadGameText(const std::string& text, ImportState& next);
     void setStatus(ImportState& next, const QString& text, bool success);
-    static void setGames(ImportState& next, std::optional<GameList> games);
-    static void selectShown(ImportState& next);
+    void setGames(ImportState& next, std::optional<GameList> games);
+    void selectShown(ImportState& next);
+    void searchFound(std::uint64_t id, std::vector<int> rows);
     void finish(ImportState& next);
     void startListing(PgnListingJob::Source source, std::size_t keepTextUpTo,
                       PgnListingJob::Done done);
@@ -159,6 +173,8 @@ class ImportNotifier : public Notifier<ImportState> {
     int lastSession_ = 0;
     int fieldRevision_ = 0;
     std::unique_ptr<PgnListingJob> job_;
+    std::uint64_t search_ = 0;  // the newest search on a worker
+    std::shared_ptr<std::atomic<bool>> searchCancel_;
     Timer progressTimer_;
     std::vector<Timer> statusWaits_;
     Liveness liveness_;

@@ -38,7 +38,9 @@ void MultiGameNotifier::clearCollection() {
 void MultiGameNotifier::loadGameAtIndex(int index) {
     if (index < 0 || index >= static_cast<int>(state().games.size())) return;
     // Copied: loading notifies watchers, which may replace this state.
-    const std::string pgn = state().games[static_cast<std::size_t>(index)].pgn;
+    const std::string pgn = state().games.text(static_cast<std::size_t>(index));
+    // A file changed since it was listed gives no text: the board keeps its game.
+    if (pgn.empty()) return;
     // At its first move, as a game picked from a collection is looked at: "go to end" is a
     // key away.
     GameStateNotifier& game = container_.get(cells::gameState);

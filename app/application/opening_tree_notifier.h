@@ -22,10 +22,12 @@ struct OpeningTreeState {
     int permille = 0;             // of the building
     std::vector<TreeMove> moves;  // from the position shown, most played first
     int games = 0;                // games that reach the position shown (through these moves)
+    bool finding = false;         // the games reaching the position are being looked for
 
     friend bool operator==(const OpeningTreeState& a, const OpeningTreeState& b) {
         return a.hasCollection == b.hasCollection && a.building == b.building &&
-               a.permille == b.permille && a.games == b.games && a.moves.size() == b.moves.size() &&
+               a.permille == b.permille && a.games == b.games && a.finding == b.finding &&
+               a.moves.size() == b.moves.size() &&
                std::equal(a.moves.begin(), a.moves.end(), b.moves.begin(),
                           [](const TreeMove& x, const TreeMove& y) {
                               return x.move == y.move && x.games == y.games;
@@ -45,6 +47,11 @@ class OpeningTreeNotifier : public Notifier<OpeningTreeState> {
     void setRunner(Runner runner) { runner_ = std::move(runner); }
     // Plays the move at that row on the main board.
     void playMove(int row);
+    // Looks, on a worker, for the games of the collection that reach the position on the
+    // board; `found` gets the whole collection and their numbers in it, on the UI thread. A
+    // newer look, another collection or another position shown drops an older one.
+    using Found = std::function<void(const GameList& collection, std::vector<int> numbers)>;
+    void findGamesReaching(Found found);
 
   private:
     struct Build {
@@ -55,12 +62,14 @@ class OpeningTreeNotifier : public Notifier<OpeningTreeState> {
     void treeBuilt(std::shared_ptr<const OpeningTree> tree);
     void follow();
     void tick();
+    void stopFinding();
 
     StateContainer& container_;
     Runner runner_;
     GameList games_;  // the collection the tree is (being) built for
     std::shared_ptr<const OpeningTree> tree_;
     std::shared_ptr<Build> build_;
+    std::shared_ptr<std::atomic<bool>> finding_;  // the look for games, while it runs
     Timer progressTimer_;
     std::vector<Subscription> sources_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

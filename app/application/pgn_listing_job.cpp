@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QThreadPool>
 
+#include "infrastructure/services/pgn_file.h"
 #include "infrastructure/services/text_file.h"
 
 namespace corvina {
@@ -19,64 +20,98 @@ PgnListingJob::Runner PgnListingJob::threadPool() {
 
 namespace {
 
-// Each game's own text cut from the file's at the offsets the index holds, as the listing cuts
-// it: from its first tag to the next game's, white space trimmed. False when the offsets do not
-// fit the text (the index is then not used).
-bool cutTexts(std::string_view text, std::vector<PgnGameInfo>& games) {
-    constexpr std::string_view kBlank = " \t\r\n\f\v";
-    for (std::size_t i = 0; i < games.size(); ++i) {
-        const std::size_t start = games[i].offset;
-        const std::size_t end = i + 1 < games.size() ? games[i + 1].offset : text.size();
-        if (start >= end || end > text.size()) return false;
-        std::string_view game = text.substr(start, end - start);
-        const std::size_t last = game.find_last_not_of(kBlank);
-        if (last == std::string_view::npos || kBlank.find(game.front()) != std::string_view::npos) {
-            return false;
-        }
-        games[i].pgn.assign(game.substr(0, last + 1));
-    }
-    return true;
+// A text held in memory (typed, pasted, or read from a pipe): the collection keeps the text and
+// cuts each game from it.
+std::optional<GameList> listText(std::string& text, PgnListingJob::Progress& progress,
+                                 bool keepText) {
+    std::optional<std::vector<PgnGameInfo>> games =
+        PgnService::parseMultiple(text, [&progress](std::size_t done, std::size_t total) {
+            progress.listed.store(total > 0 ? double(done) / double(total) : 1.0);
+            return !progress.cancelled.load();
+        });
+    if (!games) return std::nullopt;
+    if (games->size() < 2) return GameList();
+    GameTable table;
+    table.reserve(games->size(), games->size() * 64);
+    for (const PgnGameInfo& g : *games) table.add(g);
+    games.reset();
+    return GameList(GameCollection::cutFrom(std::move(table), keepText ? text : std::move(text)));
 }
 
 }  // namespace
 
 PgnListing PgnListingJob::run(const Source& source, Progress& progress, std::size_t keepTextUpTo) {
     PgnListing out;
-    std::optional<std::vector<PgnGameInfo>> games;
-    if (const auto* file = std::get_if<File>(&source)) {
+    const auto* file = std::get_if<File>(&source);
+    if (file == nullptr) {
+        out.text = std::get<Text>(source).text.toStdString();
+    } else {
         progress.total.store(QFileInfo(file->path).size());
-        if (!file->indexPath.isEmpty()) out.stamp = GameIndex::stampOf(file->path);
-        TextFileRead read = TextFile::read(file->path, &progress.read, &progress.cancelled);
+        out.stamp = GameIndex::stampOf(file->path);
+        if (!out.stamp) {
+            // Not a file on disk (a pipe, a device): read whole, as it can be read only once.
+            TextFileRead read = TextFile::read(file->path, &progress.read, &progress.cancelled);
+            if (!read.ok()) {
+                out.error = read.error;
+                return out;
+            }
+            out.text = std::move(read.text);
+        }
+    }
+    if (progress.cancelled.load()) return out;
+    if (!out.stamp) {
+        progress.listing.store(true);
+        const bool keep = out.text.size() <= keepTextUpTo;
+        if (std::optional<GameList> games = listText(out.text, progress, keep)) {
+            out.games = std::move(*games);
+            if (!keep && !out.games.empty()) out.text.clear();
+        }
+        return out;
+    }
+    // A file on disk: its games come from the index, or from reading it in chunks; their texts
+    // are read from it when they are opened.
+    std::optional<GameTable> table;
+    if (!file->indexPath.isEmpty()) {
+        GameIndex index(file->indexPath);
+        table = index.table(file->path, *out.stamp);
+        out.fromIndex = table.has_value();
+    }
+    if (!table) {
+        progress.chunked.store(true);
+        PgnFileListing listed =
+            PgnFile::list(file->path, PgnFile::kChunkBytes, &progress.read, &progress.cancelled);
+        if (!listed.error.isEmpty()) {
+            out.error = listed.error;
+            out.stamp.reset();
+            return out;
+        }
+        progress.listed.store(1.0);
+        table = std::move(listed.games);
+    }
+    if (table->size() < 2 || out.stamp->size <= static_cast<qint64>(keepTextUpTo)) {
+        // One game is loaded from its text; a small file's text goes into the field.
+        TextFileRead read = TextFile::read(file->path);
         if (!read.ok()) {
             out.error = read.error;
+            out.stamp.reset();
             return out;
         }
         out.text = std::move(read.text);
-        if (out.stamp && !progress.cancelled.load()) {
-            GameIndex index(file->indexPath);
-            games = index.games(file->path, *out.stamp);
-            if (games && !cutTexts(out.text, *games)) games.reset();
-            out.fromIndex = games.has_value();
-        }
-    } else {
-        out.text = std::get<Text>(source).text.toStdString();
     }
-    if (progress.cancelled.load()) return out;
-    progress.listing.store(true);
-    if (!games) {
-        games =
-            PgnService::parseMultiple(out.text, [&progress](std::size_t done, std::size_t total) {
-                progress.listed.store(total > 0 ? double(done) / double(total) : 1.0);
-                return !progress.cancelled.load();
-            });
-    }
-    if (games && games->size() > 1) {
-        out.games = GameList(std::move(*games));
-        if (out.text.size() > keepTextUpTo) std::string().swap(out.text);
-    } else if (games && out.stamp && !out.fromIndex) {
+    if (table->size() < 2) {
         // A file of one game is not indexed: it lists in no time.
         out.stamp.reset();
+        out.fromIndex = false;
+        return out;
     }
+    std::shared_ptr<const CollectionFile> indexed;
+    if (!file->indexPath.isEmpty()) {
+        indexed = std::make_shared<const CollectionFile>(
+            CollectionFile{file->path, *out.stamp, file->indexPath});
+    }
+    out.games = GameList(std::make_shared<const GameCollection>(
+                             std::move(*table), PgnFile::texts(file->path, *out.stamp)),
+                         std::move(indexed));
     return out;
 }
 
@@ -89,7 +124,7 @@ void PgnListingJob::remember(const Source& source, const PgnListing& listing) {
     // A file that changed while it was read is left for the next time.
     if (GameIndex::stampOf(file->path) != listing.stamp) return;
     GameIndex index(file->indexPath);
-    index.store(file->path, *listing.stamp, listing.games.all());
+    index.store(file->path, *listing.stamp, listing.games.collection()->table());
 }
 
 PgnListingJob::PgnListingJob(Source source, Done done, const Runner& runner,
@@ -144,6 +179,8 @@ double PgnListingJob::progress() const {
     // Before the worker has looked at the file its size is unknown: nothing is read yet.
     const double read =
         total > 0 ? std::min(1.0, double(progress_->read.load()) / double(total)) : 0.0;
+    // A file on disk is listed as it is read, in chunks.
+    if (progress_->chunked.load()) return read;
     return progress_->listing.load() ? 0.5 + 0.5 * listed : 0.5 * read;
 }
 

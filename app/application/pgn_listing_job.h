@@ -16,8 +16,10 @@
 namespace corvina {
 
 struct PgnListing {
-    QString error;                   // empty when the file was read
-    std::string text;                // the file or the text as UTF-8 (see keepTextUpTo)
+    QString error;  // empty when the file was read
+    // The file or the text as UTF-8 when it holds one game, or when it is no longer than
+    // keepTextUpTo; the games of a file are read from it when opened.
+    std::string text;
     GameList games;                  // listed only when the text holds more than one game
     bool fromIndex = false;          // the games came from the index, the file was not listed
     std::optional<FileStamp> stamp;  // the file's, taken before it was read
@@ -45,8 +47,7 @@ class PgnListingJob {
 
     // Starts at once; `done` runs later on the calling thread's event loop, unless the job was
     // cancelled or destroyed first. When several games are listed, a text longer than
-    // `keepTextUpTo` is dropped on the worker (each game holds its own text): freeing tens of
-    // megabytes costs the UI thread milliseconds.
+    // `keepTextUpTo` is not handed over (the collection reads each game's text itself).
     PgnListingJob(Source source, Done done, const Runner& runner = threadPool(),
                   std::size_t keepTextUpTo = std::string::npos);
     ~PgnListingJob();
@@ -64,7 +65,8 @@ class PgnListingJob {
         std::atomic<qint64> total{0};
         std::atomic<qint64> read{0};
         std::atomic<bool> listing{false};
-        std::atomic<double> listed{0.0};  // fraction of the text listed
+        std::atomic<bool> chunked{false};  // read and listed together
+        std::atomic<double> listed{0.0};   // fraction of the text listed
         std::atomic<bool> cancelled{false};
         std::atomic<bool> finished{false};
     };

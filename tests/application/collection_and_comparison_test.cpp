@@ -42,7 +42,7 @@ TEST(MultiGameTest, StepsThroughTheCollectionLoadingEachGame) {
 
     multi.clearCollection();
     EXPECT_FALSE(multi.state().hasGames());
-    EXPECT_EQ(multi.state().currentGame(), nullptr);
+    EXPECT_FALSE(multi.state().currentGame().has_value());
     EXPECT_EQ(h.board().moves().size(), 1u);  // the board keeps its game
 }
 
@@ -55,6 +55,11 @@ TEST(MultiGameTest, UnreadableGameStillBecomesCurrentAndAnEmptyListLoadsNothing)
     multi.nextGame();
     EXPECT_EQ(multi.state().currentIndex, 1);
     EXPECT_EQ(h.board().moves().size(), 1u);  // still the first game
+    // A text that can no longer be read (its file changed) does not empty the board either.
+    games[2].pgn.clear();
+    multi.loadCollection(games, 2);
+    EXPECT_EQ(multi.state().currentIndex, 2);
+    EXPECT_EQ(h.board().moves().size(), 1u);
 
     Harness empty;
     empty.c().get(cells::multiGame).loadCollection({}, 0);

@@ -41,6 +41,13 @@ class Roster : public ::testing::Test {
         services.runnable = [this](const std::string& path) { return engines.contains(path); };
         services.installed = [this] { return installed; };
         services.persistence = persistence;
+        services.watchFiles = [this](const std::vector<std::string>& paths,
+                                     std::function<void()> changed) {
+            watched = paths;
+            fileChanged = std::move(changed);
+            return std::make_shared<int>(0);
+        };
+        services.clock = std::shared_ptr<Clock>(&clock, [](Clock*) {});
         return std::make_unique<EngineRoster>(services);
     }
 
@@ -62,6 +69,8 @@ class Roster : public ::testing::Test {
     std::map<std::string, std::string> engines = {{"/usr/games/stockfish", "Stockfish 15.1"},
                                                   {"/usr/games/toga2", "Toga II 3.0"}};
     std::vector<std::string> installed;
+    std::vector<std::string> watched;   // the programs watched on disk
+    std::function<void()> fileChanged;  // what the watch calls
     int probes = 0;
     std::unique_ptr<EngineRoster> roster;
 };
@@ -149,6 +158,101 @@ TEST_F(Roster, DiscoveryListsTheInstalledEnginesThatPassOnce) {
     EXPECT_EQ(labels(), (std::vector<std::string>{"Corvina", "Stockfish 15.1", "Toga II 3.0"}));
     EXPECT_TRUE(roster->discovered());
     EXPECT_TRUE(persistence->viewSettings.contains(EngineRoster::kSettingKey));
+}
+
+// A chosen engine whose program goes: marked missing, ours takes its roles, the user is told
+// once; it has them again when the program is back. Nothing of it is stored.
+TEST_F(Roster, AProgramThatGoesGivesItsRolesToOursUntilItIsBack) {
+    add("/usr/games/stockfish");
+    add("/usr/games/toga2");
+    const std::string fish = roster->entries()[1].id;
+    const std::string toga = roster->entries()[2].id;
+    roster->chooseForAnalysis(fish);
+    roster->chooseForGames(fish);
+    EXPECT_EQ(watched, (std::vector<std::string>{"/usr/games/stockfish", "/usr/games/toga2"}));
+    ASSERT_TRUE(fileChanged);
+    const std::string stored = persistence->viewSettings[EngineRoster::kSettingKey];
+    int changes = 0;
+    const Subscription watch = roster->watch([&] { ++changes; });
+
+    engines.erase("/usr/games/stockfish");
+    engines.erase("/usr/games/toga2");
+    fileChanged();
+    fileChanged();  // a second event of the same change says nothing more
+    EXPECT_TRUE(roster->find(fish)->missing);
+    EXPECT_TRUE(roster->find(toga)->missing);
+    EXPECT_EQ(roster->forAnalysis().id, kOwnEngineId);
+    EXPECT_EQ(roster->forGames().id, kOwnEngineId);
+    EXPECT_EQ(changes, 1);
+    // Toga had no role: the list alone shows it.
+    EXPECT_EQ(
+        roster->takeNotices(),
+        std::vector<std::string>{"Stockfish 15.1 cannot be found at /usr/games/stockfish: "
+                                 "Corvina analyses and plays in its place until it is back."});
+    EXPECT_TRUE(roster->takeNotices().empty());
+    EXPECT_EQ(persistence->viewSettings[EngineRoster::kSettingKey], stored);
+
+    // Back on disk: taken back once it has settled and passed a handshake (a copy may still
+    // be under way when the file appears).
+    engines["/usr/games/stockfish"] = "Stockfish 15.1";
+    fileChanged();
+    clock.advance(EngineRoster::kReturnSettleMs - 1);
+    fileChanged();  // still changing: the wait starts again
+    clock.advance(EngineRoster::kReturnSettleMs - 1);
+    EXPECT_EQ(roster->forAnalysis().id, kOwnEngineId);
+    const int probesBefore = probes;
+    clock.advance(1);
+    clock.runPending();
+    EXPECT_EQ(probes, probesBefore + 1);
+    EXPECT_EQ(roster->forAnalysis().id, fish);
+    EXPECT_EQ(roster->forGames().id, fish);
+    EXPECT_EQ(roster->takeNotices(),
+              std::vector<std::string>{"Stockfish 15.1 is back and analyses and plays again."});
+    EXPECT_EQ(changes, 2);
+}
+
+// The first start looks for installed engines a moment later, and says what it found; a start
+// with a stored list does not.
+TEST_F(Roster, TheFirstStartDiscoversLaterAndSaysWhatItFound) {
+    installed = {"/usr/games/stockfish", "/usr/games/glaurung", "/usr/games/toga2"};
+    roster->restore({});
+    clock.runPending();
+    roster->discoverAtFirstStart(3000);
+    clock.advance(2999);
+    EXPECT_EQ(probes, 0);
+    clock.advance(1);
+    clock.runPending();
+    EXPECT_EQ(probes, 3);
+    EXPECT_EQ(labels(), (std::vector<std::string>{"Corvina", "Stockfish 15.1", "Toga II 3.0"}));
+    EXPECT_EQ(roster->takeNotices(),
+              std::vector<std::string>{"Found 2 engines on this computer: Stockfish 15.1 and "
+                                       "Toga II 3.0. Choose one under Engines."});
+    EXPECT_EQ(roster->forAnalysis().id, kOwnEngineId);  // offered, not chosen
+
+    auto again = make();
+    again->restore({});
+    clock.runPending();
+    again->discoverAtFirstStart(3000);
+    clock.advance(5000);
+    clock.runPending();
+    EXPECT_EQ(probes, 3);
+    EXPECT_TRUE(again->takeNotices().empty());
+}
+
+// A stored engine already missing at the start: marked, and the user told once.
+TEST_F(Roster, AChosenEngineMissingAtTheStartIsToldOfOnce) {
+    add("/usr/games/toga2");
+    roster->chooseForGames(roster->entries()[1].id);
+    engines.erase("/usr/games/toga2");
+    auto restored = make();
+    restored->restore({});
+    clock.runPending();
+    EXPECT_TRUE(restored->entries()[1].missing);
+    EXPECT_EQ(restored->takeNotices(),
+              std::vector<std::string>{"Toga II 3.0 cannot be found at /usr/games/toga2: Corvina "
+                                       "plays in its place until it is back."});
+    restored->recheck();
+    EXPECT_TRUE(restored->takeNotices().empty());
 }
 
 }  // namespace

@@ -92,6 +92,10 @@ class FakeEngine final : public EngineClient {
         books.push_back(std::move(path));
         later([done, ok = bookAccepted] { done(ok); });
     }
+    void pressButton(const std::string& option, DoneCallback done) override {
+        pressed.push_back(option);
+        later([done, ok = !disposed] { done(ok); });
+    }
     void dispose() override {
         disposed = true;
         cancelPending();
@@ -122,8 +126,9 @@ class FakeEngine final : public EngineClient {
     int stops = 0;
     int newGames = 0;
     std::uint64_t failureCount = 0;
-    std::vector<std::string> books;  // the paths useBook was given
-    bool bookAccepted = true;        // what useBook answers
+    std::vector<std::string> books;    // the paths useBook was given
+    std::vector<std::string> pressed;  // the buttons pressed
+    bool bookAccepted = true;          // what useBook answers
     // How long the engine took to get ready before its search began: not in elapsedMs, which
     // the client measures from "go".
     std::int64_t goDelayMs = 0;

@@ -160,6 +160,39 @@ TEST_F(GameStateNotifierTest, AutosaveAndRestoreKeepTheWholeTree) {
     EXPECT_EQ(fresh.board().moves().size(), 3u);
 }
 
+// Shapes drawn at a position are saved with the record and restored at their move; drawing
+// neither plays a move nor starts analysis, and works in a game against the engine too.
+TEST_F(GameStateNotifierTest, DrawnShapesAreSavedAndRestoredAtTheirMove) {
+    h.c().get(cells::engineAnalysis).toggleAnalysis();
+    h.clock->runPending();
+    ASSERT_TRUE(h.userMove("e2e4"));
+    const auto searches = h.engine->requests.size();
+    const int saves = h.persistence->gameSaves;
+    const BoardShape arrow = BoardShape::arrow(Square::fromAlgebraic("d7"),
+                                               Square::fromAlgebraic("d5"), ShapeColour::red);
+    h.game().toggleShape(arrow);
+    h.game().clearShapes();
+    h.game().clearShapes();  // nothing left to clear: nothing saved
+    h.game().toggleShape(arrow);
+    h.clock->runPending();
+    EXPECT_EQ(h.persistence->gameSaves, saves + 3);
+    EXPECT_EQ(h.engine->requests.size(), searches);
+    EXPECT_NE(h.persistence->game->find("1. e4 {[%cal Rd7d5]}"), std::string::npos)
+        << *h.persistence->game;
+
+    Harness fresh;
+    fresh.persistence->game = h.persistence->game;
+    fresh.game().restoreGame({});
+    fresh.clock->runPending();
+    EXPECT_EQ(fresh.board().shapes(), BoardShapes{arrow});
+    EXPECT_TRUE(fresh.board().goToStart().shapes().empty());
+
+    fresh.c().get(cells::enginePlay).playAsWhite(DifficultyLevel::apprentice, TimeControl{5, 0});
+    fresh.clock->runPending();
+    fresh.game().toggleShape(BoardShape::circle(Square::fromAlgebraic("e4"), ShapeColour::green));
+    EXPECT_EQ(fresh.board().shapes().size(), 1u);
+}
+
 TEST_F(GameStateNotifierTest, TrainerGradesTheMoveAgainstTheRecordBeforeIt) {
     h.game().loadFen("4k3/P7/8/8/8/8/8/4K3 w - - 0 1");
     auto& guess = h.c().get(cells::guess);

@@ -176,6 +176,59 @@ TEST(ImportNotifier, SearchAndSortChooseTheGamesShownAndTheCollection) {
     EXPECT_EQ(s.state().shownGames.size(), 4u);
 }
 
+// A collection larger than what is searched at once is searched on the worker: the list shown
+// stays until the answer comes, and only the newest search's answer is taken.
+TEST(ImportNotifier, ALargeCollectionIsSearchedOnTheWorkerTheNewestWinning) {
+    ImportSession s;
+    std::vector<PgnGameInfo> games(ImportNotifier::kSearchAtOnceLimit + 1);
+    for (std::size_t i = 0; i < games.size(); ++i) {
+        games[i].index = static_cast<int>(i);
+        games[i].white = i % 1000 == 0 ? "Carlsen" : i % 1000 == 1 ? "Caruana" : "Other";
+        games[i].date = std::to_string(2000 + i % 20);
+        games[i].pgn = "1. e4 *";
+    }
+    const GameList collection(std::move(games));
+    s.importer().showGamesWithin(collection, {}, QString());
+    s.importer().showAllGames();
+    ASSERT_TRUE(s.state().showsGameList());
+    s.holdWorker = true;
+
+    s.importer().searchGames("car");
+    auto first = std::exchange(s.held, {});
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(s.state().searching);
+    EXPECT_EQ(s.state().shownGames.size(), collection.size());  // still the list before
+    s.importer().searchGames("carl");
+    auto second = std::exchange(s.held, {});
+    second();
+    first();  // the older answer comes last: it is dropped
+    s.deliver();
+    EXPECT_FALSE(s.state().searching);
+    EXPECT_EQ(s.state().countText(), "21 of 20,001 games");
+
+    // Sorted on the worker too; the games reaching a position are searched among only.
+    s.importer().sortGames(GameColumn::date, false);
+    s.runWorker();
+    ASSERT_EQ(s.state().shownGames.size(), 21u);
+    EXPECT_EQ(s.state().shownGames[0].date, "2000");  // i % 20 == 0 for every Carlsen game
+    s.importer().showGamesWithin(collection, {1, 1000, 2000, 5}, QStringLiteral("reaching"));
+    s.runWorker();
+    EXPECT_EQ(s.state().countText(), "4 of 20,001 games");
+    EXPECT_EQ(s.status(), "4 games reach the position on the board");
+    s.importer().searchGames("carl");
+    s.runWorker();
+    EXPECT_EQ(s.state().countText(), "2 of 20,001 games");
+    s.importer().showAllGames();
+    s.runWorker();
+    EXPECT_EQ(s.state().countText(), "21 of 20,001 games");
+
+    // A search still running when the dialog closes is dropped.
+    s.importer().searchGames("caru");
+    s.importer().close();
+    s.runWorker();
+    EXPECT_FALSE(s.state().games.has_value());
+}
+
 // Up to the limit a text is listed at once; above it on the worker, with progress.
 TEST(ImportNotifier, TheSizeOfATextDecidesWhereItIsListed) {
     int count = 0;

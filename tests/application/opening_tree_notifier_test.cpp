@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "application/game_state_notifier.h"
+#include "application/pgn_listing_job.h"
 #include "event_loop.h"
 #include "fakes.h"
 
@@ -61,6 +65,77 @@ TEST(OpeningTreeNotifier, BuiltForTheCollectionAndFollowingTheBoard) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(tree.state().building);
     EXPECT_EQ(tree.state().games, 3);
+}
+
+// A file's tree is stored in the index once built, and read from it the next time.
+TEST(OpeningTreeNotifier, AFilesTreeIsKeptInTheIndex) {
+    ensureApplication();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("games.pgn");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kGames);
+    }
+    const PgnListingJob::Source source = PgnListingJob::File{path, dir.filePath("index.sqlite")};
+    PgnListingJob::Progress progress;
+    const PgnListing listing = PgnListingJob::run(source, progress);
+    PgnListingJob::remember(source, listing);
+    ASSERT_NE(listing.games.file(), nullptr);
+
+    Harness h;
+    OpeningTreeNotifier& tree = h.c().get(cells::openingTree);
+    tree.setRunner([](std::function<void()> task) { task(); });
+    h.c().get(cells::multiGame).loadCollection(listing.games, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tree.state().games, 3);
+    GameIndex index(dir.filePath("index.sqlite"));
+    ASSERT_TRUE(index.tree(path, *listing.stamp).has_value());
+
+    // Another tree put in its place is what the collection shows next time: it is read, not
+    // built again.
+    const auto other =
+        OpeningTree::build(PgnService::parseMultiple("1. d4 *\n\n[Event \"x\"]\n\n1. d4 *"));
+    ASSERT_TRUE(index.storeTree(path, *listing.stamp, other->serialize()));
+    h.c().get(cells::multiGame).clearCollection();
+    h.c().get(cells::multiGame).loadCollection(listing.games.whole(), 1);
+    QCoreApplication::processEvents();
+    h.c().get(cells::gameState).newGame();
+    ASSERT_EQ(tree.state().moves.size(), 1u);
+    EXPECT_EQ(tree.state().moves[0].san, "d4");
+    EXPECT_EQ(tree.state().games, 2);
+}
+
+// "List games": the games reaching the position on the board, found on the worker; a look for
+// the position before a move is dropped.
+TEST(OpeningTreeNotifier, FindsTheGamesReachingThePositionShown) {
+    ensureApplication();
+    Harness h;
+    OpeningTreeNotifier& tree = h.c().get(cells::openingTree);
+    std::function<void()> held;
+    tree.setRunner([&](std::function<void()> task) { held = std::move(task); });
+    h.c().get(cells::multiGame).loadCollection(PgnService::parseMultiple(kGames), 1);
+    std::exchange(held, {})();
+    QCoreApplication::processEvents();
+
+    std::vector<std::vector<int>> found;
+    const auto collect = [&](const GameList& all, std::vector<int> numbers) {
+        EXPECT_EQ(all.size(), 3u);
+        found.push_back(std::move(numbers));
+    };
+    tree.findGamesReaching(collect);
+    EXPECT_TRUE(tree.state().finding);
+    auto atStart = std::exchange(held, {});
+    h.c().get(cells::gameState).newGame();
+    tree.playMove(0);  // 1.e4: the look for the start is not wanted any more
+    EXPECT_FALSE(tree.state().finding);
+    tree.findGamesReaching(collect);
+    atStart();
+    std::exchange(held, {})();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0], (std::vector<int>{0, 2}));
+    EXPECT_FALSE(tree.state().finding);
 }
 
 }  // namespace

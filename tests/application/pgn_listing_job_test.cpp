@@ -164,8 +164,11 @@ TEST(PgnListingJob, AFileOpenedAgainComesFromTheIndexUntilItChanges) {
         return listing;
     };
     const auto sameGames = [](const PgnListing& a, const PgnListing& b) {
-        return a.games.size() == b.games.size() &&
-               std::equal(a.games.all().begin(), a.games.all().end(), b.games.all().begin());
+        if (a.games.size() != b.games.size()) return false;
+        for (std::size_t i = 0; i < a.games.size(); ++i) {
+            if (a.games[i] != b.games[i] || a.games.text(i) != b.games.text(i)) return false;
+        }
+        return true;
     };
     // Leading blank lines, CR LF, blanks before a tag: the cut texts still match.
     const std::string text =
@@ -181,7 +184,7 @@ TEST(PgnListingJob, AFileOpenedAgainComesFromTheIndexUntilItChanges) {
     const PgnListing again = open(path);
     EXPECT_TRUE(again.fromIndex);
     EXPECT_TRUE(sameGames(again, first));
-    EXPECT_EQ(again.games[2].pgn, "[Event \"C\"]\n\n1. d4 *");
+    EXPECT_EQ(again.games.text(2), "[Event \"C\"]\n\n1. d4 *");
 
     // A Latin-1 file is read as UTF-8, longer than the file: its offsets still hold.
     const QString latin = dir.filePath("latin1.pgn");
@@ -205,7 +208,7 @@ TEST(PgnListingJob, AFileOpenedAgainComesFromTheIndexUntilItChanges) {
     write(dir, changed);
     const PgnListing afterChange = open(path);
     EXPECT_FALSE(afterChange.fromIndex);
-    EXPECT_EQ(afterChange.games[2].pgn, "[Event \"C\"]\n\n1. c4 *");
+    EXPECT_EQ(afterChange.games.text(2), "[Event \"C\"]\n\n1. c4 *");
     EXPECT_TRUE(open(path).fromIndex);
 
     // Truncated to two games, then replaced by another file of four.

@@ -912,3 +912,98 @@ TEST_F(Dialogue, DestroyedWhileStartingAnswersWaitingCallers) {
 
 }  // namespace
 }  // namespace corvina
+
+// --- Buttons: pressed in the running engine, never stored -----------------------------------
+
+namespace corvina {
+namespace {
+
+const Lines kButtons = {"option name Clear Hash type button",
+                        "option name Hash type spin default 16 min 1 max 64"};
+
+TEST_F(Dialogue, AButtonIsPressedWhenTheEngineIsIdleAndOnlyIfItIsOne) {
+    Answers<bool> unstarted;
+    client->pressButton("Clear Hash", unstarted.callback());
+    run();
+    EXPECT_FALSE(unstarted.only());  // nothing runs: nothing to clear, and nothing is started
+    EXPECT_EQ(script.starts(), 0);
+
+    handshake(kButtons);
+    script.expect("setoption name Clear Hash").expect("isready", {"readyok"});
+    Answers<bool> pressed;
+    client->pressButton("clear hash", pressed.callback());
+    run();
+    EXPECT_TRUE(pressed.only());
+    for (const char* notAButton : {"Hash", "Ponder", "Clear Hash\nquit"}) {
+        Answers<bool> refused;
+        client->pressButton(notAButton, refused.callback());
+        run();
+        EXPECT_FALSE(refused.only()) << notAButton;
+    }
+    EXPECT_EQ(client->phase(), Phase::idle);
+    EXPECT_TRUE(script.allExpectationsMet());
+}
+
+TEST_F(Dialogue, AButtonWaitsForAGameSearchAndInterruptsAnAnalysisWhichGoesOn) {
+    handshake(kButtons);
+    // A game's search ends by itself: the button follows its answer.
+    script.expect(kPositionStart).expect(kGo, {"info depth 3 score cp 10 pv e2e4"});
+    auto& game = search();
+    Answers<bool> pressed;
+    client->pressButton("Clear Hash", pressed.callback());
+    run();
+    EXPECT_FALSE(pressed.arrived());
+    script.expect("setoption name Clear Hash").expect("isready", {"readyok"});
+    script.print({"bestmove e2e4"});
+    run();
+    ASSERT_TRUE(game.only());
+    EXPECT_EQ(game.only()->bestMove, "e2e4");
+    EXPECT_TRUE(pressed.only());
+    EXPECT_TRUE(script.allExpectationsMet());
+
+    // An analysis never ends by itself: it is stopped, the button pressed, and it starts again
+    // for the same caller, who hears of none of it but the fresh lines.
+    script.expect(kPositionAfterE4).expect("go infinite", {"info depth 9 score cp -20 pv e7e5"});
+    Reports reports;
+    Answers<EngineResultPtr> done;
+    client->analyze(kAfterE4, 1, reports.callback(), done.callback());
+    clock->advance(EngineClient::kProgressIntervalMs);
+    ASSERT_EQ(reports.values.size(), 1u);
+    script.expect("stop", {"bestmove e7e5"})
+        .expect("isready", {"readyok"})
+        .expect("setoption name Clear Hash")
+        .expect("isready", {"readyok"})
+        .expect(kPositionAfterE4)
+        .expect("go infinite", {"info depth 1 score cp -5 pv c7c5"});
+    Answers<bool> again;
+    client->pressButton("Clear Hash", again.callback());
+    clock->advance(1000);
+    EXPECT_TRUE(again.only());
+    EXPECT_FALSE(done.arrived());
+    ASSERT_EQ(reports.values.size(), 2u);
+    EXPECT_EQ(reports.values[1]->lines[0].depth, 1);
+    EXPECT_EQ(reports.values[1]->lines[0].pv, Lines{"c7c5"});
+    EXPECT_EQ(client->phase(), Phase::searching);
+    EXPECT_TRUE(script.allExpectationsMet());
+}
+
+TEST_F(Dialogue, AStoredValueForAButtonIsNotSentAtAStart) {
+    ChessEngineConfig config;
+    config.transportFactory = script.factory();
+    config.clock = clock;
+    config.settings = {{"Clear Hash", "true"}, {"Hash", "32"}};
+    client = std::make_unique<ChessEngine>(std::move(config));
+    Lines replies = kButtons;
+    replies.push_back("uciok");
+    script.expect("uci", replies)
+        .expect("setoption name Hash value 32")
+        .expect("isready", {"readyok"});
+    Answers<bool> ready;
+    client->init(ready.callback());
+    run();
+    EXPECT_TRUE(ready.only());
+    EXPECT_TRUE(script.allExpectationsMet());
+}
+
+}  // namespace
+}  // namespace corvina

@@ -77,6 +77,33 @@ TEST_F(Catalog, BadEnginesAreRefusedWithTheirReason) {
     }
 }
 
+// Debian's fairymax speaks the other protocol: it stays, says "uci" is not a command, and
+// never says "uciok".
+TEST_F(Catalog, AnEngineOfAnotherProtocolIsRefused) {
+    const QString fairymax = QStringLiteral("/usr/games/fairymax");
+    if (!isRunnableProgram(fairymax)) GTEST_SKIP() << "fairymax not installed";
+    const ProbeResult r = probe(fairymax);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.starts_with("The program does not answer as a UCI engine") ||
+                r.message.starts_with("The program ended during its start"))
+        << r.message;
+}
+
+// A listed engine whose program leaves the disk, and comes back: the watch tells of both.
+TEST_F(Catalog, AProgramThatDisappearsAndComesBackIsNoticed) {
+    const QByteArray body = "#!/bin/sh\nexit 0\n";
+    const QString path = script("gone", body);
+    int changes = 0;
+    const std::shared_ptr<void> watch = watchPrograms({path}, [&] { ++changes; });
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(testing::waitFor([&] { return changes > 0; }, 5000ms));
+    EXPECT_FALSE(isRunnableProgram(path));
+    const int seen = changes;
+    script("gone", body);
+    ASSERT_TRUE(testing::waitFor([&] { return changes > seen; }, 5000ms));
+    EXPECT_TRUE(isRunnableProgram(path));
+}
+
 TEST_F(Catalog, AMalformedOptionIsSkippedAndTheEngineKept) {
     const QString path = script("odd", R"(#!/bin/sh
 while read line; do

@@ -206,6 +206,8 @@ def main():
         XDG_DATA_HOME=os.path.join(home, "data"),
         XDG_RUNTIME_DIR=home,
         QT_QPA_PLATFORM="xcb",
+        # The installed engines are not looked for: no test asks for them here.
+        CORVINA_DISCOVER_ENGINES="0",
     )
     corvina = subprocess.Popen([program], env=env)
     try:

@@ -142,6 +142,8 @@ class EndToEnd : public ::testing::Test {
         env.insert(QStringLiteral("XDG_DATA_HOME"), home_.path() + QStringLiteral("/data"));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_.path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        // The installed engines are looked for only by a test that asks for it.
+        env.insert(QStringLiteral("CORVINA_DISCOVER_ENGINES"), QStringLiteral("0"));
         for (const auto& [name, value] : environment) env.insert(name, value);
         program_.setProcessEnvironment(env);
         program_.setProcessChannelMode(QProcess::ForwardedChannels);

@@ -87,6 +87,72 @@ TEST(OpeningTree, PositionsReachedByTwoMoveOrdersAreOne) {
     }
 }
 
+// The games that reach a position, whatever the order of their moves, against a direct look
+// at each game's first thirty half-moves.
+TEST(OpeningTree, GamesReachingAPositionByAnyMoveOrder) {
+    const auto games = PgnService::parseMultiple(kGames);
+    const auto collection = GameCollection::of(games);
+    const auto reachedDirectly = [&](const chess::Position& target) {
+        std::vector<int> found;
+        for (const PgnGameInfo& game : games) {
+            const PgnParseResult parsed = PgnService::parse(game.pgn);
+            const std::string* fen = parsed.headers.find(std::string_view("FEN"));
+            chess::Position pos =
+                fen ? *chess::Position::fromFen(*fen) : chess::Position::startpos();
+            bool reached = pos.key() == target.key();
+            chess::MoveList toTarget;
+            for (std::size_t i = 0; i < parsed.moves.size() && i < 30 && !reached; ++i) {
+                const auto read = chess::readSan(pos, parsed.moves[i], toTarget);
+                if (read.matches != 1) break;
+                chess::Undo undo;
+                pos.makeMove(read.move, undo);
+                reached = pos.key() == target.key();
+            }
+            if (reached) found.push_back(game.index);
+        }
+        return found;
+    };
+    const struct {
+        chess::Position position;
+        std::vector<int> games;
+    } cases[] = {
+        {chess::Position::startpos(), {0, 1, 2, 3, 4}},
+        {after({"e4", "e5", "Nf3", "Nc6"}), {0, 1, 2, 3}},  // game 1 by 1.Nf3 Nc6 2.e4 e5
+        {after({"e4", "e5", "Nf3", "Nc6", "Bb5"}), {0, 1, 3}},
+        {after({"d4", "d5", "e4"}), {4}},  // its last move
+        {after({"a3"}), {}},
+    };
+    for (const auto& c : cases) {
+        for (const int threads : {1, 3}) {
+            const auto found = OpeningTree::gamesReaching(*collection, c.position, threads);
+            ASSERT_TRUE(found.has_value());
+            EXPECT_EQ(*found, c.games) << c.position.fen();
+            EXPECT_EQ(*found, reachedDirectly(c.position)) << c.position.fen();
+        }
+    }
+}
+
+TEST(OpeningTree, ReadsBackWhatItWroteAndRefusesDamage) {
+    const auto tree = OpeningTree::build(PgnService::parseMultiple(kGames));
+    const std::string bytes = tree->serialize();
+    const auto read = OpeningTree::deserialize(bytes);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->positions(), tree->positions());
+    for (const chess::Position& pos : {chess::Position::startpos(), after({"e4", "e5", "Nf3"})}) {
+        const auto a = tree->movesFrom(pos), b = read->movesFrom(pos);
+        ASSERT_EQ(a.size(), b.size());
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            EXPECT_EQ(a[i].san, b[i].san);
+            EXPECT_EQ(a[i].games, b[i].games);
+            EXPECT_EQ(a[i].draws, b[i].draws);
+            EXPECT_EQ(a[i].averageYear, b[i].averageYear);
+        }
+    }
+    EXPECT_FALSE(OpeningTree::deserialize(bytes.substr(0, bytes.size() - 3)).has_value());
+    EXPECT_FALSE(OpeningTree::deserialize(bytes + "x").has_value());
+    EXPECT_FALSE(OpeningTree::deserialize("something else").has_value());
+}
+
 TEST(OpeningTree, OnlyTheFirstThirtyHalfMovesAndAStopWhenAsked) {
     std::string knights = "[Result \"*\"]\n\n";
     for (int i = 0; i < 20; ++i) knights += i % 2 == 0 ? "Nf3 Nf6 Ng1 Ng8 " : "Nc3 Nc6 Nb1 Nb8 ";

@@ -64,14 +64,18 @@ TEST(PgnTree, RoundTripKeepsTheWholeTree) {
 }
 
 // What a ";" comment or a kept command may hold and braces cannot: a "}", control bytes, and a
-// "%" word that a line break would turn into an escape line. Written, they still read back to
-// the same game (found by fuzzing).
+// "%" word that a line break would turn into an escape line; a "[%" that its own comment
+// does not close, beside a comment that holds a "]"; control bytes inside a mark. Written, they
+// still read back to the same game and the same tree (found by fuzzing).
 TEST(PgnTree, CommentsThatBracesCannotHoldStillReadBack) {
     const std::string cases[] = {
         std::string("1. e4 ; a } b\n1... d6 *"),
         std::string("1. e4 ; nul \0 byte and \f form feed\n1... d6 *", 44),
         std::string("1. e4 {[%xyz a } b] text} 1... d6 *"),
         "1. e4 ; " + std::string(70, 'x') + "      % 3. d4\n1... d6 *",
+        std::string("{[%open mark} {then] a close} 1. e4 ; [}%clk 0:01:00]\n1... d6 *"),
+        std::string("1. e4 {[%xyz \x01}]} 1... d6 *"),
+        std::string("1. e4 {[%clk") + std::string(2, '\0') + " 0:10:00] x} 1... d6 *",
     };
     for (const std::string& text : cases) {
         SCOPED_TRACE(text);
@@ -81,6 +85,7 @@ TEST(PgnTree, CommentsThatBracesCannotHoldStillReadBack) {
         const auto again = PgnService::loadFromPgn(written);
         ASSERT_TRUE(again) << written;
         EXPECT_EQ(again->moves(), game->moves()) << written;
+        EXPECT_EQ(treeOf(*again), treeOf(*game)) << written;
     }
 }
 
@@ -107,13 +112,52 @@ TEST(PgnTree, ReadsCommentsGlyphsAndMarksAsValues) {
     EXPECT_EQ(tree.moves[0].marks.eval, (Evaluation{false, -35, std::nullopt}));
     EXPECT_EQ(tree.moves[1].nags, (std::vector<int>{6, 14}));
     EXPECT_EQ(tree.moves[2].marks.eval, (Evaluation{true, 4, std::nullopt}));
-    EXPECT_EQ(tree.moves[2].marks.commands,
-              (std::vector<std::string>{"[%csl Ra1]", "[%unknown x]"}));
+    EXPECT_EQ(tree.moves[2].marks.shapes,
+              (BoardShapes{BoardShape::circle(Square::fromAlgebraic("a1"), ShapeColour::red)}));
+    EXPECT_EQ(tree.moves[2].marks.commands, (std::vector<std::string>{"[%unknown x]"}));
     ASSERT_EQ(tree.moves[2].variations.size(), 1u);
     EXPECT_EQ(sans(*tree.moves[2].variations[0]), "Nc3");
     EXPECT_EQ(tree.moves[2].variations[0]->moves[0].comment, "quiet");
     EXPECT_EQ(read.game->moves().size(), 3u);
     EXPECT_EQ(read.game->moves().back().san, "Nf3");
+}
+
+// A comment's words a single blank apart, however it was spaced: words as long as the eight
+// bytes the reader looks at together and longer, blanks and line ends at either end, runs of
+// them, tabs, a blank next to a chunk's edge, text beside marks, and a second comment on the
+// same move. What braces cannot hold is not kept, as the writer could not put it back: control
+// bytes read as blanks, and a ";" comment's "}" is left out.
+TEST(PgnTree, CommentsAreReadAsWordsOneBlankApart) {
+    struct Case {
+        const char* written;
+        const char* read;
+    };
+    const Case cases[] = {
+        {"{plain words}", "plain words"},
+        {"{ spaced at the ends }", "spaced at the ends"},
+        {"{\n\tline ends\r and tabs\t}", "line ends and tabs"},
+        {"{two  blanks}", "two blanks"},
+        {"{abcdefg  hijklmnop}", "abcdefg hijklmnop"},
+        {"{abcdefgh  ijklmnop}", "abcdefgh ijklmnop"},
+        {"{abcdefghijklmnopqrstuvwxyz0123456789 abcdefghijklmnopqrstuvwxyz}",
+         "abcdefghijklmnopqrstuvwxyz0123456789 abcdefghijklmnopqrstuvwxyz"},
+        {"{a b c d e f g h i j k l m n o p}", "a b c d e f g h i j k l m n o p"},
+        {"{bell\x01"
+         "here}",
+         "bell here"},
+        {"{a\x01 \x01"
+         "b\x7f}",
+         "a b\x7f"},
+        {"{caf\xc3\xa9 cr\xc3\xa8me !!}", "caf\xc3\xa9 cr\xc3\xa8me !!"},
+        {"{before [%clk 0:01:00]   after  }", "before after"},
+        {"{first} {second  one}", "first second one"},
+        {"; a rest-of-line comment with } braces {}", "a rest-of-line comment with braces {"},
+    };
+    for (const Case& c : cases) {
+        const PgnLoadResult read = loadText(withRoster(std::string("1. e4 ") + c.written + "\n*"));
+        ASSERT_EQ(treeOf(*read.game).moves.size(), 1u) << c.written;
+        EXPECT_EQ(treeOf(*read.game).moves[0].comment, c.read) << c.written;
+    }
 }
 
 TEST(PgnTree, AnIllegalVariationIsCutAndTheLineGoesOn) {
@@ -220,7 +264,7 @@ TEST(PgnTree, PlayingOnKeepsTheAnnotationsBefore) {
 TEST(PgnTree, ExportWritesEveryGameAndTellsWhatWasCut) {
     const std::string text = withRoster("1. e4 {c} e5 (1... Ke3) 2. Nf3 *") + "\n" +
                              withRoster("1. d4 d5 2. Qe8 *") + "\n[White \"N\"]\n\n1. e5 *\n";
-    const PgnExport exported = PgnService::exportAll(text, kToday);
+    const PgnExport exported = PgnService::exportAll(text);
     EXPECT_FALSE(exported.whole);
     ASSERT_EQ(exported.report.size(), 3u);
     EXPECT_EQ(exported.report[0],
@@ -232,7 +276,12 @@ TEST(PgnTree, ExportWritesEveryGameAndTellsWhatWasCut) {
     ASSERT_EQ(games.size(), 2u);
     EXPECT_EQ(games[0].moveCount, 3);
     EXPECT_EQ(games[1].moveCount, 2);
-    EXPECT_TRUE(PgnService::exportAll(withRoster("1. e4 (1. d4) *"), kToday).whole);
+    EXPECT_TRUE(PgnService::exportAll(withRoster("1. e4 (1. d4) *")).whole);
+    // A copy is not a new game: an unknown or missing date is not turned into today's.
+    const std::string copied = PgnService::exportAll("[White \"N\"]\n\n1. e4 *\n").text;
+    EXPECT_EQ(copied.find("[Date"), std::string::npos) << copied;
+    EXPECT_THAT(PgnService::exportAll("[Date \"????.??.??\"]\n\n1. e4 *\n").text,
+                HasSubstr("[Date \"????.??.??\"]"));
 }
 
 std::string shown(const GameState& game) {

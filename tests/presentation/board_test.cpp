@@ -43,6 +43,16 @@ class BoardTest : public ::testing::Test, public WithApplication {
         QTest::mouseRelease(board_, Qt::LeftButton, {}, start + by);
         settle(h_);
     }
+    // A press of the right button on one square, moves to the other and a release there.
+    void rightDrag(std::string_view from, std::string_view to, Qt::KeyboardModifiers mods = {}) {
+        const QPoint start = board_->squareCentre(sq(from));
+        const QPoint end = board_->squareCentre(sq(to));
+        QTest::mousePress(board_, Qt::RightButton, mods, start);
+        QTest::mouseMove(board_, (start + end) / 2);
+        QTest::mouseMove(board_, end);
+        QTest::mouseRelease(board_, Qt::RightButton, mods, end);
+        settle(h_);
+    }
     int s() const { return board_->boardGeometry().squareSize(); }
     ModalOverlay* promotion() { return board_->promotionDialog(); }
     void choose(const char* code) {
@@ -322,6 +332,90 @@ TEST_F(BoardTest, ArrowsNeverHideTheDraggedPiece) {
     settle(h_);
     EXPECT_GT(held.green(), 200);
     EXPECT_LT(std::abs(held.red() - held.green()), 30) << qPrintable(held.name());
+}
+
+// The right button draws: a drag an arrow, a click a circle, in the modifiers' colour. Drawn
+// again a shape goes, in another colour it changes; the shapes are the record's, at the move
+// shown, and saved with it.
+TEST_F(BoardTest, RightButtonDrawsArrowsAndCirclesKeptAtTheirMove) {
+    using enum ShapeColour;
+    h_.playMoves({"e2e4", "e7e5"});
+    rightDrag("g1", "f3");
+    rightDrag("f7", "f7", Qt::ShiftModifier);
+    rightDrag("d2", "d4", Qt::AltModifier);
+    rightDrag("c2", "c4", Qt::ControlModifier | Qt::AltModifier);
+    const BoardShapes drawn{
+        BoardShape::circle(sq("f7"), red), BoardShape::arrow(sq("g1"), sq("f3"), green),
+        BoardShape::arrow(sq("d2"), sq("d4"), blue), BoardShape::arrow(sq("c2"), sq("c4"), yellow)};
+    EXPECT_EQ(board_->shapes(), drawn);
+    EXPECT_EQ(game().shapes(), drawn);
+    EXPECT_EQ(game().moves().size(), 2u);  // the right button moves nothing
+    EXPECT_EQ(selected(), std::nullopt);
+    ASSERT_TRUE(h_.persistence->game);
+    EXPECT_NE(h_.persistence->game->find("[%csl Rf7] [%cal Gg1f3,Bd2d4,Yc2c4]"), std::string::npos)
+        << *h_.persistence->game;
+
+    rightDrag("d2", "d4", Qt::AltModifier);    // again: gone
+    rightDrag("g1", "f3", Qt::ShiftModifier);  // another colour: changed
+    const BoardShapes changed{BoardShape::circle(sq("f7"), red),
+                              BoardShape::arrow(sq("g1"), sq("f3"), red),
+                              BoardShape::arrow(sq("c2"), sq("c4"), yellow)};
+    EXPECT_EQ(board_->shapes(), changed);
+    // Released off the board: nothing drawn.
+    QTest::mousePress(board_, Qt::RightButton, {}, board_->squareCentre(sq("a1")));
+    QTest::mouseMove(board_, QPoint(2, board_->height() - 2));
+    QTest::mouseRelease(board_, Qt::RightButton, {}, QPoint(2, board_->height() - 2));
+    settle(h_);
+    EXPECT_EQ(board_->shapes(), changed);
+
+    // Each position shows its own.
+    h_.game().goBack();
+    EXPECT_TRUE(board_->shapes().empty());
+    rightDrag("e4", "e4");
+    h_.game().goForward();
+    EXPECT_EQ(board_->shapes(), changed);
+    h_.game().goBack();
+    EXPECT_EQ(board_->shapes(), (BoardShapes{BoardShape::circle(sq("e4"), green)}));
+}
+
+// A left click that neither takes up a piece nor plays one clears the position's shapes; a
+// move made leaves them at the position they were drawn at.
+TEST_F(BoardTest, ALeftClickClearsTheShapesUnlessItMoves) {
+    rightDrag("e2", "e4");
+    click("e2");  // takes up the pawn
+    EXPECT_EQ(board_->shapes().size(), 1u);
+    click("e4");  // plays it
+    ASSERT_EQ(game().moves().size(), 1u);
+    EXPECT_EQ(game().goToStart().shapes().size(), 1u);
+    rightDrag("e7", "e5");
+    rightDrag("d4", "d4");
+    click("e2");  // an empty square, nothing in hand
+    EXPECT_TRUE(board_->shapes().empty());
+    EXPECT_TRUE(game().shapes().empty());
+    EXPECT_EQ(game().goToStart().shapes().size(), 1u);
+}
+
+// Painted in this order: pieces, analysis arrows, the user's shapes, the piece in hand. Where
+// a green arrow lies on the analysis arrow (accent red) the green shows.
+TEST_F(BoardTest, DrawnShapesLieOverTheAnalysisArrows) {
+    window_.show();
+    h_.c().get(cells::engineAnalysis).toggleAnalysis();
+    h_.engine->report({{.index = 1, .score = 30, .depth = 10, .pv = {"e2e4"}}});
+    settle(h_);
+    ASSERT_FALSE(board_->arrows().empty());
+    const QPoint e3 = board_->squareCentre(sq("e3"));
+    const QColor before = board_->grab().toImage().pixelColor(e3);
+    ASSERT_GT(before.red(), before.green() + 40);
+    rightDrag("e2", "e4");
+    const QColor after = board_->grab().toImage().pixelColor(e3);
+    EXPECT_GT(after.green(), after.red() + 20) << qPrintable(after.name());
+    // A circle on c3, an empty square, shows its ring but leaves the square's middle alone.
+    const QColor middle = board_->grab().toImage().pixelColor(board_->squareCentre(sq("c3")));
+    rightDrag("c3", "c3", Qt::ShiftModifier);
+    const QImage image = board_->grab().toImage();
+    const QColor ring = image.pixelColor(board_->squareCentre(sq("c3")) + QPoint(s() * 2 / 5, 0));
+    EXPECT_GT(ring.red(), ring.green() + 40) << qPrintable(ring.name());
+    EXPECT_EQ(image.pixelColor(board_->squareCentre(sq("c3"))), middle);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ class EnginesDialogTest : public ::testing::Test, public testing::WithApplicatio
         services.runnable = [](const std::string& p) {
             return isRunnableProgram(QString::fromStdString(p));
         };
-        services.installed = [] { return std::vector<std::string>{}; };
+        services.installed = [this] { return installed; };
         services.persistence = h_.persistence;
         roster = std::make_shared<EngineRoster>(services);
         h_.c().overrideValue(cells::engineRoster, roster);
@@ -71,6 +71,7 @@ class EnginesDialogTest : public ::testing::Test, public testing::WithApplicatio
     std::shared_ptr<Clock> realClock = std::make_shared<QtClock>();
     std::shared_ptr<EngineRoster> roster;
     std::vector<EngineEntry> made;
+    std::vector<std::string> installed;
     std::shared_ptr<testing::FakeFileDialog> files = std::make_shared<testing::FakeFileDialog>();
     QWidget window;
     QPointer<ModalOverlay> overlay;
@@ -121,6 +122,17 @@ TEST_F(EnginesDialogTest, AddStockfishSetThreadsAndChooseItForAnalysis) {
     EXPECT_EQ(made.back().values[0].value, "2");
     EXPECT_EQ(roster->forGames().id, kOwnEngineId);
 
+    // A button acts on the engine analysing now; it is not stored as a value.
+    auto* clear = child<TextButton>(QStringLiteral("EngineOption:Clear Hash"));
+    ASSERT_NE(clear, nullptr);
+    clear->click();
+    settle(h_);
+    const auto analysing = std::static_pointer_cast<FakeEngine>(h_.c().read(cells::engine));
+    EXPECT_EQ(analysing->pressed, std::vector<std::string>{"Clear Hash"});
+    EXPECT_EQ(roster->find(id)->values.size(), 1u);
+    EXPECT_EQ(child<QLabel>(QStringLiteral("EnginesMessage"))->text(),
+              QStringLiteral("\u201CClear Hash\u201D pressed in Stockfish 15.1."));
+
     // "Reset to defaults" forgets the value; the form shows the engine's default again.
     child<TextButton>(QStringLiteral("EnginesReset"))->click();
     EXPECT_TRUE(roster->find(id)->values.empty());
@@ -140,6 +152,23 @@ TEST_F(EnginesDialogTest, ABadProgramLeavesTheListUnchangedAndSaysWhy) {
     auto* message = child<QLabel>(QStringLiteral("EnginesMessage"));
     ASSERT_TRUE(waitUntil([&] { return message->text().contains(QStringLiteral("UCI")); }));
     EXPECT_EQ(child<QListWidget>(QStringLiteral("EnginesList"))->count(), 1);
+}
+
+// "Find Installed Engines" lists what passes its handshake and is not listed yet, and says so.
+TEST_F(EnginesDialogTest, FindInstalledEnginesListsTheNewOnes) {
+    installed = {kStockfish};
+    overlay = EnginesDialog::show(&window, h_.c(), files);
+    auto* list = child<QListWidget>(QStringLiteral("EnginesList"));
+    auto* message = child<QLabel>(QStringLiteral("EnginesMessage"));
+    child<TextButton>(QStringLiteral("EnginesFind"))->click();
+    ASSERT_TRUE(waitUntil([&] { return list->count() == 2; }));
+    EXPECT_TRUE(list->item(1)->text().startsWith(QStringLiteral("Stockfish")));
+    ASSERT_TRUE(
+        waitUntil([&] { return message->text() == QStringLiteral("Found 1 more engine."); }));
+    child<TextButton>(QStringLiteral("EnginesFind"))->click();
+    ASSERT_TRUE(waitUntil(
+        [&] { return message->text() == QStringLiteral("No other installed engine was found."); }));
+    EXPECT_EQ(list->count(), 2);
 }
 
 }  // namespace

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QFontMetrics>
+#include <QInputDialog>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 
+#include "domain/pgn/pgn_service.h"
 #include "presentation/support.h"
 #include "presentation/views/move_list_panel.h"
 
@@ -91,6 +97,88 @@ TEST_F(MoveListTest, AnnotatedGameShowsVariationsAndComments) {
     EXPECT_EQ(h_.board().branches(), (std::vector<Branch>{{1, 0}}));
     EXPECT_EQ(h_.board().currentIndex(), 2);
     EXPECT_EQ(h_.board().moves()[1].san, "c5");
+}
+
+// A right click at a point of the list, and the menu that opens there: its entries' texts and
+// whether each is enabled, with the entry `path` names chosen (a submenu's name first). A text
+// asked for by "Edit comment…" is answered with `answer`. Empty when no menu opened.
+QStringList rightClick(MoveListPanel& panel, QPoint at, const QStringList& path,
+                       const QString& answer = {}) {
+    QStringList entries;
+    QWidget* rows = panel.childAt(at);
+    if (rows == nullptr) return entries;
+    QTimer::singleShot(0, rows, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr) return;
+        QMenu* in = menu;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator()) continue;
+            entries << action->text() + (action->isEnabled() ? "" : " (off)");
+        }
+        QAction* chosen = nullptr;
+        for (const QString& step : path) {
+            chosen = nullptr;
+            for (QAction* action : in->actions()) {
+                if (action->text() == step) chosen = action;
+            }
+            if (chosen == nullptr || chosen->menu() == nullptr) break;
+            in = chosen->menu();
+        }
+        if (!answer.isNull()) {
+            QTimer::singleShot(0, rows, [answer] {
+                if (auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
+                    dialog->setTextValue(answer);
+                    dialog->accept();
+                }
+            });
+        }
+        menu->close();
+        if (chosen != nullptr && chosen->isEnabled()) chosen->trigger();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, rows->mapFrom(&panel, at),
+                            panel.mapToGlobal(at));
+    QApplication::sendEvent(rows, &event);
+    return entries;
+}
+
+// The menu opens on the move under the pointer, which is shown first; its entries change the
+// record (read back as the text the game is saved as).
+TEST_F(MoveListTest, ContextMenuOpensOnAMoveAndItsEntriesAct) {
+    ASSERT_TRUE(h_.game().loadPgn("[White \"A\"]\n\n1. e4 e5 (1... c5 2. Nf3) 2. Nf3 Nc6 *"));
+    h_.game().goToLine({{1, 0}}, 2);
+    settle(h_);
+    const QPoint variationNf3 = panel_.currentRect().center();
+    h_.game().goToMove(0);
+    h_.game().leaveVariation();
+    settle(h_);
+    const auto moveText = [this] {
+        const std::string pgn = PgnService::generate(h_.board());
+        return pgn.substr(pgn.find("\n\n") + 2);
+    };
+
+    // On the main line the variation entries are off.
+    const QStringList entries = rightClick(panel_, panel_.cellRect(2).center(), {});
+    EXPECT_EQ(entries, (QStringList{"Promote variation (off)", "Make main line (off)",
+                                    "Delete variation (off)", "Delete from here", "Edit comment…",
+                                    "Glyph"}));
+    EXPECT_EQ(h_.board().currentIndex(), 2);
+
+    rightClick(panel_, panel_.cellRect(2).center(), {"Glyph", "!!"});
+    settle(h_);
+    EXPECT_EQ(moveText(), "1. e4 e5 (1... c5 2. Nf3) 2. Nf3 $3 Nc6 *");
+    rightClick(panel_, panel_.cellRect(2).center(), {"Edit comment…"}, "a fine move");
+    settle(h_);
+    EXPECT_EQ(moveText(), "1. e4 e5 (1... c5 2. Nf3) 2. Nf3 $3 {a fine move} 2... Nc6 *");
+
+    // In the variation: shown first, then promoted to the main line.
+    rightClick(panel_, variationNf3, {"Make main line"});
+    settle(h_);
+    EXPECT_TRUE(h_.board().branches().empty());
+    EXPECT_EQ(moveText(), "1. e4 c5 (1... e5 2. Nf3 $3 {a fine move} 2... Nc6) 2. Nf3 *");
+
+    rightClick(panel_, panel_.cellRect(2).center(), {"Delete from here"});
+    settle(h_);
+    EXPECT_EQ(moveText(), "1. e4 c5 (1... e5 2. Nf3 $3 {a fine move} 2... Nc6) *");
 }
 
 TEST(MoveListFooter, Results) {

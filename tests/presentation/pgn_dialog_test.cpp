@@ -143,7 +143,7 @@ TEST_F(PgnDialogTest, AFileTooLargeForTheFieldStillLists) {
                                                  "} e5 *\n\n[Event \"B\"]\n\n1. d4 *\n"));
     EXPECT_EQ(dialog_->statusMessage(), "Found 2 games in file (too large to show as text)");
     EXPECT_TRUE(dialog_->isShowingGameList());
-    EXPECT_EQ(dialog_->multiGameList()->all()[0].moveCount, 2);
+    EXPECT_EQ((*dialog_->multiGameList())[0].moveCount, 2);
     dialog_->backToImport();
     EXPECT_EQ(dialog_->pgnText(), "typed before");
 

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QTest>
 
+#include "application/engine_roster.h"
 #include "presentation/support.h"
 #include "presentation/views/modal_overlay.h"
 #include "presentation/views/setup_dialogs.h"
@@ -145,6 +146,44 @@ TEST_F(SetupDialogTest, CompactSelectors) {
     EXPECT_EQ(times.chip(TimeControl(3, 2)), nullptr);
     times.chip(TimeControl(1, 0))->click();
     EXPECT_EQ(time, TimeControl(1, 0));
+}
+
+// For an engine that cannot play at a level's rating, both setup dialogs say under the levels,
+// right below the last one, that the level is its thinking time alone; for one that can, nothing.
+TEST_F(SetupDialogTest, AnEngineWithoutARatingIsNotedUnderTheLevels) {
+    EngineEntry toga;
+    toga.label = "Toga II 3.0";
+    toga.limitsStrength = false;
+    EngineEntry fish;
+    fish.label = "Stockfish 15.1";
+    EXPECT_EQ(levelNoteFor(fish), QString());
+    const QString note = levelNoteFor(toga);
+    EXPECT_EQ(note, QStringLiteral("Toga II 3.0 cannot limit its strength: a level sets only its "
+                                   "thinking time."));
+    window_.show();
+    const std::function<ModalOverlay*(const QString&)> dialogs[] = {
+        [this](const QString& n) {
+            return DifficultySelector::show(&window_, DifficultyLevel::veteran, TimeControl(5, 0),
+                                            QStringLiteral("Engine Strength"), {}, n);
+        },
+        [this](const QString& n) { return NewGameDialog::show(&window_, true, {}, n); },
+    };
+    for (const auto& open : dialogs) {
+        ModalOverlay* plain = open(QString());
+        EXPECT_EQ(plain->findChild<QLabel*>(QStringLiteral("SetupLevelNote")), nullptr);
+        plain->dismiss();
+        ModalOverlay* dialog = open(note);
+        QApplication::processEvents();
+        auto* label = dialog->findChild<QLabel*>(QStringLiteral("SetupLevelNote"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), note);
+        const QWidget* last = findBody(dialog)->tile(DifficultyLevel::maestro);
+        const int lastBottom = last->mapTo(dialog, QPoint(0, last->height())).y();
+        const int noteTop = label->mapTo(dialog, QPoint(0, 0)).y();
+        EXPECT_GE(noteTop, lastBottom);
+        EXPECT_LT(noteTop - lastBottom, 24);  // the body's spacing, nothing between
+        dialog->dismiss();
+    }
 }
 
 }  // namespace

@@ -135,6 +135,23 @@ TEST(GameIndex, TwoConnectionsAtOnce) {
     EXPECT_EQ(index.games(shared, stamp(50000))->size(), 219u);
 }
 
+// A tree is kept only beside the games of the same stamp, and goes when they are stored again.
+TEST(GameIndex, KeepsATreeBesideItsFilesGames) {
+    QTemporaryDir dir;
+    GameIndex index(dir.filePath("index.sqlite"));
+    const QString pgn = dir.filePath("a.pgn");
+    EXPECT_FALSE(index.storeTree(pgn, stamp(4000), "tree"));  // no games stored
+    ASSERT_TRUE(index.store(pgn, stamp(4000), someGames(3)));
+    EXPECT_FALSE(index.storeTree(pgn, stamp(4001), "tree"));
+    ASSERT_TRUE(index.storeTree(pgn, stamp(4000), "tree"));
+    EXPECT_EQ(index.tree(pgn, stamp(4000)), "tree");
+    ASSERT_TRUE(index.storeTree(pgn, stamp(4000), "newer"));
+    EXPECT_EQ(index.tree(pgn, stamp(4000)), "newer");
+    EXPECT_FALSE(index.tree(pgn, stamp(4000, "other")).has_value());
+    ASSERT_TRUE(index.store(pgn, stamp(4000), someGames(4)));
+    EXPECT_FALSE(index.tree(pgn, stamp(4000)).has_value());
+}
+
 TEST(GameIndex, StampFollowsContent) {
     QTemporaryDir dir;
     const QString path = dir.filePath("a.pgn");

@@ -49,11 +49,14 @@ GameState::GameState(chess::Game position, std::shared_ptr<const std::vector<Mov
       headers_(std::move(headers)),
       tree_(std::move(tree)) {}
 
-GameState GameState::withAnnotations(std::shared_ptr<const MoveLine> tree) const {
-    GameState out = *this;
-    out.tree_ = std::move(tree);
-    out.branches_ = nullptr;
-    return out;
+GameState GameState::withAnnotations(std::shared_ptr<const MoveLine> tree) const& {
+    return GameState(*this).withAnnotations(std::move(tree));
+}
+
+GameState GameState::withAnnotations(std::shared_ptr<const MoveLine> tree) && {
+    tree_ = std::move(tree);
+    branches_ = nullptr;
+    return std::move(*this);
 }
 
 GameState GameState::initial() {
@@ -240,6 +243,50 @@ GameState GameState::shownIn(std::shared_ptr<const MoveLine> tree, std::vector<B
     return *changed.rebuiltLine({}, -1);
 }
 
+std::optional<GameState> GameState::withNodeChanged(
+    const std::vector<Branch>& line, int ply, std::string_view san,
+    const std::function<void(MoveNode&)>& change) const {
+    const std::shared_ptr<const MoveLine> before = root();
+    const std::vector<const MoveNode*> nodes = lineNodes(*before, line);
+    if (ply < 0 || ply >= static_cast<int>(nodes.size())) return std::nullopt;
+    if (nodes[static_cast<std::size_t>(ply)]->san != san) return std::nullopt;
+    const MoveNode old = *nodes[static_cast<std::size_t>(ply)];
+
+    std::vector<Branch> kept;
+    for (const Branch& b : line) {
+        if (b.ply <= ply) kept.push_back(b);
+    }
+    std::vector<std::shared_ptr<const MoveLine>> now;
+    auto tree = edited(*before, kept, 0, 0, ply, [&](MoveLine& l, std::size_t j) {
+        change(l.moves[j]);
+        now = l.moves[j].variations;
+    });
+
+    GameState out = *this;
+    out.tree_ = std::move(tree);
+    // The line shown may leave through one of this node's variations: it follows that
+    // variation to wherever the change put it.
+    std::vector<Branch> shown = branches();
+    const std::size_t k = kept.size();
+    if (shown.size() > k && std::equal(kept.begin(), kept.end(), shown.begin()) &&
+        shown[k].ply == ply) {
+        const auto& was = old.variations[static_cast<std::size_t>(shown[k].variation)];
+        const auto found = std::find(now.begin(), now.end(), was);
+        if (found == now.end()) return shownIn(out.tree_, {}, -1);
+        shown[k].variation = static_cast<int>(found - now.begin());
+        out.branches_ = std::make_shared<const std::vector<Branch>>(std::move(shown));
+    }
+    return out;
+}
+
+GameState GameState::withStartMarks(MoveMarks marks) const {
+    auto tree = std::make_shared<MoveLine>(*root());
+    tree->marks = std::move(marks);
+    GameState out = *this;
+    out.tree_ = std::move(tree);
+    return out;
+}
+
 GameState GameState::setComment(std::string comment) const {
     if (currentIndex_ < 0) return *this;
     const std::vector<Branch> now = branches();
@@ -247,6 +294,33 @@ GameState GameState::setComment(std::string comment) const {
         line.moves[j].comment = std::move(comment);
     });
     return shownIn(std::move(tree), now, currentIndex_);
+}
+
+BoardShapes GameState::shapes() const {
+    if (!tree_) return {};
+    if (currentIndex_ < 0) return tree_->marks.shapes;
+    const std::vector<const MoveNode*> nodes = shownNodes();
+    const auto index = static_cast<std::size_t>(currentIndex_);
+    return index < nodes.size() ? nodes[index]->marks.shapes : BoardShapes{};
+}
+
+GameState GameState::withShapes(BoardShapes shapes) const {
+    if (shapes == this->shapes()) return *this;
+    std::shared_ptr<const MoveLine> tree;
+    if (currentIndex_ < 0) {
+        auto copy = std::make_shared<MoveLine>(*root());
+        copy->marks.shapes = std::move(shapes);
+        tree = std::move(copy);
+    } else {
+        tree = edited(*root(), branches(), 0, 0, currentIndex_,
+                      [&shapes](MoveLine& line, std::size_t j) {
+                          line.moves[j].marks.shapes = std::move(shapes);
+                      });
+    }
+    // The moves, the line shown and the position stay: only the record's marks change.
+    GameState out = *this;
+    out.tree_ = std::move(tree);
+    return out;
 }
 
 GameState GameState::toggleNag(int nag) const {

@@ -4,6 +4,7 @@
 // navigation share the moves list and the headers with the value they came from.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,7 +52,9 @@ class GameState {
     const MoveLine* annotations() const { return tree_.get(); }
     // The same game with this record of its moves, whose main line must be moves() (none
     // drops it).
-    GameState withAnnotations(std::shared_ptr<const MoveLine> tree) const;
+    GameState withAnnotations(std::shared_ptr<const MoveLine> tree) const&;
+    // The same, taking this value's parts instead of copying them (the reader's last step).
+    GameState withAnnotations(std::shared_ptr<const MoveLine> tree) &&;
     // Where the line shown (moves()) leaves the record's main line; none on the main line.
     const std::vector<Branch>& branches() const;
     // The record's node of each move of the line shown; empty for a game of bare moves.
@@ -70,6 +73,15 @@ class GameState {
     std::optional<GameState> playMove(Square from, Square to,
                                       std::optional<PieceType> promotion = std::nullopt) const;
 
+    // The record's node at `ply` of the line these branches take, changed; the line and the
+    // position shown stay, and a variation the change puts before the one shown keeps it
+    // shown. None when the branches name no such line or its move there is no longer `san`.
+    std::optional<GameState> withNodeChanged(const std::vector<Branch>& line, int ply,
+                                             std::string_view san,
+                                             const std::function<void(MoveNode&)>& change) const;
+    // The record with these marks before its first move (the starting position's evaluation).
+    GameState withStartMarks(MoveMarks marks) const;
+
     // Editing the record at the move shown (the same value at the starting position, or on
     // the main line for the variation operations).
     GameState setComment(std::string comment) const;
@@ -84,6 +96,15 @@ class GameState {
     GameState deleteVariation() const;
     // The move shown and the rest of its line go (a variation's first move: the variation).
     GameState deleteFromHere() const;
+
+    // The arrows and circles drawn at the position shown: the move's, or before the first
+    // move the record's own.
+    BoardShapes shapes() const;
+    // The same game with these shapes at the position shown; the same value when they are.
+    GameState withShapes(BoardShapes shapes) const;
+    GameState toggleShape(const BoardShape& shape) const {
+        return withShapes(toggledShape(shapes(), shape));
+    }
 
     // None when the move is not legal. Made at an earlier position, it drops the later moves.
     std::optional<GameState> makeMove(Square from, Square to,

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "domain/entities/board_shape.h"
 #include "domain/entities/move.h"
 
 namespace corvina {
@@ -24,14 +25,18 @@ struct Evaluation {
 };
 
 // The marks of a comment: "[%clk 1:02:03]" and "[%emt 0:00:05]" in milliseconds, "[%eval]",
-// and every other command (drawn arrows and squares among them) as written.
+// the arrows and circles of "[%cal Ge2e4]" and "[%csl Gd4]" drawn at the position after the
+// move, and every other command as written.
 struct MoveMarks {
     std::optional<std::int64_t> clockMs;
     std::optional<std::int64_t> elapsedMs;
     std::optional<Evaluation> eval;
-    std::vector<std::string> commands;  // "[%cal Ge2e4]"
+    BoardShapes shapes;
+    std::vector<std::string> commands;  // "[%tqu ...]"
 
-    bool empty() const { return !clockMs && !elapsedMs && !eval && commands.empty(); }
+    bool empty() const {
+        return !clockMs && !elapsedMs && !eval && shapes.empty() && commands.empty();
+    }
     friend bool operator==(const MoveMarks&, const MoveMarks&) = default;
 };
 

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <numeric>
 
+#include "domain/pgn/game_table.h"
+
 namespace corvina {
 namespace {
 
@@ -159,52 +161,10 @@ bool GameQuery::matches(const PgnGameInfo& game) const {
 
 std::vector<int> selectGames(const std::vector<PgnGameInfo>& games, const GameQuery& query,
                              GameColumn column, bool ascending) {
-    std::vector<int> rows;
-    if (query.empty()) {
-        rows.resize(games.size());
-        std::iota(rows.begin(), rows.end(), 0);
-    } else {
-        for (std::size_t i = 0; i < games.size(); ++i) {
-            if (query.matches(games[i])) rows.push_back(static_cast<int>(i));
-        }
-    }
-    const auto key = [&](int row) -> const std::string& {
-        const PgnGameInfo& g = games[static_cast<std::size_t>(row)];
-        switch (column) {
-            case GameColumn::white:
-                return g.white;
-            case GameColumn::black:
-                return g.black;
-            case GameColumn::event:
-                return g.event;
-            case GameColumn::site:
-                return g.site;
-            case GameColumn::date:
-                return g.date;
-            case GameColumn::result:
-                return g.result;
-            case GameColumn::eco:
-                return g.eco;
-            case GameColumn::opening:
-                return g.opening;
-            default:
-                return g.pgn;  // not used
-        }
-    };
-    if (column == GameColumn::number) {
-        if (!ascending) std::reverse(rows.begin(), rows.end());
-    } else if (column == GameColumn::moves) {
-        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
-            const int ma = games[static_cast<std::size_t>(a)].moveCount;
-            const int mb = games[static_cast<std::size_t>(b)].moveCount;
-            return ascending ? ma < mb : mb < ma;
-        });
-    } else {
-        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
-            return ascending ? key(a) < key(b) : key(b) < key(a);
-        });
-    }
-    return rows;
+    GameTable table;
+    table.reserve(games.size(), games.size() * 64);
+    for (const PgnGameInfo& g : games) table.add(g);
+    return *table.select(query, column, ascending);
 }
 
 }  // namespace corvina

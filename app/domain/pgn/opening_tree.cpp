@@ -1,6 +1,7 @@
 #include "domain/pgn/opening_tree.h"
 
 #include <algorithm>
+#include <cstring>
 #include <thread>
 
 #include "chess/notation.h"
@@ -25,30 +26,73 @@ class Opening final : public pgn::MainLineReader<pgn::MoveTokens> {
     }
 };
 
-}  // namespace
-
-void OpeningTree::add(const PgnGameInfo& game) {
+// Plays the first half-moves of a game's line, telling each position and the move played from
+// it; the last position reached is told with no move. Stops where a move cannot be played.
+template <class F>
+void walkOpening(std::string_view text, std::size_t plies, F onPosition) {
     Opening opening;
-    pgn::readPgn(game.pgn, opening);
+    pgn::readPgn(text, opening);
     std::optional<chess::Position> start =
         opening.fen ? chess::Position::fromFen(*opening.fen) : chess::Position::startpos();
     if (!start) return;
     chess::Position pos = *start;
-    const int year = gameYear(game.date);
-    const bool white = game.result == "1-0", black = game.result == "0-1",
-               draw = game.result == "1/2-1/2";
     chess::MoveList toTarget;
-    const std::size_t plies = std::min<std::size_t>(opening.moves.size(), kPlies);
+    plies = std::min(opening.moves.size(), plies);
     for (std::size_t i = 0; i < plies; ++i) {
         const chess::SanReading read = chess::readSan(pos, opening.moves[i], toTarget);
         if (read.matches != 1) return;
+        if (!onPosition(pos, &read.move)) return;
+        chess::Undo undo;
+        pos.makeMove(read.move, undo);
+    }
+    onPosition(pos, nullptr);
+}
+
+// Runs work(game) for every game on `threads` threads, the calling one telling progress.
+template <class Work>
+bool forEachGame(std::size_t total, int threads, const OpeningTree::Progress& progress, Work work) {
+    const auto parts = static_cast<std::size_t>(std::clamp(threads, 1, 16));
+    std::atomic<std::size_t> done{0};
+    std::atomic<bool> stop{false};
+    const auto run = [&](std::size_t part) {
+        const std::size_t from = total * part / parts;
+        const std::size_t to = total * (part + 1) / parts;
+        for (std::size_t i = from; i < to && !stop.load(std::memory_order_relaxed); ++i) {
+            work(part, i);
+            if ((i - from) % 1024 == 1023) {
+                done.fetch_add(1024, std::memory_order_relaxed);
+                if (part == 0 && progress && !progress(std::min(done.load(), total), total)) {
+                    stop.store(true);
+                }
+            }
+        }
+    };
+    std::vector<std::thread> workers;
+    for (std::size_t p = 1; p < parts; ++p) workers.emplace_back(run, p);
+    run(0);
+    for (std::thread& t : workers) t.join();
+    if (stop.load()) return false;
+    if (progress) progress(total, total);
+    return true;
+}
+
+}  // namespace
+
+void OpeningTree::add(const GameCollection& games, std::size_t game) {
+    const GameTable& table = games.table();
+    const int year = gameYear(table.tag(game, GameTable::Tag::date));
+    const std::string_view result = table.tag(game, GameTable::Tag::result);
+    const bool white = result == "1-0", black = result == "0-1", draw = result == "1/2-1/2";
+    walkOpening(games.text(game), kPlies, [&](const chess::Position& pos, const chess::Move* m) {
+        if (m == nullptr) return false;
+        const chess::Move move = *m;
         std::vector<Stats>& moves = nodes_[pos.key()];
         auto it = std::find_if(moves.begin(), moves.end(),
-                               [&](const Stats& s) { return s.move == read.move.raw(); });
+                               [&](const Stats& s) { return s.move == move.raw(); });
         if (it == moves.end()) {
             moves.push_back(Stats{});
             it = moves.end() - 1;
-            it->move = read.move.raw();
+            it->move = move.raw();
         }
         ++it->games;
         it->white += white;
@@ -58,9 +102,8 @@ void OpeningTree::add(const PgnGameInfo& game) {
             ++it->years;
             it->yearSum += static_cast<std::uint64_t>(year);
         }
-        chess::Undo undo;
-        pos.makeMove(read.move, undo);
-    }
+        return true;
+    });
 }
 
 void OpeningTree::merge(OpeningTree&& other) {
@@ -87,42 +130,44 @@ void OpeningTree::merge(OpeningTree&& other) {
     }
 }
 
-std::optional<OpeningTree> OpeningTree::build(const std::vector<PgnGameInfo>& games, int threads,
+std::optional<OpeningTree> OpeningTree::build(const GameCollection& games, int threads,
                                               const Progress& progress) {
     threads = std::clamp(threads, 1, 16);
-    const std::size_t total = games.size();
     std::vector<OpeningTree> parts(static_cast<std::size_t>(threads));
-    std::atomic<std::size_t> done{0};
-    std::atomic<bool> stop{false};
-    const auto work = [&](std::size_t part) {
-        const std::size_t from = total * part / parts.size();
-        const std::size_t to = total * (part + 1) / parts.size();
-        for (std::size_t i = from; i < to && !stop.load(std::memory_order_relaxed); ++i) {
-            parts[part].add(games[i]);
-            if ((i - from) % 1024 == 1023) done.fetch_add(1024, std::memory_order_relaxed);
-        }
-    };
-    std::vector<std::thread> workers;
-    for (std::size_t p = 1; p < parts.size(); ++p) workers.emplace_back(work, p);
-    if (!progress) {
-        work(0);
-    } else {
-        // This thread reads its own part in slices, and tells progress between them.
-        const std::size_t to = total / parts.size();
-        for (std::size_t i = 0; i < to && !stop.load(); ++i) {
-            parts[0].add(games[i]);
-            if (i % 1024 == 1023) {
-                done.fetch_add(1024, std::memory_order_relaxed);
-                if (!progress(std::min(done.load(), total), total)) stop.store(true);
-            }
-        }
+    if (!forEachGame(games.size(), threads, progress,
+                     [&](std::size_t part, std::size_t game) { parts[part].add(games, game); })) {
+        return std::nullopt;
     }
-    for (std::thread& t : workers) t.join();
-    if (stop.load()) return std::nullopt;
     OpeningTree tree = std::move(parts[0]);
     for (std::size_t p = 1; p < parts.size(); ++p) tree.merge(std::move(parts[p]));
-    if (progress) progress(total, total);
     return tree;
+}
+
+std::optional<OpeningTree> OpeningTree::build(const std::vector<PgnGameInfo>& games, int threads,
+                                              const Progress& progress) {
+    return build(*GameCollection::of(games), threads, progress);
+}
+
+std::optional<std::vector<int>> OpeningTree::gamesReaching(const GameCollection& games,
+                                                           const chess::Position& position,
+                                                           int threads, const Progress& progress) {
+    threads = std::clamp(threads, 1, 16);
+    const std::uint64_t key = position.key();
+    std::vector<std::vector<int>> found(static_cast<std::size_t>(threads));
+    const bool whole =
+        forEachGame(games.size(), threads, progress, [&](std::size_t part, std::size_t game) {
+            bool reached = false;
+            walkOpening(games.text(game), kPlies,
+                        [&](const chess::Position& pos, const chess::Move*) {
+                            reached = pos.key() == key;
+                            return !reached;
+                        });
+            if (reached) found[part].push_back(static_cast<int>(game));
+        });
+    if (!whole) return std::nullopt;
+    std::vector<int> out;
+    for (const auto& f : found) out.insert(out.end(), f.begin(), f.end());
+    return out;
 }
 
 std::vector<TreeMove> OpeningTree::movesFrom(const chess::Position& position) const {
@@ -157,6 +202,67 @@ std::size_t OpeningTree::memoryUsed() const {
         bytes += sizeof(key) + sizeof(moves) + 2 * sizeof(void*) + moves.capacity() * sizeof(Stats);
     }
     return bytes;
+}
+
+namespace {
+constexpr std::string_view kTreeMagic = "corvina-tree-1";
+
+template <class T>
+void put(std::string& out, T value) {
+    out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+template <class T>
+bool take(std::string_view& in, T& value) {
+    if (in.size() < sizeof value) return false;
+    std::memcpy(&value, in.data(), sizeof value);
+    in.remove_prefix(sizeof value);
+    return true;
+}
+}  // namespace
+
+std::string OpeningTree::serialize() const {
+    std::string out(kTreeMagic);
+    put(out, static_cast<std::uint64_t>(nodes_.size()));
+    for (const auto& [key, moves] : nodes_) {
+        put(out, key);
+        put(out, static_cast<std::uint32_t>(moves.size()));
+        for (const Stats& s : moves) {
+            put(out, s.move);
+            put(out, s.games);
+            put(out, s.white);
+            put(out, s.draws);
+            put(out, s.black);
+            put(out, s.years);
+            put(out, s.yearSum);
+        }
+    }
+    return out;
+}
+
+std::optional<OpeningTree> OpeningTree::deserialize(std::string_view in) {
+    if (!in.starts_with(kTreeMagic)) return std::nullopt;
+    in.remove_prefix(kTreeMagic.size());
+    std::uint64_t count = 0;
+    if (!take(in, count) || count > in.size()) return std::nullopt;
+    OpeningTree tree;
+    tree.nodes_.reserve(static_cast<std::size_t>(count));
+    for (std::uint64_t i = 0; i < count; ++i) {
+        std::uint64_t key = 0;
+        std::uint32_t moves = 0;
+        if (!take(in, key) || !take(in, moves) || moves > 256) return std::nullopt;
+        std::vector<Stats>& node = tree.nodes_[key];
+        node.resize(moves);
+        for (Stats& s : node) {
+            if (!take(in, s.move) || !take(in, s.games) || !take(in, s.white) ||
+                !take(in, s.draws) || !take(in, s.black) || !take(in, s.years) ||
+                !take(in, s.yearSum)) {
+                return std::nullopt;
+            }
+        }
+    }
+    if (!in.empty() || tree.nodes_.size() != count) return std::nullopt;
+    return tree;
 }
 
 }  // namespace corvina

@@ -104,12 +104,19 @@ void MoveTextLexer::line(std::string_view line) {
 }
 
 void MoveTextLexer::tellComment() {
+    inComment_ = false;
+    // A comment on one line is told where it stands; only one over several lines is joined.
+    if (open_.size() == 1) {
+        const string_view text = open_.front().substr(1);
+        open_.clear();
+        visitor_.comment(text);
+        return;
+    }
     comment_.assign(open_.front().substr(1));
     for (std::size_t i = 1; i < open_.size(); ++i) {
         comment_ += '\n';
         comment_ += open_[i];
     }
-    inComment_ = false;
     open_.clear();
     visitor_.comment(comment_);
 }

@@ -332,43 +332,20 @@ class VariationPlayer {
 
 PgnLoadResult PgnService::loadWithReport(string_view text) {
     // Nothing here throws but the allocator, whose failure is the caller's to see.
-    // Most games hold bare moves: their line is read as the listing reads it, and only a game
-    // with a comment, a glyph or a parenthesis is read again as a tree.
-    class FirstGame final : public MainLineReader<MoveTokens> {
-      public:
-        explicit FirstGame(HeaderMap& headers) : headers_(headers) {}
-        void header(string_view name, string_view value) override {
-            headers_.set(std::string(name),
-                         value.find('\\') == npos ? std::string(value) : unescapeTagValue(value));
-        }
-        void comment(string_view) override { annotated = true; }
-        void nag(int) override { annotated = true; }
-        bool endGame(string_view) override {
-            annotated = annotated || variationsSeen;
-            return false;
-        }
-        std::vector<std::string>& tokens() { return line.moves; }
-        bool annotated = false;
-
-      private:
-        HeaderMap& headers_;
-    };
+    // One pass: a game of bare moves comes back as its list of moves, any other as a tree.
     PgnLoadResult out;
-    HeaderMap headers;
-    headers.reserve(16);
-    FirstGame first(headers);
-    readPgn(text, first);
     TreeGame read;
-    if (first.annotated) {
-        read.headers.reserve(16);
-        TreeReader reader(read);
+    read.headers.reserve(16);  // the seven roster tags and the usual others
+    {
+        TreeReader reader(read, text.size());
         readPgn(text, reader);
-        headers = std::move(read.headers);
-        out.cuts = std::move(read.notes);
     }
-    std::vector<std::string>& tokens = first.tokens();
+    HeaderMap& headers = read.headers;
+    out.cuts = std::move(read.notes);
+    const bool annotated = read.annotated;
+    std::vector<std::string>& tokens = read.line;
     std::vector<MoveNode>& line = read.tree.moves;
-    const std::size_t count = first.annotated ? line.size() : tokens.size();
+    const std::size_t count = annotated ? line.size() : tokens.size();
     out.tokens = static_cast<int>(count);
     const std::string* fen = headers.find("FEN");
     std::string startingFen = fen ? *fen : std::string(kStandardStart);
@@ -382,9 +359,9 @@ PgnLoadResult PgnService::loadWithReport(string_view text) {
     chess::MoveList movesToTarget;
     chess::Undo undo;
     std::optional<VariationPlayer> variations;
-    if (first.annotated) variations.emplace(out.cuts, &PgnService::createMoveFromSan);
+    if (annotated) variations.emplace(out.cuts, &PgnService::createMoveFromSan);
     for (std::size_t i = 0; i < count; ++i) {
-        const std::string& token = first.annotated ? line[i].san : tokens[i];
+        const std::string& token = annotated ? line[i].san : tokens[i];
         const auto stopHere = [&](PgnLoadStop::Reason reason) {
             out.stop = PgnLoadStop{reason, token, position.fullmoveNumber(),
                                    position.sideToMove() == chess::Black};
@@ -405,7 +382,7 @@ PgnLoadResult PgnService::loadWithReport(string_view text) {
                                           : PgnLoadStop::Reason::AmbiguousMove);
             break;
         }
-        if (first.annotated && !line[i].variations.empty()) {
+        if (annotated && !line[i].variations.empty()) {
             variations->playVariations(position, line[i]);
         }
         std::string san = chess::sanWithoutCheckSign(position, reading.move, movesToTarget);
@@ -418,7 +395,7 @@ PgnLoadResult PgnService::loadWithReport(string_view text) {
     out.halfMoves = static_cast<int>(moves.size());
     if (count > 0 && moves.empty()) return out;
     std::shared_ptr<const MoveLine> tree;
-    if (first.annotated) {
+    if (annotated) {
         line.resize(moves.size());
         for (std::size_t i = 0; i < moves.size(); ++i) {
             line[i].san = moves[i].san;
@@ -428,7 +405,7 @@ PgnLoadResult PgnService::loadWithReport(string_view text) {
     }
     out.game = GameState::fromPgnParsed(std::move(startingFen), std::move(headers),
                                         std::move(moves), position);
-    if (tree) out.game = out.game->withAnnotations(std::move(tree));
+    if (tree) out.game = std::move(*out.game).withAnnotations(std::move(tree));
     return out;
 }
 
@@ -437,12 +414,20 @@ std::string PgnService::generate(const GameState& game) {
 }
 
 std::string PgnService::generate(const GameState& game, std::chrono::year_month_day today) {
+    return write(game, &today);
+}
+
+std::string PgnService::generateAsRead(const GameState& game) {
+    return write(game, nullptr);
+}
+
+std::string PgnService::write(const GameState& game, const std::chrono::year_month_day* today) {
     HeaderMap headers = game.headers();
     const std::string* date = headers.find("Date");
-    if (!date || *date == "????.??.??") {
-        headers.set("Date", std::to_string(static_cast<int>(today.year())) + "." +
-                                twoDigits(static_cast<unsigned>(today.month())) + "." +
-                                twoDigits(static_cast<unsigned>(today.day())));
+    if (today && (!date || *date == "????.??.??")) {
+        headers.set("Date", std::to_string(static_cast<int>(today->year())) + "." +
+                                twoDigits(static_cast<unsigned>(today->month())) + "." +
+                                twoDigits(static_cast<unsigned>(today->day())));
     }
 
     std::string out;
@@ -501,10 +486,6 @@ std::string PgnService::generate(const GameState& game, std::chrono::year_month_
 }
 
 PgnExport PgnService::exportAll(string_view text) {
-    return exportAll(text, localToday());
-}
-
-PgnExport PgnService::exportAll(string_view text, std::chrono::year_month_day today) {
     PgnExport out;
     int number = 0;
     for (const std::string& game : splitMultipleGames(text)) {
@@ -528,7 +509,7 @@ PgnExport PgnService::exportAll(string_view text, std::chrono::year_month_day to
                                  "): " + read.statusText());
         }
         if (!out.text.empty()) out.text += "\n\n";
-        out.text += generate(*read.game, today);
+        out.text += generateAsRead(*read.game);
     }
     if (!out.text.empty()) out.text += '\n';
     return out;

@@ -106,9 +106,11 @@ class PgnService {
     // An unset "Date" is written as today's local date.
     static std::string generate(const GameState& game);
     static std::string generate(const GameState& game, std::chrono::year_month_day today);
+    // A game copied from a file keeps the date it was read with: a missing one stays missing,
+    // since the day of copying is not the day it was played.
+    static std::string generateAsRead(const GameState& game);
     // Every game of a text through the reader and the writer; a game of which nothing can be
     // played is left out and reported.
-    static PgnExport exportAll(std::string_view text, std::chrono::year_month_day today);
     static PgnExport exportAll(std::string_view text);
     // A new game starts at a tag pair line that follows move text.
     static std::vector<std::string> splitMultipleGames(std::string_view text);
@@ -125,6 +127,7 @@ class PgnService {
                                                                  const ListProgress& progress);
 
   private:
+    static std::string write(const GameState& game, const std::chrono::year_month_day* today);
     static Move createMoveFromSan(chess::Piece onTarget, chess::Move made, std::string san,
                                   bool isCheck);
     static Piece pieceFromChessData(chess::Game::PieceInfo piece);

@@ -1,9 +1,13 @@
 #include "domain/pgn/pgn_tree_reader.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "domain/pgn/pgn_move_scan.h"
+#include "domain/pgn/pgn_shapes.h"
 #include "domain/pgn/pgn_text.h"
 
 namespace corvina::pgn {
@@ -134,16 +138,67 @@ std::string writeEval(const Evaluation& eval) {
     return out;
 }
 
-void appendWords(std::string& out, std::string_view text) {
+// Per byte of x, its high bit when the byte is below n (n at most 128); a byte just above a
+// true one may be marked too, which only sends a text the slow way.
+inline std::uint64_t bytesBelow(std::uint64_t x, std::uint64_t n) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    return (x - kOnes * n) & ~x & (kOnes * 0x80);
+}
+
+// Words already a single blank apart (most comments as written, once their ends are trimmed),
+// looked over eight bytes at a time as comments make up much of an annotated file. False for
+// any control byte or run of blanks, and now and then for a text that is fine.
+bool singlySpaced(std::string_view text) {
+    constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
+    const char* p = text.data();
+    const std::size_t n = text.size();
     std::size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && isAsciiSpace(static_cast<unsigned char>(text[i]))) ++i;
-        std::size_t j = i;
-        while (j < text.size() && !isAsciiSpace(static_cast<unsigned char>(text[j]))) ++j;
-        if (j == i) break;
+    std::uint64_t blankBefore = 0;  // the last byte of the chunk before was a blank
+    for (std::uint64_t x; i + 8 <= n; i += 8) {
+        std::memcpy(&x, p + i, 8);
+        if (bytesBelow(x, 0x20) != 0) return false;
+        const std::uint64_t blanks = bytesBelow(x ^ kBlanks, 1);
+        // Little-endian: a byte's successor is the next byte up.
+        if ((blanks & (blanks << 8)) != 0 || (blankBefore & blanks & 0x80) != 0) return false;
+        blankBefore = blanks >> 56;
+    }
+    bool blank = blankBefore != 0;
+    for (; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(p[i]);
+        if (c < ' ' || (c == ' ' && blank)) return false;
+        blank = c == ' ';
+    }
+    return true;
+}
+
+// The text without white space and control bytes at its ends.
+std::string_view trimmedSpace(std::string_view text) {
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && static_cast<unsigned char>(text[first]) <= ' ') ++first;
+    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ') --last;
+    return text.substr(first, last - first);
+}
+
+// A comment holds what braces can hold, as the writer puts it back: control bytes are blanks
+// like white space, and a "}" (which only a ";" comment or a mark can bring) is left out.
+void appendWords(std::string& out, std::string_view text) {
+    text = trimmedSpace(text);
+    if (text.empty()) return;
+    if (text.find('}') == npos && singlySpaced(text)) {
         if (!out.empty()) out += ' ';
-        out.append(text, i, j - i);
-        i = j;
+        out += text;
+        return;
+    }
+    bool blank = !out.empty();  // owed before the next word
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) <= ' ') {
+            blank = !out.empty();
+        } else if (c != '}') {
+            if (blank) out += ' ';
+            blank = false;
+            out += c;
+        }
     }
 }
 
@@ -175,6 +230,18 @@ std::string escapeTagValue(std::string_view value) {
 }
 
 void readComment(std::string_view text, std::string& comment, MoveMarks& marks) {
+    // A "}" is left out before the marks are looked for, as it is when the comment is written.
+    std::string withoutBraces;
+    if (text.find('}') != npos) {
+        for (const char c : text) {
+            if (c != '}') withoutBraces += c;
+        }
+        text = withoutBraces;
+    }
+    if (text.find("[%") == npos) {
+        appendWords(comment, text);
+        return;
+    }
     std::string words;
     std::size_t at = 0;
     for (;;) {
@@ -187,7 +254,9 @@ void readComment(std::string_view text, std::string& comment, MoveMarks& marks) 
         std::size_t nameEnd = 0;
         while (nameEnd < command.size() && isWordChar(command[nameEnd])) ++nameEnd;
         const std::string_view name = command.substr(0, nameEnd);
-        const std::string_view argument = trim(command.substr(nameEnd));
+        // The argument as it would be written, so that what is written reads back the same.
+        std::string argument;
+        appendWords(argument, trim(command.substr(nameEnd)));
         bool read = false;
         if (name == "clk" && !marks.clockMs) {
             marks.clockMs = readClock(argument);
@@ -198,22 +267,43 @@ void readComment(std::string_view text, std::string& comment, MoveMarks& marks) 
         } else if (name == "eval" && !marks.eval) {
             marks.eval = readEval(argument);
             read = marks.eval.has_value();
+        } else {
+            // Arrows and circles join the ones already read; a command of no readable entry
+            // has nothing to keep.
+            read = readShapeCommand(name, argument, marks.shapes);
         }
         if (!read) {
             std::string normal = "[%" + std::string(name);
-            if (!argument.empty()) {
-                std::string args;
-                appendWords(args, argument);
-                normal += ' ' + args;
-            }
+            if (!argument.empty()) normal += ' ' + argument;
             normal += ']';
             marks.commands.push_back(std::move(normal));
         }
         at = close + 1;
     }
-    appendWords(words, text.substr(at));
-    comment += comment.empty() || words.empty() ? "" : " ";
+    // A "[%" that no "]" closes stays text, apart, so that the comment written beside others
+    // cannot read back as a mark.
+    const std::string_view rest = text.substr(at);
+    if (rest.find("[%") == npos) {
+        appendWords(words, rest);
+    } else {
+        std::string apart(rest);
+        for (std::size_t k = apart.find("[%"); k != npos; k = apart.find("[%", k + 3)) {
+            apart.insert(k + 1, 1, ' ');
+        }
+        appendWords(words, apart);
+    }
+    if (comment.empty() || words.empty()) {
+        comment += words;
+        return;
+    }
+    // A second comment at the move: its words join the first's. A "[%" of the first that its
+    // "]" would now close reads as a command once written, so it stays apart.
+    comment += ' ';
     comment += words;
+    for (std::size_t open = comment.find("[%"); open != npos; open = comment.find("[%", open + 3)) {
+        if (comment.find(']', open) == npos) break;
+        comment.insert(open + 1, 1, ' ');
+    }
 }
 
 std::string writtenComment(const std::string& comment, const MoveMarks& marks) {
@@ -225,6 +315,7 @@ std::string writtenComment(const std::string& comment, const MoveMarks& marks) {
     if (marks.clockMs) add("[%clk " + writeClock(*marks.clockMs) + "]");
     if (marks.elapsedMs) add("[%emt " + writeClock(*marks.elapsedMs) + "]");
     if (marks.eval) add("[%eval " + writeEval(*marks.eval) + "]");
+    if (!marks.shapes.empty()) add(writtenShapes(marks.shapes));
     // What a brace comment can hold: a ";" comment or a kept command may hold a "}", which
     // braces cannot, and control bytes (NUL, form feed, a lone CR) would read as the end of a
     // line or of the text: blanks instead.
@@ -241,35 +332,74 @@ std::string writtenComment(const std::string& comment, const MoveMarks& marks) {
     return out;
 }
 
+namespace {
+
+// readComment of a text no longer needed: the first comment of a move, already in its final
+// form, is kept as it is instead of copied.
+void takeComment(std::string& text, std::string& comment, MoveMarks& marks) {
+    const std::string_view words = trimmedSpace(text);
+    if (comment.empty() && !words.empty() && words.find("[%") == npos && words.find('}') == npos &&
+        singlySpaced(words)) {
+        if (words.size() != text.size()) {
+            const auto front = static_cast<std::size_t>(words.data() - text.data());
+            text.erase(front + words.size());
+            text.erase(0, front);
+        }
+        comment = std::move(text);
+        return;
+    }
+    readComment(text, comment, marks);
+}
+
+}  // namespace
+
 void TreeReader::header(std::string_view name, std::string_view value) {
     game_.headers.set(std::string(name),
                       value.find('\\') == npos ? std::string(value) : unescapeTagValue(value));
 }
 
 void TreeReader::move(std::string_view san) {
-    events_.push_back({Kind::Move, false, 0, castlingWithOhs(san)});
+    if (game_.annotated) events_.push_back({Kind::Move, false, 0, sans_.size()});
+    sans_.push_back(castlingWithOhs(san));
+}
+
+void TreeReader::annotate() {
+    if (game_.annotated) return;
+    game_.annotated = true;
+    events_.reserve(2 * sans_.size() + 32);
+    for (std::size_t i = 0; i < sans_.size(); ++i) events_.push_back({Kind::Move, false, 0, i});
 }
 
 void TreeReader::comment(std::string_view text) {
-    events_.push_back({Kind::Comment, false, 0, std::string(text)});
+    annotate();
+    events_.push_back({Kind::Comment, false, 0, comments_.size()});
+    comments_.emplace_back(text);
 }
 
 void TreeReader::nag(int code) {
-    events_.push_back({Kind::Nag, false, code, {}});
+    annotate();
+    events_.push_back({Kind::Nag, false, code, 0});
 }
 
 void TreeReader::beginVariation() {
+    annotate();
     nesting_.open(events_.size());
-    events_.push_back({Kind::Open, false, 0, {}});
+    events_.push_back({Kind::Open, false, 0, 0});
 }
 
 void TreeReader::endVariation() {
     const auto open = nesting_.close();
-    events_.push_back({Kind::Close, open.has_value(), 0, {}});
+    events_.push_back({Kind::Close, open.has_value(), 0, 0});
     if (open) events_[*open].real = true;
 }
 
 void TreeReader::lastWordWithoutResult(int dropped, std::span<const std::string_view> moves) {
+    if (!game_.annotated) {
+        // Every move told is in the line.
+        sans_.resize(sans_.size() - std::min(sans_.size(), static_cast<std::size_t>(dropped)));
+        for (const std::string_view san : moves) sans_.push_back(castlingWithOhs(san));
+        return;
+    }
     // The last `dropped` moves of the line read differently: they are replaced where they are.
     std::vector<std::size_t> lineMoves;
     int depth = 0;
@@ -284,12 +414,21 @@ void TreeReader::lastWordWithoutResult(int dropped, std::span<const std::string_
     for (const std::size_t i : lineMoves) events_.erase(events_.begin() + static_cast<long>(i));
     for (const std::string_view san : moves) {
         events_.insert(events_.begin() + static_cast<long>(at++),
-                       Event{Kind::Move, false, 0, castlingWithOhs(san)});
+                       Event{Kind::Move, false, 0, sans_.size()});
+        sans_.push_back(castlingWithOhs(san));
     }
 }
 
 bool TreeReader::endGame(std::string_view) {
-    build();
+    if (game_.annotated) {
+        build();
+    } else {
+        game_.line = std::move(sans_);
+    }
+    sans_.clear();
+    comments_.clear();
+    events_.clear();
+    nesting_.clear();
     return false;
 }
 
@@ -299,21 +438,39 @@ void TreeReader::build() {
         std::size_t parentMove = 0;  // in the frame below
         bool kept = true;            // a variation before any move has nothing to replace
     };
+    // Each line's moves are counted first (kept in its opening's event), so that its nodes,
+    // which are large, are placed once instead of moved as the line grows.
+    std::size_t rootMoves = 0;
+    {
+        std::vector<std::size_t> open;
+        for (std::size_t i = 0; i < events_.size(); ++i) {
+            Event& e = events_[i];
+            if (e.kind == Kind::Move) {
+                ++(open.empty() ? rootMoves : events_[open.back()].at);
+            } else if (e.kind == Kind::Open && e.real) {
+                e.at = 0;
+                open.push_back(i);
+            } else if (e.kind == Kind::Close && e.real && !open.empty()) {
+                open.pop_back();
+            }
+        }
+    }
     std::vector<Frame> frames;
     frames.push_back({std::make_shared<MoveLine>(), 0, true});
+    frames.back().line->moves.reserve(rootMoves);
     bool noteNoMove = false, noteNag = false;
-    for (Event& e : events_) {
+    for (const Event& e : events_) {
         MoveLine& line = *frames.back().line;
         switch (e.kind) {
             case Kind::Move:
-                line.moves.push_back(MoveNode{std::move(e.text), {}, {}, {}, {}, {}});
+                line.moves.emplace_back().san = std::move(sans_[e.at]);
                 break;
             case Kind::Comment:
                 if (line.moves.empty()) {
-                    readComment(e.text, line.comment, line.marks);
+                    takeComment(comments_[e.at], line.comment, line.marks);
                 } else {
                     MoveNode& node = line.moves.back();
-                    readComment(e.text, node.comment, node.marks);
+                    takeComment(comments_[e.at], node.comment, node.marks);
                 }
                 break;
             case Kind::Nag:
@@ -329,6 +486,7 @@ void TreeReader::build() {
                 frames.push_back({std::make_shared<MoveLine>(),
                                   line.moves.empty() ? 0 : line.moves.size() - 1,
                                   !line.moves.empty() && frames.back().kept});
+                frames.back().line->moves.reserve(e.at);
                 break;
             case Kind::Close: {
                 if (!e.real || frames.size() < 2) break;
@@ -345,8 +503,6 @@ void TreeReader::build() {
     if (noteNoMove) game_.notes.push_back("a variation before any move was left out");
     if (noteNag) game_.notes.push_back("a glyph out of range ($0 to $255) was left out");
     game_.tree = std::move(*frames.front().line);
-    events_.clear();
-    nesting_.clear();
 }
 
 }  // namespace corvina::pgn

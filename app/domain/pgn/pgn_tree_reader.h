@@ -3,6 +3,8 @@
 // (listing, loading) take as the line; only real variations leave it.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <span>
 #include <string>
@@ -27,14 +29,21 @@ std::string writtenComment(const std::string& comment, const MoveMarks& marks);
 
 struct TreeGame {
     HeaderMap headers;
-    MoveLine tree;                   // moves as written, "0-0" read as "O-O"
+    // A game with a comment, a glyph or a parenthesis is read as a tree; a game of bare moves
+    // (most of a large file) as the list of its moves, which costs far less to hold.
+    bool annotated = false;
+    MoveLine tree;                   // when annotated: moves as written, "0-0" read as "O-O"
+    std::vector<std::string> line;   // when not: the same moves
     std::vector<std::string> notes;  // what was left out while reading, and why
 };
 
-// Reads the first game of a text.
+// Reads the first game of a text, in one pass.
 class TreeReader final : public PgnVisitor {
   public:
-    explicit TreeReader(TreeGame& game) : game_(game) {}
+    // Room is made for the moves that a text of this size is likely to hold.
+    explicit TreeReader(TreeGame& game, std::size_t textSize = 0) : game_(game) {
+        sans_.reserve(std::min<std::size_t>(textSize / 8, 128));
+    }
 
     void header(std::string_view name, std::string_view value) override;
     void move(std::string_view san) override;
@@ -47,15 +56,21 @@ class TreeReader final : public PgnVisitor {
 
   private:
     enum class Kind : unsigned char { Move, Comment, Nag, Open, Close };
+    // Told before the tree is built, as the meaning of a parenthesis is known at its close.
     struct Event {
         Kind kind;
         bool real = false;  // a parenthesis of a variation
         int nag = 0;
-        std::string text;
+        std::size_t at = 0;  // a move's in sans_, a comment's in comments_
     };
+    void annotate();
     void build();
 
     TreeGame& game_;
+    // Moves go on the list as they come; their events are written only once the game turns
+    // out to hold more than moves, so a game of bare moves is read as cheaply as a line.
+    std::vector<std::string> sans_;
+    std::vector<std::string> comments_;
     std::vector<Event> events_;
     VariationNesting<std::size_t> nesting_;
 };

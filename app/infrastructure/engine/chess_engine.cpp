@@ -239,6 +239,28 @@ void ChessEngine::useBook(std::string path, DoneCallback done) {
     pump();
 }
 
+void ChessEngine::pressButton(const std::string& option, DoneCallback done) {
+    const DoneCallback reply = answerOnce<bool>(clock_, std::move(done), false);
+    // Only a running engine has anything for a button to act on; a new one starts afresh.
+    if (hasLineBreak(option) || (!isReady() && !std::holds_alternative<Starting>(state_))) {
+        reply(false);
+        return;
+    }
+    // Ahead of a search still waiting, which could be an analysis that never ends by itself.
+    const auto search = std::find_if(queue_.begin(), queue_.end(), [](const Request& r) {
+        return std::holds_alternative<SearchRequest>(r);
+    });
+    queue_.insert(search, ButtonRequest{option, reply});
+    // Engines read no command while they search, or wait for the search to end first: an
+    // analysis, which runs until stopped, is stopped for the button and then goes on.
+    if (auto* s = std::get_if<Searching>(&state_); s != nullptr && s->done && s->onProgress) {
+        queue_.push_back(SearchRequest{s->fen, 0, s->options, std::exchange(s->done, {}),
+                                       std::exchange(s->onProgress, {})});
+        requestStop(*s);
+    }
+    pump();
+}
+
 void ChessEngine::dispose() {
     if (std::holds_alternative<Disposed>(state_)) return;
     State was = std::exchange(state_, Disposed{});
@@ -355,6 +377,20 @@ void ChessEngine::pump() {
                            process_.sentBook = bookPath_;
                            settle(std::move(r.done));
                        },
+                       [this](ButtonRequest& r) {
+                           const auto& options = identity_.options;
+                           const auto button = std::find_if(
+                               options.begin(), options.end(), [&](const uci::EngineOption& o) {
+                                   return o.type == "button" &&
+                                          lowered(o.name) == lowered(r.option);
+                               });
+                           if (button == options.end()) {
+                               r.done(false);
+                               return;
+                           }
+                           send("setoption name " + button->name);
+                           settle(std::move(r.done));
+                       },
                    },
                    request);
     }
@@ -366,6 +402,8 @@ void ChessEngine::beginSearch(SearchRequest& request, chess::Position position) 
         moveTimeMs(o.difficulty, o.incrementMs, o.moveNumber, o.remainingMs);
     auto& s = state_.emplace<Searching>();
     s.done = std::move(request.done);
+    s.fen = request.fen;
+    s.options = request.options;
     s.position = position;
     s.isBlackToMove = uci::isBlackToMove(request.fen);
     s.goSentAtMs = clock_->nowMs();
@@ -374,6 +412,10 @@ void ChessEngine::beginSearch(SearchRequest& request, chess::Position position) 
     if (s.onProgress) {
         // Until stopped: no time limit, but the watchdog still looks after it.
         send("go infinite");
+    } else if (o.nodes > 0 || o.untimed) {
+        // Fixed work: no time limit, the watchdog looks after a hung engine.
+        send(o.nodes > 0 ? "go nodes " + std::to_string(o.nodes)
+                         : "go depth " + std::to_string(request.depth));
     } else {
         send("go depth " + std::to_string(request.depth) + " movetime " + std::to_string(moveTime));
         s.limit = arm(std::chrono::milliseconds(moveTime) + config_.searchSlack,
@@ -648,12 +690,9 @@ void ChessEngine::sendSettings() {
         const auto declared = std::find_if(
             learning_.options.begin(), learning_.options.end(),
             [&](const uci::EngineOption& o) { return lowered(o.name) == lowered(setting.name); });
-        if (declared == learning_.options.end()) continue;
-        if (declared->type == "button") {
-            send("setoption name " + declared->name);
-        } else {
-            send("setoption name " + declared->name + " value " + setting.value);
-        }
+        // A button is pressed by the user, not stored.
+        if (declared == learning_.options.end() || declared->type == "button") continue;
+        send("setoption name " + declared->name + " value " + setting.value);
     }
 }
 
@@ -709,6 +748,7 @@ void ChessEngine::answerQueue() {
                        [](SearchRequest& r) { r.done(nullptr); },
                        [](NewGameRequest& r) { r.done(false); },
                        [](BookRequest& r) { r.done(false); },
+                       [](ButtonRequest& r) { r.done(false); },
                    },
                    request);
     }

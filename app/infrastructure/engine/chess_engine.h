@@ -32,7 +32,7 @@ namespace corvina {
 // A value for one of the engine's options, as the user set it.
 struct EngineSetting {
     std::string name;
-    std::string value;  // ignored for a button: pressing it is the whole command
+    std::string value;
 };
 
 // What an engine said of itself in its handshake.
@@ -47,7 +47,7 @@ struct ChessEngineConfig {
     // Empty: the engine program that resolveEngineCommand finds, as a child process.
     EngineTransportFactory transportFactory;
     // Sent after "uciok", before the handshake's "isready", to every process started: only
-    // those the engine declared, and none holding a line break.
+    // those the engine declared, none of its buttons, and none holding a line break.
     std::vector<EngineSetting> settings;
     // Timers, time-outs and the measured search time. Empty: the event loop's clock.
     std::shared_ptr<Clock> clock;
@@ -106,6 +106,7 @@ class ChessEngine final : public EngineClient {
     void newGame(DoneCallback done) override;
     // Names the book file to the engine, now and after every restart.
     void useBook(std::string path, DoneCallback done) override;
+    void pressButton(const std::string& option, DoneCallback done) override;
     void dispose() override;
 
     bool isReady() const override;
@@ -146,7 +147,11 @@ class ChessEngine final : public EngineClient {
     struct BookRequest {
         DoneCallback done;
     };
-    using Request = std::variant<SearchRequest, NewGameRequest, BookRequest>;
+    struct ButtonRequest {
+        std::string option;
+        DoneCallback done;
+    };
+    using Request = std::variant<SearchRequest, NewGameRequest, BookRequest, ButtonRequest>;
 
     // --- What the dialogue is doing: one alternative at a time ----------------------------
     struct Stopped {};
@@ -158,6 +163,8 @@ class ChessEngine final : public EngineClient {
     struct Idle {};
     struct Searching {
         ResultCallback done;  // empty once stopped or replaced: its output belongs to no one
+        std::string fen;      // as requested, and the options: to take an analysis up again
+        SearchOptions options;
         chess::Position position;
         bool isBlackToMove = false;
         uci::SearchProgress progress;

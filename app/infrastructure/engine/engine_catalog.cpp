@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QSet>
 
 #include "infrastructure/engine/engine_process.h"
@@ -35,6 +36,26 @@ std::string messageFor(const std::string& failure, std::chrono::milliseconds tim
 bool isRunnableProgram(const QString& path) {
     const QFileInfo info(path);
     return info.exists() && info.isFile() && info.isExecutable();
+}
+
+std::shared_ptr<void> watchPrograms(const QStringList& paths, std::function<void()> changed) {
+    auto* watcher = new QFileSystemWatcher;
+    QSet<QString> folders;
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        if (info.exists()) watcher->addPath(info.absoluteFilePath());
+        // The folder tells of a program that comes back, and of one replaced by renaming.
+        if (QFileInfo(info.absolutePath()).isDir()) folders.insert(info.absolutePath());
+    }
+    for (const QString& folder : folders) watcher->addPath(folder);
+    QObject::connect(watcher, &QFileSystemWatcher::fileChanged, watcher, [changed] { changed(); });
+    QObject::connect(watcher, &QFileSystemWatcher::directoryChanged, watcher,
+                     [changed] { changed(); });
+    // Dropped from inside its own signal, too: it goes once that has returned.
+    return std::shared_ptr<void>(watcher, [](QFileSystemWatcher* w) {
+        w->disconnect();
+        w->deleteLater();
+    });
 }
 
 void probeEngine(const QString& path, std::shared_ptr<Clock> clock,

@@ -37,6 +37,10 @@ QStringList usualEngineFolders();
 // Whether the path names a program that can be started.
 bool isRunnableProgram(const QString& path);
 
+// Calls `changed` from the loop when one of the programs, or the folder holding it, changes
+// (deleted, put back, replaced), until the handle is dropped.
+std::shared_ptr<void> watchPrograms(const QStringList& paths, std::function<void()> changed);
+
 // The client's set-up for the program (empty: our own) with these option values.
 ChessEngineConfig engineConfigFor(const QString& path, std::vector<EngineSetting> settings,
                                   std::shared_ptr<Clock> clock);

@@ -66,6 +66,10 @@ struct SearchOptions {
     bool fromBook = false;
     // How many lines the engine reports (its MultiPV option, when it offers one).
     int lines = 1;
+    // A fixed amount of work in place of the level's move time, for judging every position of
+    // a game alike: "go nodes N" when above 0, else with `untimed` "go depth N" alone.
+    std::int64_t nodes = 0;
+    bool untimed = false;
 };
 
 class EngineClient {
@@ -93,6 +97,10 @@ class EngineClient {
     // option, for this process and every later one. ok: the running engine took it; false:
     // no engine could be started, and the next one will be told.
     virtual void useBook(std::string path, DoneCallback done) = 0;
+    // Presses one of the engine's button options ("Clear Hash") in the running engine. ok: it
+    // was sent and the engine is ready again; false: no engine runs, or it has no such button.
+    // A running analysis is taken up again afterwards, for the same caller.
+    virtual void pressButton(const std::string& option, DoneCallback done) = 0;
     virtual void dispose() = 0;
 
     virtual bool isReady() const = 0;

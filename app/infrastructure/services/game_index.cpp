@@ -13,6 +13,9 @@ namespace corvina {
 namespace {
 
 constexpr qint64 kHashedEnd = qint64{1} << 20;  // bytes hashed at each end of a file
+// A table is stored in parts of this size: one blob of hundreds of megabytes would be one
+// allocation of that size in SQLite on each read and write.
+constexpr std::size_t kPartBytes = std::size_t{8} << 20;
 
 bool isDamage(int code) {
     const int primary = code & 0xff;
@@ -37,6 +40,15 @@ class Statement {
     }
     void bind(int i, const QByteArray& v) {
         sqlite3_bind_blob(s_, i, v.constData(), static_cast<int>(v.size()), SQLITE_STATIC);
+    }
+    void bindBlob(int i, std::string_view v) {
+        sqlite3_bind_blob(s_, i, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
+    }
+    std::string_view blobView(int i) const {
+        const void* p = sqlite3_column_blob(s_, i);
+        return p ? std::string_view(static_cast<const char*>(p),
+                                    static_cast<std::size_t>(sqlite3_column_bytes(s_, i)))
+                 : std::string_view();
     }
     // SQLITE_ROW, SQLITE_DONE or an error code.
     int step() {
@@ -108,6 +120,9 @@ int GameIndex::openDatabase() {
     if (code == SQLITE_OK) {
         // Another program may be writing: wait for it rather than fail.
         sqlite3_busy_timeout(db_, 10000);
+        // Large pages for the tables' blobs (only a new database takes it), read through a map.
+        exec(db_, "PRAGMA page_size=65536");
+        exec(db_, "PRAGMA mmap_size=1073741824");
         code = exec(db_, "PRAGMA journal_mode=WAL");
     }
     if (code == SQLITE_OK) {
@@ -129,14 +144,13 @@ int GameIndex::createSchema() {
                 "CREATE TABLE IF NOT EXISTS files("
                 " id INTEGER PRIMARY KEY, path TEXT UNIQUE NOT NULL, size INTEGER NOT NULL,"
                 " modified INTEGER NOT NULL, hash BLOB NOT NULL, games INTEGER NOT NULL);"
-                "CREATE TABLE IF NOT EXISTS games("
-                " file INTEGER NOT NULL, number INTEGER NOT NULL, offset INTEGER NOT NULL,"
-                " white TEXT, black TEXT, event TEXT, site TEXT, date TEXT, result TEXT,"
-                " eco TEXT, opening TEXT, moves INTEGER,"
-                " PRIMARY KEY(file, number)) WITHOUT ROWID;"
-                "PRAGMA user_version=1;");
+                "CREATE TABLE IF NOT EXISTS tables("
+                " file INTEGER NOT NULL, part INTEGER NOT NULL, data BLOB NOT NULL,"
+                " PRIMARY KEY(file, part));"
+                "CREATE TABLE IF NOT EXISTS trees(file INTEGER PRIMARY KEY, data BLOB NOT NULL);"
+                "PRAGMA user_version=2;");
 }
-static_assert(GameIndex::kSchemaVersion == 1);
+static_assert(GameIndex::kSchemaVersion == 2);
 
 void GameIndex::closeDatabase() {
     if (db_ != nullptr) sqlite3_close_v2(db_);
@@ -174,6 +188,22 @@ std::optional<FileStamp> GameIndex::stampOf(const QString& path) {
 
 std::optional<std::vector<PgnGameInfo>> GameIndex::games(const QString& path,
                                                          const FileStamp& stamp) {
+    std::optional<GameTable> found = table(path, stamp);
+    if (!found) return std::nullopt;
+    std::vector<PgnGameInfo> games;
+    games.reserve(found->size());
+    for (std::size_t i = 0; i < found->size(); ++i) games.push_back(found->info(i));
+    return games;
+}
+
+bool GameIndex::store(const QString& path, const FileStamp& stamp,
+                      const std::vector<PgnGameInfo>& games) {
+    GameTable table;
+    for (const PgnGameInfo& g : games) table.add(g);
+    return store(path, stamp, table);
+}
+
+std::optional<GameTable> GameIndex::table(const QString& path, const FileStamp& stamp) {
     if (db_ == nullptr) return std::nullopt;
     const std::string key = keyOf(path);
     // One read transaction: a program storing the same file meanwhile is not seen half-way.
@@ -181,7 +211,7 @@ std::optional<std::vector<PgnGameInfo>> GameIndex::games(const QString& path,
         recoverFrom(code);
         return std::nullopt;
     }
-    std::optional<std::vector<PgnGameInfo>> out;
+    std::optional<GameTable> out;
     int failure = SQLITE_OK;
     {
         Statement file(db_, "SELECT id, size, modified, hash, games FROM files WHERE path = ?1");
@@ -190,41 +220,63 @@ std::optional<std::vector<PgnGameInfo>> GameIndex::games(const QString& path,
         const int found = failure == SQLITE_OK ? file.step() : failure;
         if (found == SQLITE_ROW && file.integer(1) == stamp.size &&
             file.integer(2) == stamp.modifiedMs && file.blob(3) == stamp.hash) {
-            const qint64 id = file.integer(0);
             const qint64 count = file.integer(4);
-            Statement rows(db_,
-                           "SELECT number, offset, white, black, event, site, date, result, eco,"
-                           " opening, moves FROM games WHERE file = ?1 ORDER BY number");
-            rows.bind(1, id);
-            std::vector<PgnGameInfo> games;
-            games.reserve(static_cast<std::size_t>(std::clamp<qint64>(count, 0, 1 << 24)));
-            qint64 lastOffset = -1;
-            bool sound = rows.ok();
-            int code = SQLITE_OK;
-            while (sound && (code = rows.step()) == SQLITE_ROW) {
-                PgnGameInfo& g = games.emplace_back();
-                g.index = static_cast<int>(games.size()) - 1;
-                const qint64 offset = rows.integer(1);
-                // Entries out of order are not ours: the entry is not used. (Offsets are into the
-                // text as read, which is longer than the file when it was Latin-1: the caller
-                // checks them against that text.)
-                sound = rows.integer(0) == g.index && offset > lastOffset;
-                lastOffset = offset;
-                g.offset = static_cast<std::size_t>(offset);
-                g.white = rows.text(2);
-                g.black = rows.text(3);
-                g.event = rows.text(4);
-                g.site = rows.text(5);
-                g.date = rows.text(6);
-                g.result = rows.text(7);
-                g.eco = rows.text(8);
-                g.opening = rows.text(9);
-                g.moveCount = static_cast<int>(rows.integer(10));
+            // The parts' places and sizes first, then their bytes read straight into one buffer
+            // (no copy of each part made by SQLite on the way).
+            Statement parts(
+                db_, "SELECT rowid, part, length(data) FROM tables WHERE file = ?1 ORDER BY part");
+            parts.bind(1, file.integer(0));
+            std::vector<std::pair<qint64, int>> places;
+            std::size_t total = 0;
+            bool sound = parts.ok();
+            int code = sound ? SQLITE_OK : parts.code();
+            for (qint64 part = 0; sound && (code = parts.step()) == SQLITE_ROW; ++part) {
+                sound = parts.integer(1) == part && parts.integer(2) >= 0;
+                places.emplace_back(parts.integer(0), static_cast<int>(parts.integer(2)));
+                total += static_cast<std::size_t>(std::max<qint64>(parts.integer(2), 0));
             }
-            if (!rows.ok()) code = rows.code();
             if (code != SQLITE_DONE && code != SQLITE_ROW) failure = code;
-            if (sound && code == SQLITE_DONE && static_cast<qint64>(games.size()) == count) {
-                out = std::move(games);
+            if (sound && code == SQLITE_DONE) {
+                // Each piece the table asks for is read from the parts it spans.
+                std::vector<sqlite3_blob*> blobs(places.size(), nullptr);
+                const auto readBytes = [&](void* to, std::size_t at, std::size_t length) {
+                    auto* dest = static_cast<char*>(to);
+                    std::size_t start = 0;
+                    for (std::size_t p = 0; p < places.size() && length > 0; ++p) {
+                        const auto size = static_cast<std::size_t>(places[p].second);
+                        if (at < start + size) {
+                            const std::size_t from = at - start;
+                            const std::size_t n = std::min(length, size - from);
+                            if (blobs[p] == nullptr) {
+                                code = sqlite3_blob_open(db_, "main", "tables", "data",
+                                                         places[p].first, 0, &blobs[p]);
+                                if (code == SQLITE_OK &&
+                                    sqlite3_blob_bytes(blobs[p]) != static_cast<int>(size)) {
+                                    code = SQLITE_CORRUPT;
+                                }
+                            }
+                            if (code == SQLITE_OK) {
+                                code = sqlite3_blob_read(blobs[p], dest, static_cast<int>(n),
+                                                         static_cast<int>(from));
+                            }
+                            if (code != SQLITE_OK) return false;
+                            dest += n;
+                            at += n;
+                            length -= n;
+                        }
+                        start += size;
+                    }
+                    return length == 0;
+                };
+                code = SQLITE_OK;
+                out = GameTable::read(total, readBytes);
+                for (sqlite3_blob* blob : blobs) sqlite3_blob_close(blob);
+                if (code != SQLITE_OK) {
+                    failure = code;
+                    out.reset();
+                }
+                // A table that does not hold the games counted is not ours.
+                if (out && static_cast<qint64>(out->size()) != count) out.reset();
             }
         } else if (found != SQLITE_ROW && found != SQLITE_DONE) {
             failure = found;
@@ -235,18 +287,17 @@ std::optional<std::vector<PgnGameInfo>> GameIndex::games(const QString& path,
     return out;
 }
 
-bool GameIndex::store(const QString& path, const FileStamp& stamp,
-                      const std::vector<PgnGameInfo>& games) {
+bool GameIndex::store(const QString& path, const FileStamp& stamp, const GameTable& games) {
     const bool wasRebuilt = rebuilt_;
     if (write(path, stamp, games)) return true;
     // Found damaged on the way: written again into the new database.
     return rebuilt_ && !wasRebuilt && write(path, stamp, games);
 }
 
-bool GameIndex::write(const QString& path, const FileStamp& stamp,
-                      const std::vector<PgnGameInfo>& games) {
+bool GameIndex::write(const QString& path, const FileStamp& stamp, const GameTable& games) {
     if (db_ == nullptr) return false;
     const std::string key = keyOf(path);
+    const std::string bytes = games.serialize();
     // Written whole or not at all; IMMEDIATE so that two programs storing at once take turns.
     if (const int code = exec(db_, "BEGIN IMMEDIATE"); code != SQLITE_OK) {
         recoverFrom(code);
@@ -258,11 +309,16 @@ bool GameIndex::write(const QString& path, const FileStamp& stamp,
             failure = code == SQLITE_OK ? SQLITE_ERROR : code;
     };
     {
-        Statement dropGames(
-            db_, "DELETE FROM games WHERE file IN (SELECT id FROM files WHERE path = ?1)");
-        check(dropGames.code(), SQLITE_OK);
-        dropGames.bind(1, key);
-        if (failure == SQLITE_OK) check(dropGames.step(), SQLITE_DONE);
+        Statement dropParts(
+            db_, "DELETE FROM tables WHERE file IN (SELECT id FROM files WHERE path = ?1)");
+        check(dropParts.code(), SQLITE_OK);
+        dropParts.bind(1, key);
+        if (failure == SQLITE_OK) check(dropParts.step(), SQLITE_DONE);
+        Statement dropTree(
+            db_, "DELETE FROM trees WHERE file IN (SELECT id FROM files WHERE path = ?1)");
+        check(dropTree.code(), SQLITE_OK);
+        dropTree.bind(1, key);
+        if (failure == SQLITE_OK) check(dropTree.step(), SQLITE_DONE);
         Statement dropFile(db_, "DELETE FROM files WHERE path = ?1");
         check(dropFile.code(), SQLITE_OK);
         dropFile.bind(1, key);
@@ -277,27 +333,15 @@ bool GameIndex::write(const QString& path, const FileStamp& stamp,
         file.bind(5, static_cast<qint64>(games.size()));
         if (failure == SQLITE_OK) check(file.step(), SQLITE_DONE);
         const qint64 id = sqlite3_last_insert_rowid(db_);
-        Statement row(db_,
-                      "INSERT INTO games(file, number, offset, white, black, event, site, date,"
-                      " result, eco, opening, moves) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9,"
-                      " ?10, ?11, ?12)");
-        check(row.code(), SQLITE_OK);
-        for (std::size_t i = 0; failure == SQLITE_OK && i < games.size(); ++i) {
-            const PgnGameInfo& g = games[i];
-            row.bind(1, id);
-            row.bind(2, static_cast<qint64>(i));
-            row.bind(3, static_cast<qint64>(g.offset));
-            row.bind(4, g.white);
-            row.bind(5, g.black);
-            row.bind(6, g.event);
-            row.bind(7, g.site);
-            row.bind(8, g.date);
-            row.bind(9, g.result);
-            row.bind(10, g.eco);
-            row.bind(11, g.opening);
-            row.bind(12, static_cast<qint64>(g.moveCount));
-            check(row.step(), SQLITE_DONE);
-            row.reset();
+        Statement part(db_, "INSERT INTO tables(file, part, data) VALUES(?1, ?2, ?3)");
+        check(part.code(), SQLITE_OK);
+        for (std::size_t at = 0, n = 0; failure == SQLITE_OK && at < bytes.size();
+             at += kPartBytes, ++n) {
+            part.bind(1, id);
+            part.bind(2, static_cast<qint64>(n));
+            part.bindBlob(3, std::string_view(bytes).substr(at, kPartBytes));
+            check(part.step(), SQLITE_DONE);
+            part.reset();
         }
     }
     if (failure == SQLITE_OK) check(exec(db_, "COMMIT"), SQLITE_OK);
@@ -307,6 +351,46 @@ bool GameIndex::write(const QString& path, const FileStamp& stamp,
         return false;
     }
     return true;
+}
+
+std::optional<std::string> GameIndex::tree(const QString& path, const FileStamp& stamp) {
+    if (db_ == nullptr) return std::nullopt;
+    Statement read(db_,
+                   "SELECT t.data FROM trees t JOIN files f ON f.id = t.file WHERE f.path = ?1"
+                   " AND f.size = ?2 AND f.modified = ?3 AND f.hash = ?4");
+    if (!read.ok()) {
+        recoverFrom(read.code());
+        return std::nullopt;
+    }
+    const std::string key = keyOf(path);  // bound without a copy: it must outlive the step
+    read.bind(1, key);
+    read.bind(2, stamp.size);
+    read.bind(3, stamp.modifiedMs);
+    read.bind(4, stamp.hash);
+    const int code = read.step();
+    if (code == SQLITE_ROW) return std::string(read.blobView(0));
+    if (code != SQLITE_DONE) recoverFrom(code);
+    return std::nullopt;
+}
+
+bool GameIndex::storeTree(const QString& path, const FileStamp& stamp, std::string_view bytes) {
+    if (db_ == nullptr) return false;
+    Statement write(db_,
+                    "INSERT OR REPLACE INTO trees(file, data) SELECT id, ?5 FROM files"
+                    " WHERE path = ?1 AND size = ?2 AND modified = ?3 AND hash = ?4");
+    if (!write.ok()) {
+        recoverFrom(write.code());
+        return false;
+    }
+    const std::string key = keyOf(path);
+    write.bind(1, key);
+    write.bind(2, stamp.size);
+    write.bind(3, stamp.modifiedMs);
+    write.bind(4, stamp.hash);
+    write.bindBlob(5, bytes);
+    const int code = write.step();
+    if (code != SQLITE_DONE) recoverFrom(code);
+    return code == SQLITE_DONE && sqlite3_changes(db_) == 1;
 }
 
 }  // namespace corvina

@@ -10,9 +10,12 @@
 #include "application/cells.h"
 #include "application/engine_analysis_notifier.h"
 #include "application/engine_play_notifier.h"
+#include "application/engine_roster.h"
+#include "application/game_review_notifier.h"
 #include "application/game_session.h"
 #include "application/game_state_notifier.h"
 #include "application/qt_watch.h"
+#include "application/review_cells.h"
 #include "presentation/theme/app_theme.h"
 #include "presentation/views/accessible_play.h"
 #include "presentation/views/chess_board.h"
@@ -22,6 +25,7 @@
 #include "presentation/views/engine_failure_notice.h"
 #include "presentation/views/engine_info_panel.h"
 #include "presentation/views/engines_dialog.h"
+#include "presentation/views/evaluation_graph.h"
 #include "presentation/views/game_controls.h"
 #include "presentation/views/game_navigator_bar.h"
 #include "presentation/views/game_over_dialog.h"
@@ -34,6 +38,8 @@
 #include "presentation/views/player_info_bar.h"
 #include "presentation/views/position_editor_dialog.h"
 #include "presentation/views/retro_analysis_timeline.h"
+#include "presentation/views/review_progress_strip.h"
+#include "presentation/views/review_summary_card.h"
 #include "presentation/views/thermic_evaluation_bar.h"
 #include "presentation/views/title_bar.h"
 
@@ -98,9 +104,10 @@ constexpr int kWideColumnRest = kGap + PlayerInfoBar::kHeight + kBarGap + kBarGa
 constexpr int kNarrowColumnRest =
     kGap + kBarGap + PlayerInfoBar::kHeight + kBarGap + kBarGap + PlayerInfoBar::kHeight + kGap;
 
-int wideBoardSize(int width, int height, int navigatorHeight) {
+int wideBoardSize(int width, int height, int navigatorHeight, int graphHeight) {
     const int navigator = navigatorHeight > 0 ? navigatorHeight + kBarGap : 0;
-    const int byHeight = height - kWideColumnRest - navigator;
+    const int graph = graphHeight > 0 ? graphHeight + kBarGap : 0;
+    const int byHeight = height - kWideColumnRest - navigator - graph;
     return std::clamp(std::min(byHeight, width - 400), kMinBoard, 580);
 }
 
@@ -130,7 +137,10 @@ GamePage::GamePage(StateContainer& container, WindowControl& window, QWidget* pa
       progress_(new ProgressLine(this)),
       navigator_(new GameNavigatorBar(container, this)),
       openingTree_(new OpeningTreePanel(container, this)),
-      compare_(new MultiBoardCompareView(container, this)) {
+      reviewStrip_(new ReviewProgressStrip(container, this)),
+      compare_(new MultiBoardCompareView(container, this)),
+      graph_(new EvaluationGraph(container, this)),
+      reviewCard_(new ReviewSummaryCard(container, this)) {
     setFocusPolicy(Qt::StrongFocus);
     columnScroll_ = new QScrollBar(Qt::Vertical, this);
     columnScroll_->setStyleSheet(AppTheme::scrollBarStyleSheet());
@@ -138,9 +148,13 @@ GamePage::GamePage(StateContainer& container, WindowControl& window, QWidget* pa
     connect(columnScroll_, &QScrollBar::valueChanged, this, [this] { relayout(); });
     new EngineFailureNotice(container_, board_, this);  // owned by the page
     setOnOpenPgnDialog([this] { openPgnDialog(); });
+    openingTree_->setOnGamesFound([this](const GameList& collection, std::vector<int> numbers) {
+        showGamesReaching(collection, std::move(numbers));
+    });
     setOnOpenShortcuts([this] { openShortcuts(); });
     controls_->setOpenPositionEditor([this] { openPositionEditor(); });
     setUpKeys();
+    setUpReviewKeys();
     setUpTrainerAndModes();
     access_ = new AccessiblePlay(container_, *this, *board_);
     // What a screen reader calls the panels.
@@ -160,6 +174,7 @@ GamePage::GamePage(StateContainer& container, WindowControl& window, QWidget* pa
     // The engine panel grows with its result.
     watchWhileAlive(*this, container_, cells::engineAnalysis, [this](const auto&) { relayout(); });
     watchWhileAlive(*this, container_, cells::multiGame, changed);
+    keepWhileAlive(*this, container_.read(cells::engineRoster)->watch([this] { refresh(); }));
 
     // Page start: close requests held back for us.
     listeningToWindow_ = true;
@@ -199,6 +214,7 @@ void GamePage::setUpTrainerAndModes() {
     // Beside the board (in the side panel, or above the narrow column), hiding no square.
     trainer_ = new GuessTheMoveOverlay(container_, this);
     trainer_->setPlacer([this] { relayout(); });
+    reviewStrip_->setOnWantedChanged([this] { relayout(); });
     glass_ = new GlassModeController(container_, window_, this, TitleBar::kHeight);
     controls_->setGuessTheMoveButton(new GuessTheMoveButton(container_));
     controls_->setCompareButton(new CompareButton(container_));
@@ -217,11 +233,15 @@ void GamePage::refresh() {
     const bool whiteBottom = container_.read(cells::boardOrientation);
     QString whiteLabel = QStringLiteral("White");
     QString blackLabel = QStringLiteral("Black");
+    // The engine playing by its name, when it is not ours.
+    const EngineEntry& playing = container_.read(cells::engineRoster)->forGames();
+    const QString engineLabel = playing.id == kOwnEngineId ? QStringLiteral("Corvina Engine")
+                                                           : QString::fromStdString(playing.label);
     if (play.mode == EnginePlayMode::playAsWhite) {
         whiteLabel = QStringLiteral("You");
-        blackLabel = QStringLiteral("Corvina Engine");
+        blackLabel = engineLabel;
     } else if (play.mode == EnginePlayMode::playAsBlack) {
-        whiteLabel = QStringLiteral("Corvina Engine");
+        whiteLabel = engineLabel;
         blackLabel = QStringLiteral("You");
     }
     const int balance = game.materialBalance();
@@ -320,6 +340,13 @@ void GamePage::layOutBody() {
     }
     if (comparing || glass) navigator_->hide();
     if (comparing || glass) openingTree_->hide();
+    reviewStrip_->setVisible(reviewStrip_->wanted() && !comparing && !glass);
+    // A reviewed line's graph and summary; nothing of them for a line without evaluations.
+    const bool graphShown = graph_->wanted() && !glass && !comparing;
+    graph_->setVisible(graphShown);
+    const int graphHeight = graphShown ? EvaluationGraph::kHeight : 0;
+    const bool cardShown = reviewCard_->wanted() && !glass && !comparing;
+    reviewCard_->setVisible(cardShown);
     const bool trainer = trainer_->content() != GuessTheMoveOverlay::Content::none;
     // As wide as the side panel, or as the narrow column and glass mode allow.
     trainer_->setPanelWidth(wide_ && !glass ? kSidePanel : std::clamp(w - 2 * kGap, 200, 520));
@@ -343,7 +370,7 @@ void GamePage::layOutBody() {
     }
     const int navigatorHeight = navigator_->sizeHint().height() > 0 ? GameNavigatorBar::kHeight : 0;
     if (wide_) {
-        const int b = wideBoardSize(w, h, navigatorHeight);
+        const int b = wideBoardSize(w, h, navigatorHeight, graphHeight);
         // Evaluation bar (or its empty place), centre column, side panel.
         const int total = kEvalBarWide + kGap + b + kGap + kSidePanel;
         const int left = std::max(0, (w - total) / 2);
@@ -362,6 +389,10 @@ void GamePage::layOutBody() {
         const int panelHeight = enginePanel_->heightForWidth(kSidePanel);
         place(enginePanel_, side, sideY, kSidePanel, panelHeight);
         sideY += panelHeight + kBarGap;
+        if (reviewStrip_->wanted()) {
+            reviewStrip_->setGeometry(side, sideY, kSidePanel, ReviewProgressStrip::kHeight);
+            sideY += ReviewProgressStrip::kHeight + kBarGap;
+        }
         if (trainer) {
             trainer_->move(side, sideY);
             sideY += trainerHeight;
@@ -369,6 +400,10 @@ void GamePage::layOutBody() {
         if (openingTree_->wanted()) {
             openingTree_->setGeometry(side, sideY, kSidePanel, OpeningTreePanel::kHeight);
             sideY += OpeningTreePanel::kHeight + kBarGap;
+        }
+        if (cardShown) {
+            reviewCard_->setGeometry(side, sideY, kSidePanel, ReviewSummaryCard::kHeight);
+            sideY += ReviewSummaryCard::kHeight + kBarGap;
         }
         place(moveList_, side, sideY, kSidePanel, std::max(120, height() - sideY - kGap));
         GlassModeAware::outer(moveList_)->show();
@@ -391,10 +426,21 @@ void GamePage::layOutBody() {
         y = placeBoardColumn(left + evalWidth, y, b, left, kEvalBarNarrow);
         const int panelHeight = enginePanel_->heightForWidth(evalWidth + b);
         place(enginePanel_, left, y, evalWidth + b, panelHeight);
-        // The narrow column has no move list: the engine panel closes it.
+        int below = panelHeight;
+        if (reviewStrip_->wanted()) {
+            reviewStrip_->setGeometry(left, y + panelHeight + kBarGap, evalWidth + b,
+                                      ReviewProgressStrip::kHeight);
+            below += kBarGap + ReviewProgressStrip::kHeight;
+        }
+        if (cardShown) {
+            reviewCard_->setGeometry(left, y + below + kBarGap, evalWidth + b,
+                                     ReviewSummaryCard::kHeight);
+            below += kBarGap + ReviewSummaryCard::kHeight;
+        }
+        // The narrow column has no move list: the engine panel (and what follows it) closes it.
         GlassModeAware::outer(moveList_)->hide();
         // The column scrolls under the title bar when it is taller than the window.
-        placeColumnScroll(y + panelHeight + kGap + scrolled, w - kScrollBarWidth);
+        placeColumnScroll(y + below + kGap + scrolled, w - kScrollBarWidth);
     }
 }
 
@@ -409,6 +455,10 @@ int GamePage::placeBoardColumn(int x, int y, int b, int evalX, int evalWidth) {
     y += PlayerInfoBar::kHeight + 4;
     progress_->setGeometry(x, y, b, 3);
     y += 3 + kBarGap;
+    if (graph_->isVisibleTo(this)) {
+        graph_->setGeometry(x, y, b, EvaluationGraph::kHeight);
+        y += EvaluationGraph::kHeight + kBarGap;
+    }
     place(timeline_, x, y, b, RetroAnalysisTimeline::kHeight);
     y += RetroAnalysisTimeline::kHeight + kBarGap;
     placeNavigator(navigator_, x, y, b);
@@ -476,11 +526,20 @@ void GamePage::checkGameOver() {
         if (!isGameFinished(self->container_.read(cells::gameState),
                             self->container_.read(cells::enginePlay)))
             return;
-        self->gameOverDialog_ = GameOverDialog::show(self, result, [self] {
-            if (self == nullptr) return;
-            self->gameOver_.clear();
-            GameSession(self->container_).newGame();
-        });
+        std::function<void()> review;
+        if (self->container_.read(cells::reviewEngines)) {
+            review = [self] {
+                if (self != nullptr) self->container_.get(cells::gameReview).start();
+            };
+        }
+        self->gameOverDialog_ = GameOverDialog::show(
+            self, result,
+            [self] {
+                if (self == nullptr) return;
+                self->gameOver_.clear();
+                GameSession(self->container_).newGame();
+            },
+            std::move(review));
     });
 }
 
@@ -517,6 +576,15 @@ void GamePage::openPgnDialog() {
     pgnDialog_ = PgnDialog::show(this, container_, pgnServices_);
 }
 
+void GamePage::showGamesReaching(const GameList& collection, std::vector<int> numbers) {
+    if (ModalOverlay::isOpenIn(this)) return;
+    pgnDialog_ = PgnDialog::show(this, container_, pgnServices_);
+    pgnDialog_->setCurrentTab(PgnDialog::Tab::importPgn);
+    container_.get(cells::pgnImport)
+        .showGamesWithin(collection, std::move(numbers),
+                         QStringLiteral("Games reaching the position on the board"));
+}
+
 void GamePage::openPositionEditor() {
     if (ModalOverlay::isOpenIn(this)) return;
     PositionEditorDialog::show(this, container_, container_.read(cells::gameState).fen());
@@ -545,6 +613,32 @@ QAction* GamePage::addKey(const QList<QKeySequence>& keys, std::function<void()>
     connect(action, &QAction::triggered, this, std::move(run));
     addAction(action);
     return action;
+}
+
+void GamePage::setUpReviewKeys() {
+    StateContainer* c = &container_;
+    struct ReviewKey {
+        QKeySequence key;
+        const char* text;
+        bool white;
+        bool forward;
+    };
+    // Alt with the arrows: the plain arrows step through the game, and a move field keeps
+    // Ctrl with them for its words.
+    const ReviewKey keys[] = {
+        {QKeySequence(Qt::ALT | Qt::Key_Right), "Next mistake by White", true, true},
+        {QKeySequence(Qt::ALT | Qt::Key_Left), "Previous mistake by White", true, false},
+        {QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Right), "Next mistake by Black", false, true},
+        {QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Left), "Previous mistake by Black", false,
+         false},
+    };
+    for (const ReviewKey& k : keys) {
+        QAction* action = addKey({k.key}, [c, white = k.white, forward = k.forward] {
+            goToJudgedMove(*c, white, forward);
+        });
+        action->setText(QString::fromLatin1(k.text));
+        action->setObjectName(QString::fromLatin1(k.text));
+    }
 }
 
 void GamePage::setUpKeys() {

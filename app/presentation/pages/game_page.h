@@ -23,12 +23,15 @@ namespace corvina {
 class AccessiblePlay;
 class ChessBoard;
 class EngineInfoPanel;
+class EvaluationGraph;
+class ReviewSummaryCard;
 class GameControls;
 class GlassModeController;
 class GuessTheMoveOverlay;
 class MultiBoardCompareView;
 class RetroAnalysisTimeline;
 class ThermicEvaluationBar;
+class ReviewProgressStrip;
 class GameNavigatorBar;
 class MoveListPanel;
 class OpeningTreePanel;
@@ -40,7 +43,8 @@ class TitleBar;
 // height when a collection is open; narrow: the toolbar of `controlsHeight` and both player
 // bars), down to kMinBoard, below which the column scrolls.
 inline constexpr int kMinBoard = 200;
-int wideBoardSize(int width, int height, int navigatorHeight = 0);
+// A reviewed line's graph (`graphHeight`) stands under the board too.
+int wideBoardSize(int width, int height, int navigatorHeight = 0, int graphHeight = 0);
 int narrowBoardSize(int width, int height = 1 << 20, int controlsHeight = 0);
 inline bool isWideLayout(int width) {
     return width > 900;
@@ -60,6 +64,8 @@ class GamePage final : public QWidget {
     void setOnOpenShortcuts(std::function<void()> open);
     // The import/export dialog (Ctrl+P) and the shortcuts dialog ("?") are the defaults.
     void openPgnDialog();
+    // The PGN dialog listing these games of the collection (those reaching the position shown).
+    void showGamesReaching(const GameList& collection, std::vector<int> numbers);
     void openShortcuts();
     // The position editor, from the position shown.
     void openPositionEditor();
@@ -71,6 +77,7 @@ class GamePage final : public QWidget {
     ModalOverlay* shortcutsDialog() const { return shortcutsDialog_; }
     GameNavigatorBar* navigatorBar() const { return navigator_; }
     OpeningTreePanel* openingTreePanel() const { return openingTree_; }
+    ReviewProgressStrip* reviewStrip() const { return reviewStrip_; }
 
     // The quit confirmation's entry, as a close request reaches it.
     void onCloseRequested();
@@ -81,6 +88,8 @@ class GamePage final : public QWidget {
     GameControls* controls() const { return controls_; }
     ThermicEvaluationBar* evaluationBar() const { return evalBar_; }
     RetroAnalysisTimeline* timeline() const { return timeline_; }
+    EvaluationGraph* evaluationGraph() const { return graph_; }
+    ReviewSummaryCard* reviewSummary() const { return reviewCard_; }
     EngineInfoPanel* enginePanel() const { return enginePanel_; }
     PlayerInfoBar* topBar() const { return topBar_; }
     PlayerInfoBar* bottomBar() const { return bottomBar_; }
@@ -115,6 +124,8 @@ class GamePage final : public QWidget {
     void setUpTrainerAndModes();
     // The keyboard shortcuts, one action each on the page (see addKey).
     void setUpKeys();
+    // Each side's next and previous judged move of a reviewed line.
+    void setUpReviewKeys();
     // Tab goes from the board to the toolbar, the panels and the title bar, in that order.
     void setUpFocusOrder();
     QAction* addKey(const QList<QKeySequence>& keys, std::function<void()> run);
@@ -135,7 +146,10 @@ class GamePage final : public QWidget {
     QWidget* progress_;
     GameNavigatorBar* navigator_;
     OpeningTreePanel* openingTree_;
+    ReviewProgressStrip* reviewStrip_;
     MultiBoardCompareView* compare_;
+    EvaluationGraph* graph_;
+    ReviewSummaryCard* reviewCard_;
     GuessTheMoveOverlay* trainer_ = nullptr;
     GlassModeController* glass_ = nullptr;
     QScrollBar* columnScroll_ = nullptr;

@@ -110,4 +110,18 @@ QColor blendColors(const QColor& a, const QColor& b, double t) {
     return c;
 }
 
+std::optional<QColor> judgementColor(Judgement judgement) {
+    switch (judgement) {
+        case Judgement::Inaccuracy:
+            return QColor::fromRgba(colors::kInaccuracy);
+        case Judgement::Mistake:
+            return QColor::fromRgba(colors::kMistake);
+        case Judgement::Blunder:
+            return QColor::fromRgba(colors::kBlunder);
+        case Judgement::None:
+            break;
+    }
+    return std::nullopt;
+}
+
 }  // namespace corvina

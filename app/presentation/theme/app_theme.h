@@ -5,6 +5,9 @@
 
 #include <QColor>
 #include <QPalette>
+#include <optional>
+
+#include "domain/review/move_judgement.h"
 
 class QWidget;
 
@@ -37,7 +40,17 @@ inline constexpr QRgb kPage = 0xFF1E1E1E;
 inline constexpr QRgb kCard = 0xFF2A2A2A;
 inline constexpr QRgb kSecondary = 0xFF0F3460;
 inline constexpr QRgb kCloseHover = 0xFFE81123;
+// A reviewed move's judgement: mid-light tones that read on the dark chips and on white alike.
+inline constexpr QRgb kInaccuracy = 0xFF56B4E9;
+inline constexpr QRgb kMistake = 0xFFE69F00;
+inline constexpr QRgb kBlunder = 0xFFDF5353;
+// The engine's better move at a judged move: apart from the analysis arrows' accent and the
+// colours of the arrows the user draws.
+inline constexpr QRgb kBetterMove = 0xFFA855F7;
 }  // namespace colors
+
+// The colour of a judgement; none for an unjudged move.
+std::optional<QColor> judgementColor(Judgement judgement);
 
 // Text sizes through the larger-text setting (the largerText cell, mirrored here by the page for
 // the painting code, which has no container at hand). UI thread only.

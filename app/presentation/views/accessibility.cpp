@@ -11,15 +11,18 @@
 
 #include "domain/entities/spoken.h"
 #include "presentation/views/chess_board.h"
+#include "presentation/views/engine_info_panel.h"
 #include "presentation/views/game_controls.h"
 #include "presentation/views/hover_button.h"
 #include "presentation/views/modal_overlay.h"
 #include "presentation/views/move_list_panel.h"
+#include "presentation/views/text_button.h"
 
 namespace corvina {
 namespace {
 
-// A painted button: its accessible name, else its tooltip, else its object's name.
+// A painted button: its accessible name, else its tooltip, else the text it shows, else its
+// object's name.
 class ButtonInterface final : public QAccessibleWidget {
   public:
     explicit ButtonInterface(HoverButton* button)
@@ -30,6 +33,9 @@ class ButtonInterface final : public QAccessibleWidget {
         if (t == QAccessible::Name) {
             if (!w->accessibleName().isEmpty()) return w->accessibleName();
             if (!w->toolTip().isEmpty()) return w->toolTip();
+            if (const auto* button = dynamic_cast<const TextButton*>(w);
+                button != nullptr && !button->text().isEmpty())
+                return button->text();
             return w->objectName();
         }
         if (t == QAccessible::Description && !w->accessibleDescription().isEmpty())
@@ -359,6 +365,25 @@ class AnnouncerInterface final : public QAccessibleWidget {
     }
 };
 
+// The engine panel, painted: named by the engine analysing, its result (or why there is none)
+// as the description. Read when asked, never announced: it changes many times a second.
+class EnginePanelInterface final : public QAccessibleWidget {
+  public:
+    explicit EnginePanelInterface(EngineInfoPanel* panel)
+        : QAccessibleWidget(panel, QAccessible::Grouping) {}
+    QString text(QAccessible::Text t) const override {
+        const auto* panel = static_cast<const EngineInfoPanel*>(widget());
+        if (t == QAccessible::Name) return QStringLiteral("Engine: ") + panel->engineLabel();
+        if (t != QAccessible::Description) return QAccessibleWidget::text(t);
+        const auto lines = panel->resultLines();
+        if (!lines) return panel->idleText();
+        QString text = QStringLiteral("Best: %1, Depth: %2, Eval: %3")
+                           .arg(lines->best, lines->depth, lines->eval);
+        if (!lines->line.isEmpty()) text += QStringLiteral(", Line: ") + lines->line;
+        return text;
+    }
+};
+
 // A dialog: named by its title, the first named or labelled control inside it.
 class DialogInterface final : public QAccessibleWidget {
   public:
@@ -385,6 +410,8 @@ QAccessibleInterface* factory(const QString&, QObject* object) {
     if (auto* announcer = dynamic_cast<Announcer*>(object))
         return new AnnouncerInterface(announcer);
     if (auto* dialog = dynamic_cast<ModalOverlay*>(object)) return new DialogInterface(dialog);
+    if (auto* panel = dynamic_cast<EngineInfoPanel*>(object))
+        return new EnginePanelInterface(panel);
     if (auto* toolbar = dynamic_cast<GameControls*>(object))
         return new QAccessibleWidget(toolbar, QAccessible::ToolBar);
     return nullptr;

@@ -1,6 +1,7 @@
 #include "presentation/views/chess_board.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineF>
 #include <QMouseEvent>
@@ -16,9 +17,11 @@
 #include "application/engine_play_notifier.h"
 #include "application/game_state_notifier.h"
 #include "application/qt_watch.h"
+#include "application/review_cells.h"
 #include "application/view_settings.h"
 #include "presentation/theme/app_theme.h"
 #include "presentation/views/accessibility.h"
+#include "presentation/views/better_move_arrow.h"
 #include "presentation/views/board_frame.h"
 #include "presentation/views/piece_renderer.h"
 #include "presentation/views/promotion_dialog.h"
@@ -42,6 +45,29 @@ std::optional<CursorKey> cursorKeyOf(int key) {
         default:
             return std::nullopt;
     }
+}
+
+// The user's shapes, in the usual colours of drawn arrows: deeper than the analysis arrows'
+// accent, nearly opaque and edged in black, so the two stay apart where they cross.
+QColor shapeColour(ShapeColour colour) {
+    switch (colour) {
+        case ShapeColour::green:
+            return QColor(0x15, 0x78, 0x1B);
+        case ShapeColour::red:
+            return QColor(0x88, 0x20, 0x20);
+        case ShapeColour::blue:
+            return QColor(0x00, 0x30, 0x88);
+        case ShapeColour::yellow:
+            return QColor(0xE6, 0x8F, 0x00);
+    }
+    return Qt::green;
+}
+constexpr double kShapeOpacity = 0.8;
+constexpr double kDrawingOpacity = 0.6;  // still being drawn
+
+ShapeColour colourOf(Qt::KeyboardModifiers modifiers) {
+    return drawnColour(modifiers & (Qt::ShiftModifier | Qt::ControlModifier),
+                       modifiers & (Qt::AltModifier | Qt::MetaModifier));
 }
 
 bool isActivateKey(int key) {
@@ -75,6 +101,11 @@ ChessBoard::ChessBoard(StateContainer& container, int size, QWidget* parent)
     watchWhileAlive(*this, container_, cells::engineAnalysis, arrowsChanged);
     watchWhileAlive(*this, container_, cells::enginePlay, arrowsChanged);
     watchWhileAlive(*this, container_, cells::gameState, arrowsChanged);
+    watchWhileAlive(*this, container_, cells::betterMove, [this](const std::optional<Move>& m) {
+        betterMove_ = m ? std::optional<Arrow>(Arrow{m->from, m->to}) : std::nullopt;
+        update();
+    });
+    if (const auto m = container_.read(cells::betterMove)) betterMove_ = Arrow{m->from, m->to};
     refresh();
     refreshArrows();
 }
@@ -132,6 +163,68 @@ void ChessBoard::paintArrows(QPainter& p) const {
         colour.setAlphaF(k == 0 ? 0.78f : k == 1 ? 0.5f : 0.36f);
         p.fillPath(arrow, colour);
     }
+    p.restore();
+}
+
+std::optional<BoardShape> ChessBoard::drawing() const {
+    if (!drawing_ || !drawing_->to) return std::nullopt;
+    return BoardShape{drawing_->from, *drawing_->to, drawing_->colour};
+}
+
+void ChessBoard::paintShape(QPainter& p, const BoardShape& shape, double opacity) const {
+    const QRectF fromRect = geometry_.squareRect(shape.from.index());
+    const double square = fromRect.width();
+    QColor fill = shapeColour(shape.colour);
+    fill.setAlphaF(static_cast<float>(opacity));
+    QColor edge(0, 0, 0);
+    edge.setAlphaF(static_cast<float>(opacity * 0.6));
+    const QPen outline(edge, std::max(1.0, square / 48));
+    QPainterPath path;
+    if (shape.isCircle()) {
+        // A ring just inside the square, so neighbouring circles do not touch.
+        const double width = square * 0.08;
+        const double outer = square / 2 - square * 0.04;
+        path.addEllipse(fromRect.center(), outer, outer);
+        path.addEllipse(fromRect.center(), outer - width, outer - width);
+        path.setFillRule(Qt::OddEvenFill);
+    } else {
+        const QPointF a = fromRect.center();
+        const QPointF b = geometry_.squareRect(shape.to.index()).center();
+        const double length = QLineF(a, b).length();
+        if (length < 1) return;
+        const QPointF unit = (b - a) / length;
+        const QPointF normal(-unit.y(), unit.x());
+        // A broad, short head that reaches the target's centre: the analysis arrows' are
+        // narrower and stop before it.
+        const double width = square * 0.15;
+        const double headLength = square * 0.42;
+        const double headHalf = square * 0.3;
+        const QPointF start = a + unit * (square * 0.12);
+        const QPointF neck = b - unit * headLength;
+        path.moveTo(start + normal * (width / 2));
+        path.lineTo(neck + normal * (width / 2));
+        path.lineTo(neck + normal * headHalf);
+        path.lineTo(b);
+        path.lineTo(neck - normal * headHalf);
+        path.lineTo(neck - normal * (width / 2));
+        path.lineTo(start - normal * (width / 2));
+        path.closeSubpath();
+    }
+    p.fillPath(path, fill);
+    p.strokePath(path, outline);
+}
+
+void ChessBoard::paintShapes(QPainter& p) const {
+    const std::optional<BoardShape> inProgress = drawing();
+    if (shapes_.empty() && !inProgress) return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    // The shape being drawn stands in for the one on its squares, which it would change.
+    for (const BoardShape& shape : shapes_) {
+        if (inProgress && inProgress->sameSquares(shape)) continue;
+        paintShape(p, shape, kShapeOpacity);
+    }
+    if (inProgress) paintShape(p, *inProgress, kDrawingOpacity);
     p.restore();
 }
 
@@ -203,6 +296,10 @@ void ChessBoard::refresh() {
         }
     }
     if (all) update();
+    if (BoardShapes shapes = game.shapes(); shapes != shapes_) {
+        shapes_ = std::move(shapes);
+        update();
+    }
     if (whiteBottom != cursorWhiteBottom_) {
         // The cursor starts again on the king's pawn of the side at the bottom.
         cursorWhiteBottom_ = whiteBottom;
@@ -323,8 +420,11 @@ void ChessBoard::paintEvent(QPaintEvent* event) {
             renderer.draw(p, r, pieceSet_, pieceCode(*pieces_[index]));
         }
     }
-    // Over the pieces, under the dragged one (which has its own layer above the board).
+    // Over the pieces, under the dragged one (which has its own layer above the board): the
+    // analysis arrows, then what the user drew.
     paintArrows(p);
+    if (betterMove_) paintBetterMoveArrow(p, geometry_, betterMove_->from, betterMove_->to);
+    paintShapes(p);
     if (hasFocus()) {
         const QRectF r = geometry_.squareRect(cursor_.index());
         p.setRenderHint(QPainter::Antialiasing, false);
@@ -407,7 +507,24 @@ void ChessBoard::openPromotion(Square from, Square to) {
                               });
 }
 
+void ChessBoard::contextMenuEvent(QContextMenuEvent* event) {
+    // The right button draws on the board; no menu of the page opens over it.
+    event->accept();
+}
+
 void ChessBoard::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        // A piece in hand keeps the pointer; a drawing starts on a square (and replaces one
+        // whose release went elsewhere).
+        if (dragged_) return;
+        drawing_.reset();
+        if (const auto index = geometry_.squareAtPoint(event->position())) {
+            const Square square(*index);
+            drawing_ = Drawing{square, square, colourOf(event->modifiers())};
+        }
+        update();
+        return;
+    }
     if (event->button() != Qt::LeftButton) return;
     pressPoint_ = event->position();
     pressSquare_ = std::nullopt;
@@ -427,6 +544,18 @@ void ChessBoard::startDrag() {
 }
 
 void ChessBoard::mouseMoveEvent(QMouseEvent* event) {
+    if (drawing_ && !(event->buttons() & Qt::RightButton)) {
+        drawing_.reset();  // the release went elsewhere
+        update();
+    }
+    if (drawing_) {
+        std::optional<Square> to;
+        if (const auto index = geometry_.squareAtPoint(event->position())) to = Square(*index);
+        if (to != drawing_->to) {
+            drawing_->to = to;
+            update();
+        }
+    }
     if (!pressSquare_ || !(event->buttons() & Qt::LeftButton)) return;
     const QPointF offset = event->position() - pressPoint_;
     if (!dragged_) {
@@ -458,6 +587,15 @@ void ChessBoard::endDrag() {
 }
 
 void ChessBoard::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        if (!drawing_) return;
+        // Released off the board: nothing is drawn.
+        const std::optional<BoardShape> shape = drawing();
+        drawing_.reset();
+        update();
+        if (shape) game_.toggleShape(*shape);
+        return;
+    }
     if (event->button() != Qt::LeftButton) return;
     if (dragged_) {
         endDrag();
@@ -465,7 +603,11 @@ void ChessBoard::mouseReleaseEvent(QMouseEvent* event) {
                geometry_.squareAtPoint(event->position()) == pressSquare_->index()) {
         const BoardTap tap = tapOn(*pressSquare_);
         const bool onPiece = pieces_[static_cast<std::size_t>(pressSquare_->index())].has_value();
-        carryOut(tap, onPiece ? pressOnPiece(tap) : tapOnSquare(tap));
+        const TapOutcome outcome = onPiece ? pressOnPiece(tap) : tapOnSquare(tap);
+        // A click that neither takes up a piece nor plays one clears the drawing; one that
+        // does leaves the position's shapes in the record.
+        if (!tap.selected && outcome.step == TapStep::nothing) game_.clearShapes();
+        carryOut(tap, outcome);
     }
     pressSquare_ = std::nullopt;
 }

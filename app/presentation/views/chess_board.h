@@ -12,6 +12,7 @@
 
 #include "application/board_taps.h"
 #include "application/state_container.h"
+#include "domain/entities/board_shape.h"
 #include "domain/entities/game_state.h"
 #include "presentation/views/board_geometry.h"
 #include "presentation/views/drag_overlay.h"
@@ -59,6 +60,12 @@ class ChessBoard final : public QWidget {
         friend bool operator==(const Arrow&, const Arrow&) = default;
     };
     const std::vector<Arrow>& arrows() const { return arrows_; }
+    // At a judged move of a reviewed game: the engine's better move there, in its own colour.
+    std::optional<Arrow> betterMoveArrow() const { return betterMove_; }
+    // The user's arrows and circles at the position shown, and the one a right-drag is
+    // drawing (none when it is off the board).
+    const BoardShapes& shapes() const { return shapes_; }
+    std::optional<BoardShape> drawing() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -66,6 +73,7 @@ class ChessBoard final : public QWidget {
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool event(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -74,6 +82,8 @@ class ChessBoard final : public QWidget {
     void refresh();
     void refreshArrows();
     void paintArrows(QPainter& painter) const;
+    void paintShape(QPainter& painter, const BoardShape& shape, double opacity) const;
+    void paintShapes(QPainter& painter) const;
     void paintFrame(QPainter& painter) const;
 
     // What a click on the square holds for the tap rules, and their step carried out.
@@ -125,6 +135,15 @@ class ChessBoard final : public QWidget {
     QPointer<DragOverlay> dragOverlay_;
     QPointer<ModalOverlay> promotion_;
     std::vector<Arrow> arrows_;
+    std::optional<Arrow> betterMove_;
+    BoardShapes shapes_;
+    // A right-drag: where it began, the square under the pointer and the colour it draws in.
+    struct Drawing {
+        Square from;
+        std::optional<Square> to;
+        ShapeColour colour = ShapeColour::green;
+    };
+    std::optional<Drawing> drawing_;
 };
 
 }  // namespace corvina

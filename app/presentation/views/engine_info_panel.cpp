@@ -137,6 +137,8 @@ EngineInfoPanel::EngineInfoPanel(StateContainer& container, QWidget* parent)
     setCursor(Qt::ArrowCursor);
     watchWhileAlive(*this, container, cells::engineAnalysis,
                     [this](const EngineAnalysisState& s) { refresh(s); });
+    // Another engine chosen, renamed or gone missing: its name in the header.
+    keepWhileAlive(*this, container.read(cells::engineRoster)->watch([this] { update(); }));
     refresh(container.read(cells::engineAnalysis));
 }
 
@@ -145,6 +147,10 @@ void EngineInfoPanel::refresh(const EngineAnalysisState& state) {
     ring_.setRunning(state_.isComputing);
     updateGeometry();
     update();  // coalesced by Qt: at most one paint per frame however often the state changes
+}
+
+QString EngineInfoPanel::engineLabel() const {
+    return QString::fromStdString(container_.read(cells::engineRoster)->forAnalysis().label);
 }
 
 QString EngineInfoPanel::idleText() const {
@@ -257,10 +263,24 @@ void EngineInfoPanel::paintEvent(QPaintEvent*) {
     const QColor accent = QColor::fromRgba(colors::kAccent);
     drawIcon(p, Icon::memory, QRectF(kPad, (header() - 18) / 2.0, 18, 18),
              state_.isEnabled ? accent : QColor::fromRgba(kGrey));
-    p.setFont(sizedFont(font(), 14, true));
+    const QFont title = sizedFont(font(), 14, true);
+    p.setFont(title);
     p.setPen(Qt::white);
+    const QString engineTitle = QStringLiteral("Engine");
     p.drawText(QRect(kPad + 26, 0, width(), header()), Qt::AlignVCenter | Qt::AlignLeft,
-               QStringLiteral("Engine"));
+               engineTitle);
+    // Which engine it is, up to the buttons (and the ring between them).
+    const int nameLeft = kPad + 26 + QFontMetrics(title).horizontalAdvance(engineTitle) + 8;
+    const int nameRight =
+        (!engines_->isHidden() ? engines_->x() : width() - kPad - kLogButton - 32) - 6;
+    if (nameRight > nameLeft) {
+        const QFont nameFont = sizedFont(font(), 12, false);
+        p.setFont(nameFont);
+        p.setPen(QColor::fromRgba(kGrey));
+        p.drawText(
+            QRect(nameLeft, 0, nameRight - nameLeft, header()), Qt::AlignVCenter | Qt::AlignLeft,
+            QFontMetrics(nameFont).elidedText(engineLabel(), Qt::ElideRight, nameRight - nameLeft));
+    }
     if (state_.isComputing)
         ring_.paint(p, QPointF(width() - kPad - kLogButton - 16, header() / 2.0), 16, accent);
     p.fillRect(QRect(0, header() - 1, width(), 1), QColor(255, 255, 255, 16));

@@ -34,6 +34,8 @@ class EngineInfoPanel final : public QWidget {
     };
     std::optional<ResultLines> resultLines() const;
     bool isSpinning() const { return ring_.isRunning(); }
+    // The name of the engine analysing, as the header shows it after "Engine".
+    QString engineLabel() const;
     IconButton* logButton() const { return log_; }
     // The engines button beside the log, shown once it has something to open.
     void setOpenEngines(std::function<void()> open);

@@ -16,6 +16,7 @@
 #include <limits>
 
 #include "application/cells.h"
+#include "application/engine_choice.h"
 #include "application/engine_roster.h"
 #include "infrastructure/window/qt_file_dialog.h"
 #include "presentation/theme/app_theme.h"
@@ -54,6 +55,7 @@ class Dialog final : public QObject {
            std::shared_ptr<FileDialog> files)
         : QObject(card),
           card_(card),
+          container_(container),
           roster_(container.read(cells::engineRoster)),
           files_(std::move(files)) {
         auto* column = new QVBoxLayout(card);
@@ -82,6 +84,10 @@ class Dialog final : public QObject {
         listButtons->addWidget(remove_);
         listButtons->addWidget(rename_);
         left->addLayout(listButtons);
+        find_ =
+            new TextButton(QStringLiteral("Find Installed Engines"), std::nullopt, Qt::white, card);
+        find_->setObjectName(QStringLiteral("EnginesFind"));
+        left->addWidget(find_);
         body->addLayout(left);
 
         auto* right = new QVBoxLayout;
@@ -115,12 +121,14 @@ class Dialog final : public QObject {
         analysis_->setObjectName(QStringLiteral("EngineForAnalysis"));
         games_ = new QComboBox(card);
         games_->setObjectName(QStringLiteral("EngineForGames"));
-        choices->addRow(dialogLabel(QStringLiteral("Engine for analysis"), 12, false,
-                                    QStringLiteral("#BDBDBD"), card),
-                        analysis_);
-        choices->addRow(dialogLabel(QStringLiteral("Engine for games"), 12, false,
-                                    QStringLiteral("#BDBDBD"), card),
-                        games_);
+        // Each label names its choice for a screen reader too.
+        const auto choiceLabel = [card](const QString& text, QComboBox* choice) {
+            QLabel* label = dialogLabel(text, 12, false, QStringLiteral("#BDBDBD"), card);
+            label->setBuddy(choice);
+            return label;
+        };
+        choices->addRow(choiceLabel(QStringLiteral("Engine for analysis"), analysis_), analysis_);
+        choices->addRow(choiceLabel(QStringLiteral("Engine for games"), games_), games_);
         column->addLayout(choices);
 
         auto* bottom = new QHBoxLayout;
@@ -133,9 +141,8 @@ class Dialog final : public QObject {
 
         close->setOnClick([overlay] { overlay->finish(); });
         add_->setOnClick([this] { chooseProgram(); });
-        remove_->setOnClick([this] {
-            if (roster_->remove(selected())) refillList(kOwnEngineId);
-        });
+        // The list follows the roster's change.
+        remove_->setOnClick([this] { roster_->remove(selected()); });
         rename_->setOnClick([this] { renameSelected(); });
         reset_->setOnClick([this] {
             roster_->resetValues(selected());
@@ -149,19 +156,22 @@ class Dialog final : public QObject {
             roster_->chooseForGames(games_->itemData(i).toString().toStdString());
         });
 
+        // A program gone since the last look is marked now; the list follows the roster
+        // (engines found at the start may arrive while it is open).
+        roster_->recheck();
         refillList(kOwnEngineId);
-        if (!roster_->discovered()) {
+        watch_ = roster_->watch([this] {
+            if (!adding_ && listed_ != listing()) refillList(selected());
+            // The first start's search, under way when the dialog opened, is over.
+            if (waitingForDiscovery_ && !roster_->isDiscovering()) {
+                waitingForDiscovery_ = false;
+                setMessage(QString(), false);
+            }
+        });
+        find_->setOnClick([this] { findInstalled(); });
+        if (roster_->isDiscovering()) {
+            waitingForDiscovery_ = true;
             setMessage(QStringLiteral("Looking for installed engines\u2026"), false);
-            QPointer<Dialog> self(this);
-            roster_->discover([self](int added) {
-                if (self == nullptr) return;
-                self->setMessage(added > 0 ? QStringLiteral("Found %1 installed engine%2.")
-                                                 .arg(added)
-                                                 .arg(added == 1 ? "" : "s")
-                                           : QString(),
-                                 false);
-                self->refillList(self->selected());
-            });
         }
     }
 
@@ -177,7 +187,32 @@ class Dialog final : public QObject {
         message_->setText(text);
     }
 
+    // What the list shows of the roster: a change to it refills the list.
+    std::string listing() const {
+        std::string text;
+        for (const EngineEntry& e : roster_->entries())
+            text += e.id + '\t' + e.label + '\t' + (e.missing ? "missing" : "") + '\n';
+        return text;
+    }
+
+    void findInstalled() {
+        waitingForDiscovery_ = false;
+        setMessage(QStringLiteral("Looking for installed engines\u2026"), false);
+        find_->setEnabled(false);
+        QPointer<Dialog> self(this);
+        roster_->discover([self](int added) {
+            if (self == nullptr) return;
+            self->find_->setEnabled(true);
+            self->setMessage(added > 0 ? QStringLiteral("Found %1 more engine%2.")
+                                             .arg(added)
+                                             .arg(added == 1 ? "" : "s")
+                                       : QStringLiteral("No other installed engine was found."),
+                             false);
+        });
+    }
+
     void refillList(const std::string& select) {
+        listed_ = listing();
         list_->blockSignals(true);
         list_->clear();
         analysis_->clear();
@@ -216,8 +251,11 @@ class Dialog final : public QObject {
     void addProgram(const QString& path) {
         setMessage(QStringLiteral("Checking %1\u2026").arg(path), false);
         QPointer<Dialog> self(this);
+        // Refilled once it is in, with the new engine selected.
+        adding_ = true;
         roster_->add(path.toStdString(), [self](std::string message, std::string id) {
             if (self == nullptr) return;
+            self->adding_ = false;
             if (!message.empty()) {
                 self->setMessage(QString::fromStdString(message), true);
                 return;
@@ -234,7 +272,7 @@ class Dialog final : public QObject {
         const QString label =
             QInputDialog::getText(card_, QStringLiteral("Rename"), QStringLiteral("Name"),
                                   QLineEdit::Normal, QString::fromStdString(e->label), &ok);
-        if (ok && roster_->rename(e->id, label.toStdString())) refillList(e->id);
+        if (ok) roster_->rename(e->id, label.toStdString());
     }
 
     void buildForm() {
@@ -287,7 +325,14 @@ class Dialog final : public QObject {
                               [](const uci::EngineOption& o) { return o.name == "Hash"; });
         const bool ours = id == kOwnEngineId;
         for (const uci::EngineOption& o : options) {
-            if (managedByProgram(o.name, ours) || o.type == "button") continue;
+            if (managedByProgram(o.name, ours)) continue;
+            if (o.type == "button") {
+                auto* row = new QHBoxLayout;
+                row->addWidget(buttonFor(form, *e, o.name));
+                row->addStretch(1);
+                layout->addRow(QString(), row);
+                continue;
+            }
             std::string value = o.defaultValue.value_or("");
             for (const auto& v : e->values)
                 if (v.name == o.name) value = v.value;
@@ -295,6 +340,28 @@ class Dialog final : public QObject {
             field->setObjectName(QStringLiteral("EngineOption:") + QString::fromStdString(o.name));
             layout->addRow(QString::fromStdString(o.name), field);
         }
+    }
+
+    // A button acts on the engine now ("Clear Hash"): it is pressed, never stored.
+    QWidget* buttonFor(QWidget* parent, const EngineEntry& e, const std::string& option) {
+        const QString name = QString::fromStdString(option);
+        auto* button = new TextButton(name, QColor(0x3A, 0x3A, 0x3A), Qt::white, parent);
+        button->setObjectName(QStringLiteral("EngineOption:") + name);
+        QPointer<Dialog> self(this);
+        button->setOnClick(
+            [this, self, id = e.id, label = QString::fromStdString(e.label), option, name] {
+                pressEngineButton(container_, id, option, [self, label, name](int pressed) {
+                    if (self == nullptr) return;
+                    self->setMessage(
+                        pressed > 0
+                            ? QStringLiteral("\u201C%1\u201D pressed in %2.").arg(name, label)
+                            : QStringLiteral("%1 is not running now: \u201C%2\u201D has nothing "
+                                             "to act on.")
+                                  .arg(label, name),
+                        false);
+                });
+            });
+        return button;
     }
 
     QWidget* fieldFor(QWidget* parent, const std::string& id, const uci::EngineOption& o,
@@ -332,6 +399,7 @@ class Dialog final : public QObject {
     }
 
     QWidget* card_;
+    StateContainer& container_;
     std::shared_ptr<EngineRoster> roster_;
     std::shared_ptr<FileDialog> files_;
     QListWidget* list_ = nullptr;
@@ -339,6 +407,11 @@ class Dialog final : public QObject {
     TextButton* remove_ = nullptr;
     TextButton* rename_ = nullptr;
     TextButton* reset_ = nullptr;
+    TextButton* find_ = nullptr;
+    Subscription watch_;
+    std::string listed_;
+    bool adding_ = false;
+    bool waitingForDiscovery_ = false;
     QLabel* identity_ = nullptr;
     QLabel* message_ = nullptr;
     QScrollArea* scroll_ = nullptr;

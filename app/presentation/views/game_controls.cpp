@@ -5,6 +5,7 @@
 #include "application/cells.h"
 #include "application/engine_analysis_notifier.h"
 #include "application/engine_play_notifier.h"
+#include "application/game_review_notifier.h"
 #include "application/game_session.h"
 #include "application/game_state_notifier.h"
 #include "application/qt_watch.h"
@@ -72,6 +73,14 @@ GameControls::GameControls(StateContainer& container, QWidget* parent)
               [this] { hooks_[index(Item::pgnDialog)](); });
     addButton(Item::setupPosition, Icon::edit, QStringLiteral("Set Up Position"),
               [this] { hooks_[index(Item::setupPosition)](); });
+    addButton(Item::review, Icon::assessment, QStringLiteral("Review the game"), [c] {
+        auto& review = c->get(cells::gameReview);
+        if (review.state().running) {
+            review.cancel();
+        } else {
+            review.start();
+        }
+    });
     addButton(Item::sound, Icon::volumeUp, QString(),
               [c] { c->replace(cells::soundEnabled, !c->read(cells::soundEnabled)); });
     addButton(Item::shortcuts, Icon::help, QStringLiteral("Keyboard Shortcuts (?)"),
@@ -90,6 +99,7 @@ GameControls::GameControls(StateContainer& container, QWidget* parent)
     watchWhileAlive(*this, container_, cells::enginePlay, changed);
     watchWhileAlive(*this, container_, cells::gameState, changed);
     watchWhileAlive(*this, container_, cells::engineAnalysis, changed);
+    watchWhileAlive(*this, container_, cells::gameReview, changed);
     watchWhileAlive(*this, container_, cells::showCoordinates, changed);
     watchWhileAlive(*this, container_, cells::soundEnabled, changed);
     placeSlots();
@@ -178,6 +188,9 @@ void GameControls::refresh() {
     show(Item::redo, !engineGame);
     show(Item::resign, running);
     show(Item::offerDraw, running && !play.isThinking);
+    // Only where its workers can be made, and not over a game against the engine.
+    const bool reviewing = container_.read(cells::gameReview).running;
+    show(Item::review, static_cast<bool>(container_.read(cells::reviewEngines)) && !running);
     for (Item hooked : {Item::openingBrowser, Item::engines, Item::pgnDialog, Item::setupPosition,
                         Item::shortcuts})
         show(hooked, static_cast<bool>(hooks_[index(hooked)]));
@@ -185,6 +198,10 @@ void GameControls::refresh() {
         ->setActive(container_.read(cells::showCoordinates));
     static_cast<ControlButton*>(item(Item::analysis))
         ->setActive(container_.read(cells::engineAnalysis).isEnabled);
+    auto* reviewButton = static_cast<ControlButton*>(item(Item::review));
+    reviewButton->setActive(reviewing);
+    reviewButton->setTooltipText(reviewing ? QStringLiteral("Cancel the review")
+                                           : QStringLiteral("Review the game"));
     auto* soundButton = static_cast<ControlButton*>(item(Item::sound));
     soundButton->setIcon(sound ? Icon::volumeUp : Icon::volumeOff);
     soundButton->setTooltipText(sound ? QStringLiteral("Sound: On (click to mute)")

@@ -37,13 +37,14 @@ class GameControls final : public QWidget {
         engines,
         pgnDialog,
         setupPosition,
+        review,
         guessTheMove,
         compare,
         sound,
         glassMode,
         shortcuts,
     };
-    static constexpr int kItemCount = 20;
+    static constexpr int kItemCount = 21;
 
     explicit GameControls(StateContainer& container, QWidget* parent = nullptr);
 

@@ -82,9 +82,9 @@ class CardDelegate final : public QStyledItemDelegate {
 
         // Numbered badge: a circle, drawn out into a pill as wide as the collection's largest
         // number, so that every row's title starts at the same place.
-        const RowFont& font = model->rowCount() >= 1000 ? smallBadge_ : badge_;
+        const RowFont& font = model->largestNumber() >= 1000 ? smallBadge_ : badge_;
         const QRect badge(card.left() + 12, card.center().y() - 17,
-                          badgeWidth(font.metrics, model->rowCount(), kCardBadge), kCardBadge);
+                          badgeWidth(font.metrics, model->largestNumber(), kCardBadge), kCardBadge);
         p->setBrush(QColor::fromRgba(colors::kAccent));
         p->setPen(Qt::NoPen);
         p->drawRoundedRect(QRectF(badge), kCardBadge / 2.0, kCardBadge / 2.0);
@@ -142,9 +142,9 @@ class JumpDelegate final : public QStyledItemDelegate {
             p->fillRect(option.rect, QColor(255, 255, 255, 18));
         }
         const QRect r = option.rect;
-        const RowFont& font = model->rowCount() >= 10000 ? smallBadge_ : badge_;
+        const RowFont& font = model->largestNumber() >= 10000 ? smallBadge_ : badge_;
         const QRect badge(r.left() + 10, r.center().y() - 14,
-                          badgeWidth(font.metrics, model->rowCount(), kJumpBadge), 28);
+                          badgeWidth(font.metrics, model->largestNumber(), kJumpBadge), 28);
         QPainterPath shape;
         shape.addRoundedRect(QRectF(badge), 6, 6);
         p->fillPath(shape, current ? accent : QColor(0x3A, 0x3A, 0x3A));

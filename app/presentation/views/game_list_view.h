@@ -30,9 +30,13 @@ class GameListModel final : public QAbstractListModel {
 
     void setGames(GameList games);
     const GameList& games() const { return games_; }
-    const PgnGameInfo& game(int row) const { return games_[static_cast<std::size_t>(row)]; }
+    PgnGameInfo game(int row) const { return games_[static_cast<std::size_t>(row)]; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
+    // The largest number a row can show: the collection's size, also for a selection of it.
+    int largestNumber() const {
+        return games_.collection() ? static_cast<int>(games_.collection()->size()) : 0;
+    }
     QVariant data(const QModelIndex& index, int role) const override;
 
   private:

@@ -121,7 +121,8 @@ void GameNavigatorBar::refresh(const MultiGameState& state) {
     previous_->setButtonEnabled(state.hasPrevious());
     next_->setButtonEnabled(state.hasNext());
     selector_->setState(state);
-    info_->setGame(state.currentGame());
+    const std::optional<PgnGameInfo> current = state.currentGame();
+    info_->setGame(current ? &*current : nullptr);
     // A menu of another list (or of none) would keep that list alive: it is made again.
     if (menu_ != nullptr && !(shown && menu_->lists(state.games))) {
         menu_->close();

@@ -73,13 +73,28 @@ class CloseCross final : public HoverButton {
 }  // namespace
 
 ModalOverlay* GameOverDialog::show(QWidget* anchor, const GameResult& result,
-                                   std::function<void()> onNewGame) {
+                                   std::function<void()> onNewGame,
+                                   std::function<void()> onReviewGame) {
     auto* overlay = new ModalOverlay(anchor, /*dismissible=*/false);
     overlay->setObjectName(QStringLiteral("GameOverDialog"));
     auto* card = new DialogCard;
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(24, 12, 24, 24);
     auto* top = new QHBoxLayout;
+    if (onReviewGame) {
+        // In the row of the close cross, at its height: the card keeps its size and its buttons
+        // their places.
+        auto* reviewGame = new TextButton(QStringLiteral("Review the game"), std::nullopt,
+                                          QColor(0xC8, 0xC8, 0xC8), card);
+        reviewGame->setObjectName(QStringLiteral("ReviewTheGame"));
+        reviewGame->setIcon(Icon::assessment);
+        reviewGame->setFixedHeight(32);
+        top->addWidget(reviewGame);
+        reviewGame->setOnClick([overlay, onReviewGame = std::move(onReviewGame)] {
+            overlay->finish();
+            onReviewGame();
+        });
+    }
     top->addStretch();
     auto* cross = new CloseCross(card);
     top->addWidget(cross);

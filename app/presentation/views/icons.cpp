@@ -105,6 +105,7 @@ constexpr std::array kGlyphs{
     Glyph{Icon::cancel, "cancel", 0xe5c9},
     Glyph{Icon::description, "description", 0xe873},
     Glyph{Icon::edit, "edit", 0xe3c9},
+    Glyph{Icon::assessment, "assessment", 0xe85c},
 };
 
 constexpr bool tableFollowsEnum() {
@@ -113,7 +114,7 @@ constexpr bool tableFollowsEnum() {
     return true;
 }
 static_assert(tableFollowsEnum(), "kGlyphs must list the icons in the enum's order");
-static_assert(kGlyphs.size() == static_cast<std::size_t>(Icon::edit) + 1);
+static_assert(kGlyphs.size() == static_cast<std::size_t>(Icon::assessment) + 1);
 
 // Outlines taken once at this size and scaled: the glyphs are drawn on a 24-unit grid.
 constexpr qreal kOutlinePixels = 48;

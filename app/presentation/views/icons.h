@@ -82,6 +82,7 @@ enum class Icon {
     cancel,
     description,
     edit,
+    assessment,
 };
 
 // Fills the glyph's em square fitted into `box`. Draws nothing when the font cannot be read.

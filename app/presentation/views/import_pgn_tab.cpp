@@ -128,9 +128,22 @@ QWidget* ImportPgnTab::buildGameList(std::function<void(int)> preview) {
     });
     filters->addWidget(sort_);
     column->addLayout(filters);
+    auto* countRow = new QHBoxLayout;
     countLine_ = dialogLabel(QString(), 12, false, QStringLiteral("#9A9A9A"), page);
     countLine_->setObjectName(QStringLiteral("GameSearchCount"));
-    column->addWidget(countLine_);
+    countRow->addWidget(countLine_, 1);
+    // Shown while the list holds only the games reaching a position (the opening tree's).
+    showAll_ = new TextButton(QStringLiteral("Show all games"), std::nullopt,
+                              QColor::fromRgba(colors::kAccent), page);
+    showAll_->setObjectName(QStringLiteral("ShowAllGames"));
+    showAll_->setOnClick([this] { importer_.showAllGames(); });
+    // Its place is kept while hidden, so that the list does not move when it comes.
+    QSizePolicy keepPlace = showAll_->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    showAll_->setSizePolicy(keepPlace);
+    showAll_->hide();
+    countRow->addWidget(showAll_);
+    column->addLayout(countRow);
 
     gameList_ = new GameCardList(page);
     gameList_->setOnPreview(std::move(preview));
@@ -165,8 +178,11 @@ void ImportPgnTab::draw(const ImportState& state) {
     }
     if (state.showsGameList()) {
         if (search_->text() != state.search) search_->setText(state.search);
-        countLine_->setText(state.countText());
+        countLine_->setText(state.within
+                                ? state.countText() + QStringLiteral(" \u2022 ") + state.withinLabel
+                                : state.countText());
     }
+    showAll_->setVisible(state.showsGameList() && state.within != nullptr);
     setCurrentIndex(state.showsGameList() ? 1 : 0);
     if (state.listing) {
         progressBar_->setValue(state.listing->permille);

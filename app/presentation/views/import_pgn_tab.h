@@ -16,6 +16,7 @@ class QProgressBar;
 namespace corvina {
 
 class GameCardList;
+class TextButton;
 
 class ImportPgnTab final : public QStackedWidget {
   public:
@@ -47,6 +48,7 @@ class ImportPgnTab final : public QStackedWidget {
     QLineEdit* search_ = nullptr;
     QComboBox* sort_ = nullptr;
     QLabel* countLine_ = nullptr;  // "X of Y games"
+    TextButton* showAll_ = nullptr;
     GameList listed_;
     int fieldRevision_ = 0;
 };

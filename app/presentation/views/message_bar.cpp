@@ -53,9 +53,13 @@ MessageBar::MessageBar(QWidget* window, QString text, QColor background)
 
 void MessageBar::place() {
     const QWidget* window = parentWidget();
-    const int w =
-        std::min(window->width() - 32, QFontMetrics(barFont(font())).horizontalAdvance(text_) + 48);
-    const int h = 44;
+    const QFontMetrics metrics(barFont(font()));
+    // A longer text wraps onto more lines rather than running off the bar.
+    const int widest = std::max(0, std::min(window->width() - 32, 760) - 48);
+    const QRect text = metrics.boundingRect(QRect(0, 0, widest, 1 << 20),
+                                            Qt::AlignCenter | Qt::TextWordWrap, text_);
+    const int w = text.width() + 48;
+    const int h = std::max(44, text.height() + 24);
     setGeometry((window->width() - w) / 2, window->height() - h - 24, w, h);
 }
 
@@ -72,7 +76,7 @@ void MessageBar::paintEvent(QPaintEvent*) {
     p.fillPath(shape, background_);
     p.setFont(barFont(font()));
     p.setPen(Qt::white);
-    p.drawText(rect(), Qt::AlignCenter, text_);
+    p.drawText(rect().adjusted(24, 0, -24, 0), Qt::AlignCenter | Qt::TextWordWrap, text_);
 }
 
 }  // namespace corvina

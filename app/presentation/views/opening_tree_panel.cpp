@@ -26,9 +26,39 @@ int OpeningTreePanel::rowAt(QPoint point) const {
     return row < kRows && row < static_cast<int>(state_.moves.size()) ? row : -1;
 }
 
+namespace {
+
+const QString kListGames = QStringLiteral("List games");
+
+QFont smallFont(const QFont& base) {
+    QFont small = base;
+    small.setPixelSize(text_size::px(11));
+    return small;
+}
+
+}  // namespace
+
+QRect OpeningTreePanel::listGamesRect() const {
+    if (state_.building || state_.moves.empty() || !onGamesFound_) return {};
+    QFont link = smallFont(font());
+    link.setUnderline(true);
+    const int w = QFontMetrics(link).horizontalAdvance(kListGames) + 4;
+    return {width() - 10 - w, 0, w, kTitleHeight};
+}
+
+void OpeningTreePanel::listGames() {
+    if (!onGamesFound_ || state_.finding) return;
+    tree_.findGamesReaching(onGamesFound_);
+}
+
 void OpeningTreePanel::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    const int row = rowAt(event->position().toPoint());
+    const QPoint at = event->position().toPoint();
+    if (listGamesRect().contains(at)) {
+        listGames();
+        return;
+    }
+    const int row = rowAt(at);
     if (row >= 0) tree_.playMove(row);
 }
 
@@ -45,19 +75,32 @@ void OpeningTreePanel::paintEvent(QPaintEvent*) {
     p.setPen(QColor::fromRgba(colors::kAccent));
     const QRect head(10, 0, width() - 20, kTitleHeight);
     p.drawText(head, Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Opening Tree"));
-    QFont small = font();
-    small.setPixelSize(text_size::px(11));
+    const QFont small = smallFont(font());
     p.setFont(small);
     p.setPen(QColor(0x9A, 0x9A, 0x9A));
     QString note;
+    QRect noteBox = head;
     if (state_.building) {
         note = QStringLiteral("Indexing games\u2026 %1%").arg(state_.permille / 10);
     } else if (state_.moves.empty()) {
         note = QStringLiteral("No game of the collection reaches this position");
     } else {
-        note = QStringLiteral("%1 games").arg(QLocale(QLocale::English).toString(state_.games));
+        note =
+            state_.finding
+                ? QStringLiteral("Finding games\u2026")
+                : QStringLiteral("%1 games").arg(QLocale(QLocale::English).toString(state_.games));
+        if (const QRect link = listGamesRect(); !link.isEmpty()) {
+            QFont underlined = small;
+            underlined.setUnderline(true);
+            p.setFont(underlined);
+            p.setPen(QColor::fromRgba(colors::kAccent));
+            p.drawText(link, Qt::AlignVCenter | Qt::AlignRight, kListGames);
+            p.setFont(small);
+            p.setPen(QColor(0x9A, 0x9A, 0x9A));
+            noteBox.setRight(link.left() - 10);
+        }
     }
-    p.drawText(head, Qt::AlignVCenter | Qt::AlignRight, note);
+    p.drawText(noteBox, Qt::AlignVCenter | Qt::AlignRight, note);
 
     const int moveWidth = 64, countWidth = 70, yearWidth = 44;
     const int barLeft = 10 + moveWidth + countWidth;

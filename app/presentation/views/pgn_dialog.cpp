@@ -246,12 +246,13 @@ void PgnDialog::loadGameFromList(int index) {
 void PgnDialog::showMultiGamePreview(int index) {
     const GameList games = importer_.state().shownGames;
     if (index < 0 || index >= static_cast<int>(games.size())) return;
-    const PgnGameInfo& game = games[static_cast<std::size_t>(index)];
+    const PgnGameInfo game = games[static_cast<std::size_t>(index)];
     QPointer<PgnDialog> self(this);
-    preview_ = openGamePreview(this, qt(game.white + " vs " + game.black),
-                               qt(game.displaySubtitle()), qt(game.pgn), [self, index] {
-                                   if (self != nullptr) self->loadGameFromList(index);
-                               });
+    preview_ =
+        openGamePreview(this, qt(game.white + " vs " + game.black), qt(game.displaySubtitle()),
+                        qt(games.text(static_cast<std::size_t>(index))), [self, index] {
+                            if (self != nullptr) self->loadGameFromList(index);
+                        });
 }
 
 void PgnDialog::backToImport() {

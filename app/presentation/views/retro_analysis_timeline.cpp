@@ -11,6 +11,7 @@
 #include "application/cells.h"
 #include "application/game_state_notifier.h"
 #include "application/qt_watch.h"
+#include "application/review_cells.h"
 #include "presentation/theme/app_theme.h"
 #include "presentation/views/icons.h"
 #include "presentation/views/navigation_button.h"
@@ -32,6 +33,7 @@ constexpr int kNavTop = 74;
 constexpr int kNavHeight = 32;
 constexpr int kDragSlop = 4;
 constexpr int kChangeMs = 200;
+constexpr double kMarkBand = 3;
 
 }  // namespace
 
@@ -101,6 +103,12 @@ RetroAnalysisTimeline::RetroAnalysisTimeline(StateContainer& container, QWidget*
     setObjectName(QStringLiteral("RetroAnalysisTimeline"));
     setFixedHeight(kHeight);
     clock_ = container_.read(cells::clock);
+    // Watched first: the judgements are made from the game before the chips read them.
+    watchWhileAlive(*this, container_, cells::lineEvaluations, [this](const LineEvaluations& line) {
+        judgements_ = line.judgements;
+        update(chipArea());
+    });
+    judgements_ = container_.read(cells::lineEvaluations).judgements;
     watchWhileAlive(*this, container_, cells::gameState, [this](const auto&) { refresh(); });
     refresh();
     changeTimer_.cancel();
@@ -133,6 +141,11 @@ QRect RetroAnalysisTimeline::chipRect(int index) const {
     const double offset = fromOffset_ + (targetOffset_ - fromOffset_) * changeProgress_;
     const int x = chipArea().left() + index * kChipSlot - static_cast<int>(std::lround(offset));
     return {x + 2, kChipTop, kChipWidth, kChipHeight};
+}
+
+std::optional<QColor> RetroAnalysisTimeline::chipMarkColor(int index) const {
+    if (index < 0 || index >= static_cast<int>(judgements_.size())) return std::nullopt;
+    return judgementColor(judgements_[static_cast<std::size_t>(index)]);
 }
 
 QString RetroAnalysisTimeline::counterText() const {
@@ -272,8 +285,37 @@ void RetroAnalysisTimeline::paintChips(QPainter& p) {
         p.drawText(sanBox, Qt::AlignCenter,
                    QFontMetrics(sanFont).elidedText(move, Qt::ElideRight,
                                                     static_cast<int>(sanBox.width())));
+        if (const auto mark = chipMarkColor(i)) paintJudgement(p, chip, shape, *mark, i);
     }
     p.restore();
+}
+
+void RetroAnalysisTimeline::paintJudgement(QPainter& p, const QRectF& chip,
+                                           const QPainterPath& shape, const QColor& mark,
+                                           int index) const {
+    // A band along the chip's foot, and the glyph on a dark badge in the corner, which reads
+    // on the current chip's accent too.
+    p.save();
+    p.setClipPath(shape, Qt::IntersectClip);
+    // A dark seam above the band keeps it apart from the current chip's accent.
+    p.fillRect(QRectF(chip.left(), chip.bottom() - kMarkBand - 1, chip.width(), 1),
+               QColor::fromRgba(kChip));
+    p.fillRect(QRectF(chip.left(), chip.bottom() - kMarkBand, chip.width(), kMarkBand), mark);
+    p.restore();
+    const QString glyph =
+        QString::fromLatin1(glyphOf(judgements_[static_cast<std::size_t>(index)]));
+    QFont f = font();
+    f.setPixelSize(10);
+    f.setBold(true);
+    const QFontMetricsF metrics(f);
+    const QRectF badge(chip.right() - metrics.horizontalAdvance(glyph) - 7, chip.top() + 2,
+                       metrics.horizontalAdvance(glyph) + 5, 13);
+    QPainterPath pill;
+    pill.addRoundedRect(badge, 4, 4);
+    p.fillPath(pill, QColor::fromRgba(kChip));
+    p.setFont(f);
+    p.setPen(mark);
+    p.drawText(badge, Qt::AlignCenter, glyph);
 }
 
 int RetroAnalysisTimeline::moveCount() const {

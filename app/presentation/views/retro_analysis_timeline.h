@@ -3,11 +3,15 @@
 // step through the history.
 #pragma once
 
+#include <QColor>
+#include <QPainterPath>
 #include <QWidget>
 #include <optional>
+#include <vector>
 
 #include "application/state_container.h"
 #include "domain/entities/game_state.h"
+#include "domain/review/move_judgement.h"
 #include "infrastructure/time/clock.h"
 
 namespace corvina {
@@ -52,6 +56,8 @@ class RetroAnalysisTimeline final : public QWidget {
     QRect chipRect(int index) const;  // as scrolled
     QRect trackRect() const;
     QRect chipArea() const;
+    // A reviewed move's chip carries its judgement's colour; none for the others.
+    std::optional<QColor> chipMarkColor(int index) const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -65,11 +71,14 @@ class RetroAnalysisTimeline final : public QWidget {
     void refresh();
     void placeButtons();
     void paintChips(QPainter& painter);
+    void paintJudgement(QPainter& painter, const QRectF& chip, const QPainterPath& shape,
+                        const QColor& mark, int index) const;
     double fractionAt(double x) const;
     int moveCount() const;
 
     StateContainer& container_;
     GameState game_;
+    std::vector<Judgement> judgements_;  // of the line shown, as the record holds them
     TimelineTrackPainter track_;
     NavigationButton* start_;
     NavigationButton* back_;

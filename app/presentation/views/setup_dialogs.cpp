@@ -9,6 +9,7 @@
 #include <memory>
 #include <random>
 
+#include "application/engine_roster.h"
 #include "presentation/theme/app_theme.h"
 #include "presentation/views/dialog_widgets.h"
 #include "presentation/views/icons.h"
@@ -165,7 +166,22 @@ SetupCard makeSetupCard(int width) {
     return {card, body, buttons};
 }
 
+// Right under the levels, which close the setup body.
+void addLevelNote(const SetupCard& parts, const QString& text) {
+    if (text.isEmpty()) return;
+    QLabel* note = dialogLabel(text, 12, false, QStringLiteral("#9E9E9E"), parts.card);
+    note->setObjectName(QStringLiteral("SetupLevelNote"));
+    note->setWordWrap(true);
+    parts.body->addWidget(note);
+}
+
 }  // namespace
+
+QString levelNoteFor(const EngineEntry& playing) {
+    if (playing.limitsStrength) return {};
+    return QString::fromStdString(playing.label) +
+           QStringLiteral(" cannot limit its strength: a level sets only its thinking time.");
+}
 
 ModalOverlay* DifficultySelector::show(QWidget* anchor, DifficultyLevel current,
                                        TimeControl currentTime,
@@ -194,12 +210,7 @@ ModalOverlay* DifficultySelector::show(QWidget* anchor, DifficultyLevel current,
     parts.body->addWidget(titleRow);
     auto* body = new SetupBody(*choices, false, parts.card);
     parts.body->addWidget(body);
-    if (!levelNote.isEmpty()) {
-        QLabel* note = dialogLabel(levelNote, 12, false, QStringLiteral("#9E9E9E"), parts.card);
-        note->setObjectName(QStringLiteral("SetupLevelNote"));
-        note->setWordWrap(true);
-        parts.body->addWidget(note);
-    }
+    addLevelNote(parts, levelNote);
     auto* cancel = new TextButton(QStringLiteral("Cancel"), std::nullopt, Qt::white, parts.card);
     auto* play = new TextButton(QStringLiteral("Play"), QColor::fromRgba(colors::kAccent),
                                 Qt::white, parts.card);
@@ -280,7 +291,8 @@ ModalOverlay* PositionGameDialog::show(QWidget* anchor, bool whiteToMove, Diffic
 }
 
 ModalOverlay* NewGameDialog::show(QWidget* anchor, bool playerIsWhite,
-                                  std::function<void(std::optional<NewGameResult>)> answer) {
+                                  std::function<void(std::optional<NewGameResult>)> answer,
+                                  const QString& levelNote) {
     auto* overlay = new ModalOverlay(anchor, /*dismissible=*/true);
     overlay->setObjectName(QStringLiteral("NewGameDialog"));
     auto choices = std::make_shared<SetupChoices>();
@@ -306,6 +318,7 @@ ModalOverlay* NewGameDialog::show(QWidget* anchor, bool playerIsWhite,
     header->addStretch();
     parts.body->addLayout(header);
     parts.body->addWidget(new SetupBody(*choices, true, parts.card));
+    addLevelNote(parts, levelNote);
     auto* cancel = new TextButton(QStringLiteral("Cancel"), std::nullopt, Qt::white, parts.card);
     auto* start = new TextButton(QStringLiteral("Start Game"), QColor::fromRgba(colors::kAccent),
                                  Qt::white, parts.card);

@@ -15,6 +15,11 @@ class QWidget;
 namespace corvina {
 
 class ModalOverlay;
+struct EngineEntry;
+
+// What the setup dialogs say under the levels for the engine playing: empty for one that plays
+// at a level's rating, a note that only the thinking time applies for one that cannot.
+QString levelNoteFor(const EngineEntry& playing);
 
 struct GameSetupResult {
     DifficultyLevel difficulty;
@@ -51,9 +56,11 @@ class PositionGameDialog {
 
 class NewGameDialog {
   public:
-    // Starts from Club Player and 10+5; "Start Game" answers the choice.
+    // Starts from Club Player and 10+5; "Start Game" answers the choice. `levelNote`, when not
+    // empty, stands under the levels.
     static ModalOverlay* show(QWidget* anchor, bool playerIsWhite,
-                              std::function<void(std::optional<NewGameResult>)> answer);
+                              std::function<void(std::optional<NewGameResult>)> answer,
+                              const QString& levelNote = {});
 };
 
 class ColorPickerDialog {

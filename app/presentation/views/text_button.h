@@ -17,6 +17,11 @@ class TextButton final : public HoverButton {
                QWidget* parent = nullptr);
     void setIcon(Icon icon) { icon_ = icon; }
     const QString& text() const { return text_; }
+    void setText(QString text) {
+        text_ = std::move(text);
+        updateGeometry();
+        update();
+    }
     QSize sizeHint() const override;
 
   protected:

@@ -186,13 +186,7 @@ void PlayEngineWithDifficultyButton::choose(const QString& value) {
     const QString title = settings  ? QStringLiteral("Engine Strength")
                           : asWhite ? QStringLiteral("New Game as White")
                                     : QStringLiteral("New Game as Black");
-    const EngineEntry& engine = container->read(cells::engineRoster)->forGames();
-    const QString note =
-        engine.limitsStrength
-            ? QString()
-            : QString::fromStdString(engine.label) +
-                  QStringLiteral(
-                      " cannot limit its strength: a level sets only its thinking time.");
+    const QString note = levelNoteFor(container->read(cells::engineRoster)->forGames());
     DifficultySelector::show(
         this, playing ? play.difficulty : lastDifficulty_,
         playing ? play.timeControl : lastTimeControl_, title,

@@ -15,6 +15,7 @@
 
 #include "application/cells.h"
 #include "application/engine_play_notifier.h"
+#include "application/engine_roster.h"
 #include "application/game_session.h"
 #include "application/game_state_notifier.h"
 #include "presentation/theme/app_theme.h"
@@ -303,7 +304,8 @@ void WelcomeScreen::playVsEngine(bool playerIsWhite) {
             GameSession(container_)
                 .playAgainstEngine(result->playerIsWhite, result->difficulty, result->timeControl);
             enterGame();
-        }));
+        }),
+        levelNoteFor(container_.read(cells::engineRoster)->forGames()));
 }
 
 void WelcomeScreen::continueGame() {
