@@ -11,9 +11,7 @@ namespace {
 // Calibrated against a ladder of rating-limited opponents (tools/match/match.py --ladder), at
 // the levels' ratings: the node budget, interpolated geometrically in between, and how far from
 // the best a candidate root move may be, interpolated linearly. The misjudgement of each
-// candidate is a third of that margin. Depth alone would make the levels far apart against each
-// other, since a deeper search of the same engine sees exactly what the shallower one misses;
-// a choice blurred among good moves keeps them near each other as well as near their ratings.
+// candidate is a third of that margin.
 struct Anchor {
     int elo;
     double nodes;
