@@ -226,6 +226,41 @@ TEST(PgnListingJob, AFileOpenedAgainComesFromTheIndexUntilItChanges) {
     EXPECT_TRUE(sameGames(replacedAgain, replaced));
 }
 
+// A file opened with a damaged index (not a database at all, or its pages overwritten) is
+// listed afresh with the same games, and the index made again serves the next open.
+TEST(PgnListingJob, ADamagedIndexIsListedAfreshAndMadeAgain) {
+    for (const bool wholeFile : {true, false}) {
+        SCOPED_TRACE(wholeFile ? "not a database" : "pages overwritten");
+        QTemporaryDir dir;
+        const QString index = dir.filePath("index.sqlite");
+        const QString path = write(dir, games(3000));
+        const PgnListingJob::Source source = PgnListingJob::File{path, index};
+        const auto open = [&] {
+            PgnListingJob::Progress progress;
+            PgnListing listing = PgnListingJob::run(source, progress);
+            PgnListingJob::remember(source, listing);
+            return listing;
+        };
+        const PgnListing first = open();
+        ASSERT_EQ(first.games.size(), 3000u);
+        ASSERT_TRUE(open().fromIndex);
+        {
+            QFile file(index);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            if (!wholeFile) file.seek(file.size() / 2);
+            file.write(QByteArray(wholeFile ? 4096 : 16384, '\x7f'));
+        }
+        const PgnListing damaged = open();
+        EXPECT_TRUE(damaged.error.isEmpty());
+        ASSERT_EQ(damaged.games.size(), first.games.size());
+        EXPECT_EQ(damaged.games[2999], first.games[2999]);
+        EXPECT_EQ(damaged.games.text(2999), first.games.text(2999));
+        const PgnListing again = open();
+        EXPECT_TRUE(again.fromIndex);
+        EXPECT_EQ(again.games.size(), first.games.size());
+    }
+}
+
 #ifndef _WIN32
 // A named pipe: read when a writer comes; without one the worker waits, but Cancel ends it and
 // nothing is delivered. A worker held in open() could neither be cancelled nor let the program

@@ -107,6 +107,59 @@ TEST(GameQuery, SortsByAnyColumnKeepingTheTextsOrderForTies) {
                 ElementsAreArray({3, 2, 1}));
 }
 
+TEST(GameQuery, FiltersJoinTheTypedWords) {
+    const auto with = [](auto set) {
+        GameFilters f;
+        set(f);
+        return f;
+    };
+    const struct {
+        const char* words;
+        GameFilters filters;
+        const char* query;
+    } cases[] = {
+        {"", {}, ""},
+        {"  carlsen  ", {}, "carlsen"},
+        {"", with([](GameFilters& f) { f.white = " Carlsen "; }), "white:Carlsen"},
+        {"moscow", with([](GameFilters& f) { f.player = "tal"; }), "moscow player:tal"},
+        {"", with([](GameFilters& f) { f.event = "World Championship"; }),
+         "\"event:World Championship\""},
+        {"", with([](GameFilters& f) { f.opening = "\"French\", Winawer"; }),
+         "\"opening:French, Winawer\""},
+        {"", with([](GameFilters& f) { f.year = "1960 - 1985"; }), "year:1960-1985"},
+        {"", with([](GameFilters& f) { f.result = "1/2-1/2"; }), "result:1/2-1/2"},
+        {"", with([](GameFilters& f) { f.result = "*"; }), "result:*"},
+        {"\"world cham", with([](GameFilters& f) { f.black = "karpov"; }),
+         "\"world cham\" black:karpov"},
+        {"", with([](GameFilters& f) {
+             f.site = "  ";
+             f.eco = "\"\"";
+         }),
+         ""},
+        {"", with([](GameFilters& f) {
+             f.white = "tal";
+             f.black = "botvinnik";
+             f.site = "moscow";
+             f.eco = "c18";
+         }),
+         "white:tal black:botvinnik site:moscow eco:c18"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(filteredQuery(c.words, c.filters), c.query) << c.query;
+
+    // The queries find what the filters name.
+    const auto games = collection();
+    const auto found = [&games](const char* words, const GameFilters& f) {
+        return selectGames(games, GameQuery::parse(filteredQuery(words, f)), GameColumn::number);
+    };
+    EXPECT_THAT(found("", with([](GameFilters& f) { f.event = "world championship"; })),
+                ElementsAreArray({1, 2, 3}));
+    EXPECT_THAT(found("sicilian", with([](GameFilters& f) { f.year = "1980-1990"; })),
+                ElementsAreArray({2}));
+    EXPECT_THAT(found("", with([](GameFilters& f) { f.result = "*"; })), ElementsAreArray({4}));
+    EXPECT_THAT(found("\"world", with([](GameFilters& f) { f.white = "tal"; })),
+                ElementsAreArray({3}));
+}
+
 TEST(GameQuery, YearOfADate) {
     EXPECT_EQ(gameYear("1994.??.??"), 1994);
     EXPECT_EQ(gameYear("????.??.??"), 0);

@@ -149,7 +149,8 @@ TEST(ShortcutsDialog, SectionsOfKeyCaps) {
         ++caps;
         EXPECT_GE(w->width(), KeyboardShortcutsDialog::kKeyCapMinWidth);
     }
-    EXPECT_EQ(caps, 16);
+    EXPECT_EQ(caps, static_cast<int>(KeyboardShortcutsDialog::kShortcuts.size()));
+    EXPECT_TRUE(texts.contains("Next mistake by Black"));
     QPointer<ModalOverlay> alive(dialog);
     ASSERT_TRUE(clickNamed(dialog, "Close"));
     QApplication::processEvents();

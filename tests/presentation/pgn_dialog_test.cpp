@@ -1,4 +1,5 @@
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QStackedWidget>
@@ -74,6 +75,43 @@ TEST_F(PgnDialogTest, PastedGamesListThenLoadOneAsACollection) {
     EXPECT_EQ(multi.games.size(), 3u);
     EXPECT_EQ(multi.currentIndex, 1);
     EXPECT_EQ(plies(), 3u);
+}
+
+TEST_F(PgnDialogTest, ColumnFiltersNarrowTheListWithTheSearch) {
+    open();
+    dialog_->setCurrentTab(PgnDialog::Tab::importPgn);
+    clipboard_->content = QString::fromUtf8(kThreeGames);
+    dialog_->pastePgnFromClipboard();
+    ASSERT_TRUE(dialog_->isShowingGameList());
+    auto* panel = dialog_->findChild<QWidget*>(QStringLiteral("GameFilters"));
+    auto* white = dialog_->findChild<QLineEdit*>(QStringLiteral("FilterWhite"));
+    auto* search = dialog_->findChild<QLineEdit*>(QStringLiteral("GameSearch"));
+    auto* count = dialog_->findChild<QLabel*>(QStringLiteral("GameSearchCount"));
+    ASSERT_TRUE(panel && white && search && count);
+    EXPECT_FALSE(panel->isVisibleTo(dialog_));
+    EXPECT_TRUE(clickNamed(dialog_, "GameFiltersToggle"));
+    EXPECT_TRUE(panel->isVisibleTo(dialog_));
+    EXPECT_EQ(white->accessibleName(), "White filter");
+
+    white->setText(QStringLiteral("e"));  // Dee is Black: White only
+    EXPECT_EQ(dialog_->gameList()->count(), 1);
+    EXPECT_EQ(count->text(), "1 of 3 games");
+    search->setText(QStringLiteral("one"));  // with the field's words
+    EXPECT_EQ(dialog_->gameList()->count(), 0);
+    search->setText(QStringLiteral("three"));
+    EXPECT_EQ(dialog_->gameList()->count(), 1);
+    EXPECT_EQ(white->text(), "e");
+
+    EXPECT_TRUE(clickNamed(dialog_, "ClearGameFilters"));
+    EXPECT_TRUE(white->text().isEmpty());
+    EXPECT_EQ(search->text(), "three");
+    EXPECT_EQ(dialog_->gameList()->count(), 1);
+    // A new list starts with no filters.
+    white->setText(QStringLiteral("ann"));
+    dialog_->backToImport();
+    dialog_->pastePgnFromClipboard();
+    EXPECT_TRUE(white->text().isEmpty());
+    EXPECT_EQ(dialog_->gameList()->count(), 3);
 }
 
 TEST_F(PgnDialogTest, LoadPgnOfOneGameOrNone) {

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <thread>
+
+#include "infrastructure/services/pgn_file.h"
 
 namespace corvina::testing {
 namespace {
@@ -133,6 +138,76 @@ TEST(GameIndex, TwoConnectionsAtOnce) {
     EXPECT_EQ(b, 40);
     GameIndex index(db);
     EXPECT_EQ(index.games(shared, stamp(50000))->size(), 219u);
+}
+
+// Two programs, as two processes, open the same PGN file with the same index at once: each
+// stores its listing and reads it back while the other does, and every read is the whole file.
+TEST(GameIndex, TwoProcessesOpenTheSameFileAtOnce) {
+    const QString program = QStringLiteral(CORVINA_BIN_DIR "/game_index_open_loop");
+    ASSERT_TRUE(QFile::exists(program));
+    QTemporaryDir dir;
+    const QString pgn = dir.filePath("shared.pgn");
+    {
+        QFile file(pgn);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 3000; ++i) {
+            file.write(QStringLiteral("[Event \"E%1\"]\n[White \"W%1\"]\n\n1. e4 e5 *\n\n")
+                           .arg(i)
+                           .toUtf8());
+        }
+    }
+    const QString db = dir.filePath("collections.sqlite");
+    QProcess first, second;
+    for (QProcess* p : {&first, &second}) {
+        p->start(program, {db, pgn, QStringLiteral("40")});
+        ASSERT_TRUE(p->waitForStarted());
+    }
+    // Both have listed the file and wait: let them go together.
+    for (QProcess* p : {&first, &second}) p->write("go\n");
+    for (QProcess* p : {&first, &second}) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p->exitCode(), 0);
+    }
+    GameIndex index(db);
+    EXPECT_FALSE(index.wasRebuilt());
+    const auto read = index.table(pgn, *GameIndex::stampOf(pgn));
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->size(), 3000u);
+    EXPECT_EQ(read->tag(2999, GameTable::Tag::white), "W2999");
+}
+
+// A database that SQLite still reads but whose stored table was altered: refused, never a
+// table other than the one stored, and stored again over it.
+TEST(GameIndex, ATableAlteredInsideTheDatabaseIsNotBelieved) {
+    const char* const alterations[] = {
+        "UPDATE tables SET data = substr(data, 1, length(data) - 1) WHERE part = 0",
+        "UPDATE tables SET data = zeroblob(length(data))",
+        "UPDATE tables SET data = randomblob(length(data))",
+        "DELETE FROM tables WHERE part = 0",
+        "UPDATE files SET games = games + 1",
+        "UPDATE files SET games = games - 1",
+        "UPDATE tables SET part = part + 1",
+    };
+    for (const char* alteration : alterations) {
+        SCOPED_TRACE(alteration);
+        QTemporaryDir dir;
+        const QString db = dir.filePath("index.sqlite");
+        const QString pgn = dir.filePath("a.pgn");
+        const auto games = someGames(500);
+        ASSERT_TRUE(GameIndex(db).store(pgn, stamp(4000), games));
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(db.toUtf8().constData(), &raw), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(raw, alteration, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(raw);
+
+        GameIndex index(db);
+        if (const auto read = index.games(pgn, stamp(4000))) {
+            EXPECT_EQ(*read, games);
+        }
+        ASSERT_TRUE(index.store(pgn, stamp(4000), someGames(7)));
+        EXPECT_EQ(index.games(pgn, stamp(4000))->size(), 7u);
+    }
 }
 
 // A tree is kept only beside the games of the same stamp, and goes when they are stored again.

@@ -60,6 +60,37 @@ std::string resultText(std::string text) {
 
 }  // namespace
 
+std::string filteredQuery(std::string_view words, const GameFilters& filters) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    const auto trimmed = [&blank](std::string_view text) {
+        while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+        while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+        return text;
+    };
+    std::string query(trimmed(words));
+    // A quote left open while typing would take the filters into its phrase.
+    if (std::count(query.begin(), query.end(), '"') % 2 != 0) query += '"';
+    const std::pair<std::string_view, const std::string*> fields[] = {
+        {"player", &filters.player}, {"white", &filters.white}, {"black", &filters.black},
+        {"event", &filters.event},   {"site", &filters.site},   {"year", &filters.year},
+        {"result", &filters.result}, {"eco", &filters.eco},     {"opening", &filters.opening},
+    };
+    for (const auto& [name, value] : fields) {
+        // A quote cannot be searched for: it would end the phrase.
+        std::string text;
+        for (const char c : trimmed(*value)) {
+            if (c != '"' && !(name == "year" && blank(c))) text += c;
+        }
+        const std::string_view kept = trimmed(text);
+        if (kept.empty()) continue;
+        std::string word = std::string(name) + ':' + std::string(kept);
+        if (std::any_of(word.begin(), word.end(), blank)) word = '"' + word + '"';
+        if (!query.empty()) query += ' ';
+        query += word;
+    }
+    return query;
+}
+
 int gameYear(std::string_view date) {
     int year = 0;
     if (date.size() < 4 || !readInt(date.substr(0, 4), year)) return 0;

@@ -29,6 +29,19 @@ struct GameQuery {
     bool matches(const PgnGameInfo& game) const;
 };
 
+// The filters shown beside the search field, one per column. Each becomes one field word of the
+// query, so that they and the typed words are searched as one.
+struct GameFilters {
+    std::string player, white, black, event, site;
+    std::string year;    // "1990" or a range, "1990-1999"
+    std::string result;  // "1-0", "0-1", "1/2-1/2", "*"; empty for any
+    std::string eco, opening;
+};
+
+// The query for the typed words and the filters: the words as typed, then "white:kasparov",
+// "\"event:world cup\"" and so on for the filters set.
+std::string filteredQuery(std::string_view words, const GameFilters& filters);
+
 // The year of a PGN date ("1994.??.??"), or 0 when it has none.
 int gameYear(std::string_view date);
 

@@ -1,11 +1,14 @@
 #include "presentation/views/import_pgn_tab.h"
 
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "application/qt_watch.h"
@@ -105,9 +108,23 @@ QWidget* ImportPgnTab::buildGameList(std::function<void(int)> preview) {
                        "white:, black:, player:, event:, site:, year:1990-1999, result:1-0, "
                        "eco:B90, opening:"));
     search_->setStyleSheet(tabEditStyle());
-    connect(search_, &QLineEdit::textChanged, this,
-            [this](const QString& typed) { importer_.searchGames(typed); });
+    connect(search_, &QLineEdit::textChanged, this, [this] { search(); });
     filters->addWidget(search_, 1);
+    // The column filters fold away: most searches are a player's name in the field.
+    filtersButton_ =
+        new TextButton(QStringLiteral("Filters (9) \u25B4"), std::nullopt, Qt::white, page);
+    // As wide as its widest text: the search field keeps its width as filters are set.
+    filtersButton_->setFixedSize(filtersButton_->sizeHint().width(), 30);
+    filtersButton_->setObjectName(QStringLiteral("GameFiltersToggle"));
+    filtersButton_->setToolTip(
+        QStringLiteral("Filter by player, event, site, year, result, "
+                       "ECO or opening"));
+    filtersButton_->setOnClick([this] {
+        filterPanel_->setVisible(!filterPanel_->isVisible());
+        drawFilterState();
+        if (filterPanel_->isVisible()) filterFields_.front()->setFocus(Qt::TabFocusReason);
+    });
+    filters->addWidget(filtersButton_);
     sort_ = new QComboBox(page);
     sort_->setObjectName(QStringLiteral("GameSort"));
     const std::pair<const char*, GameColumn> orders[] = {
@@ -128,6 +145,9 @@ QWidget* ImportPgnTab::buildGameList(std::function<void(int)> preview) {
     });
     filters->addWidget(sort_);
     column->addLayout(filters);
+    filterPanel_ = buildFilters(page);
+    filterPanel_->hide();
+    column->addWidget(filterPanel_);
     auto* countRow = new QHBoxLayout;
     countLine_ = dialogLabel(QString(), 12, false, QStringLiteral("#9A9A9A"), page);
     countLine_->setObjectName(QStringLiteral("GameSearchCount"));
@@ -143,13 +163,134 @@ QWidget* ImportPgnTab::buildGameList(std::function<void(int)> preview) {
     showAll_->setSizePolicy(keepPlace);
     showAll_->hide();
     countRow->addWidget(showAll_);
+    clearFilters_ = new TextButton(QStringLiteral("Clear filters"), std::nullopt,
+                                   QColor::fromRgba(colors::kAccent), page);
+    clearFilters_->setObjectName(QStringLiteral("ClearGameFilters"));
+    clearFilters_->setAccessibleName(QStringLiteral("Clear filters"));
+    clearFilters_->setOnClick([this] {
+        emptyFilters();
+        search();
+    });
+    QSizePolicy keepFilterPlace = clearFilters_->sizePolicy();
+    keepFilterPlace.setRetainSizeWhenHidden(true);
+    clearFilters_->setSizePolicy(keepFilterPlace);
+    countRow->addWidget(clearFilters_);
     column->addLayout(countRow);
+    drawFilterState();
 
     gameList_ = new GameCardList(page);
     gameList_->setOnPreview(std::move(preview));
     gameList_->setOnLoad([this](int row) { importer_.loadGameFromList(row); });
     column->addWidget(gameList_, 1);
     return page;
+}
+
+QWidget* ImportPgnTab::buildFilters(QWidget* parent) {
+    auto* panel = new QWidget(parent);
+    panel->setObjectName(QStringLiteral("GameFilters"));
+    auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(4);
+    struct Filter {
+        const char* label;
+        const char* name;
+        const char* placeholder;
+    };
+    // Three to a row, a caption before each field; the result, a choice, comes last.
+    const Filter fields[] = {
+        {"Player", "FilterPlayer", "either colour"},
+        {"White", "FilterWhite", ""},
+        {"Black", "FilterBlack", ""},
+        {"Event", "FilterEvent", ""},
+        {"Site", "FilterSite", ""},
+        {"Year", "FilterYear", "e.g. 1990-1999"},
+        {"ECO", "FilterEco", "e.g. B90"},
+        {"Opening", "FilterOpening", ""},
+    };
+    const auto place = [grid, panel](int i, const QString& label, QWidget* field) {
+        auto* caption = dialogLabel(label, 11, false, QStringLiteral("#9A9A9A"), panel);
+        caption->setBuddy(field);
+        grid->addWidget(caption, i / 3, (i % 3) * 2);
+        grid->addWidget(field, i / 3, (i % 3) * 2 + 1);
+        grid->setColumnStretch((i % 3) * 2 + 1, 1);
+    };
+    for (std::size_t i = 0; i < filterFields_.size(); ++i) {
+        const Filter& f = fields[i];
+        auto* edit = new QLineEdit(panel);
+        edit->setObjectName(QLatin1String(f.name));
+        edit->setAccessibleName(QLatin1String(f.label) + QStringLiteral(" filter"));
+        edit->setPlaceholderText(QLatin1String(f.placeholder));
+        edit->setClearButtonEnabled(true);
+        edit->setMinimumWidth(60);
+        // Dimmer than a value, so that an example is not taken for a filter set.
+        QPalette dim = edit->palette();
+        dim.setColor(QPalette::PlaceholderText, QColor(0x70, 0x70, 0x70));
+        edit->setPalette(dim);
+        connect(edit, &QLineEdit::textChanged, this, [this] { search(); });
+        filterFields_[i] = edit;
+        place(static_cast<int>(i), QLatin1String(f.label), edit);
+    }
+    resultFilter_ = new QComboBox(panel);
+    resultFilter_->setObjectName(QStringLiteral("FilterResult"));
+    resultFilter_->setAccessibleName(QStringLiteral("Result filter"));
+    resultFilter_->addItem(QStringLiteral("Any"), QString());
+    resultFilter_->addItem(QStringLiteral("1-0"), QStringLiteral("1-0"));
+    resultFilter_->addItem(QStringLiteral("0-1"), QStringLiteral("0-1"));
+    resultFilter_->addItem(QStringLiteral("\u00BD-\u00BD"), QStringLiteral("1/2-1/2"));
+    resultFilter_->addItem(QStringLiteral("*"), QStringLiteral("*"));
+    connect(resultFilter_, &QComboBox::currentIndexChanged, this, [this] { search(); });
+    place(static_cast<int>(filterFields_.size()), QStringLiteral("Result"), resultFilter_);
+    return panel;
+}
+
+GameFilters ImportPgnTab::filters() const {
+    const auto text = [this](int i) {
+        return filterFields_[static_cast<std::size_t>(i)]->text().toStdString();
+    };
+    GameFilters f;
+    f.player = text(0);
+    f.white = text(1);
+    f.black = text(2);
+    f.event = text(3);
+    f.site = text(4);
+    f.year = text(5);
+    f.eco = text(6);
+    f.opening = text(7);
+    f.result = resultFilter_->currentData().toString().toStdString();
+    return f;
+}
+
+QString ImportPgnTab::query() const {
+    return QString::fromStdString(filteredQuery(search_->text().toStdString(), filters()));
+}
+
+void ImportPgnTab::search() {
+    drawFilterState();
+    importer_.searchGames(query());
+}
+
+void ImportPgnTab::emptyFilters() {
+    for (QLineEdit* edit : filterFields_) {
+        const QSignalBlocker quiet(edit);
+        edit->clear();
+    }
+    const QSignalBlocker quiet(resultFilter_);
+    resultFilter_->setCurrentIndex(0);
+    drawFilterState();
+}
+
+void ImportPgnTab::drawFilterState() {
+    int set = resultFilter_->currentIndex() > 0 ? 1 : 0;
+    for (const QLineEdit* edit : filterFields_) set += edit->text().trimmed().isEmpty() ? 0 : 1;
+    const QString arrow =
+        filterPanel_->isVisible() ? QStringLiteral(" \u25B4") : QStringLiteral(" \u25BE");
+    const QString label =
+        set == 0 ? QStringLiteral("Filters") : QStringLiteral("Filters (%1)").arg(set);
+    filtersButton_->setText(label + arrow);
+    filtersButton_->setAccessibleName(filterPanel_->isVisible() ? QStringLiteral("Hide filters")
+                                                                : QStringLiteral("Show filters"));
+    clearFilters_->setVisible(set > 0);
 }
 
 QString ImportPgnTab::pgnText() const {
@@ -177,7 +318,13 @@ void ImportPgnTab::draw(const ImportState& state) {
         }
     }
     if (state.showsGameList()) {
-        if (search_->text() != state.search) search_->setText(state.search);
+        // Another search than the one asked for (a new list starts with none): the fields
+        // show it, the filters empty.
+        if (state.search != query()) {
+            emptyFilters();
+            const QSignalBlocker quiet(search_);
+            search_->setText(state.search);
+        }
         countLine_->setText(state.within
                                 ? state.countText() + QStringLiteral(" \u2022 ") + state.withinLabel
                                 : state.countText());

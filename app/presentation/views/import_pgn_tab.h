@@ -3,11 +3,13 @@
 #pragma once
 
 #include <QStackedWidget>
+#include <array>
 #include <functional>
 
 #include "application/import_notifier.h"
 
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -32,10 +34,18 @@ class ImportPgnTab final : public QStackedWidget {
     QLineEdit* searchField() const { return search_; }
     QComboBox* sortChoice() const { return sort_; }
     QLabel* searchCountLabel() const { return countLine_; }
+    // The column filters under the search field, shown by the "Filters" button.
+    QWidget* filterPanel() const { return filterPanel_; }
 
   private:
     QWidget* buildEditor();
     QWidget* buildGameList(std::function<void(int)> preview);
+    QWidget* buildFilters(QWidget* parent);
+    GameFilters filters() const;
+    QString query() const;  // the search field's words with the filters
+    void search();
+    void emptyFilters();  // without searching
+    void drawFilterState();
     void draw(const ImportState& state);
 
     ImportNotifier& importer_;
@@ -47,6 +57,12 @@ class ImportPgnTab final : public QStackedWidget {
     QLabel* gameCount_ = nullptr;
     QLineEdit* search_ = nullptr;
     QComboBox* sort_ = nullptr;
+    TextButton* filtersButton_ = nullptr;
+    QWidget* filterPanel_ = nullptr;
+    // Player, White, Black, Event, Site, Year, ECO, Opening; then the result's choice.
+    std::array<QLineEdit*, 8> filterFields_{};
+    QComboBox* resultFilter_ = nullptr;
+    TextButton* clearFilters_ = nullptr;
     QLabel* countLine_ = nullptr;  // "X of Y games"
     TextButton* showAll_ = nullptr;
     GameList listed_;

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "presentation/theme/app_theme.h"
@@ -46,15 +47,45 @@ class KeyCap final : public QWidget {
 
 class ShortcutsCard final : public DialogCard {
   public:
-    using DialogCard::DialogCard;
-    QSize sizeHint() const override { return {420, DialogCard::sizeHint().height()}; }
+    ShortcutsCard(int width) : width_(width) {}
+    QSize sizeHint() const override { return {width_, DialogCard::sizeHint().height()}; }
+
+  private:
+    int width_;
 };
+
+// One column of sections: each section's title, then a key cap and its meaning per row.
+QVBoxLayout* sectionsColumn(const KeyboardShortcutsDialog::Entry* begin,
+                            const KeyboardShortcutsDialog::Entry* end, QWidget* parent) {
+    auto* column = new QVBoxLayout;
+    column->setSpacing(6);
+    const char* section = nullptr;
+    for (const auto* entry = begin; entry != end; ++entry) {
+        if (section == nullptr || std::string_view(section) != entry->section) {
+            if (section != nullptr) column->addSpacing(8);
+            section = entry->section;
+            column->addWidget(dialogLabel(QString::fromUtf8(section), 13, true,
+                                          QStringLiteral("#E94560"), parent));
+        }
+        auto* row = new QHBoxLayout;
+        row->setSpacing(14);
+        row->addWidget(new KeyCap(QString::fromUtf8(entry->key), parent));
+        row->addWidget(dialogLabel(QString::fromUtf8(entry->description), 13, false,
+                                   QStringLiteral("#E0E0E0"), parent),
+                       1);
+        column->addLayout(row);
+    }
+    column->addStretch();
+    return column;
+}
 
 }  // namespace
 
-const std::array<KeyboardShortcutsDialog::Entry, 16> KeyboardShortcutsDialog::kShortcuts{{
+const std::array<KeyboardShortcutsDialog::Entry, 22> KeyboardShortcutsDialog::kShortcuts{{
     {"Navigation", "\u2190", "Previous move"},
     {"Navigation", "\u2192", "Next move"},
+    {"Navigation", "\u2193", "Into the next move's variation"},
+    {"Navigation", "\u2191", "Back to the line the variation left"},
     {"Navigation", "Home", "Go to start"},
     {"Navigation", "End", "Go to end"},
     {"Actions", "Ctrl+Z", "Undo move (manual mode)"},
@@ -69,31 +100,49 @@ const std::array<KeyboardShortcutsDialog::Entry, 16> KeyboardShortcutsDialog::kS
     {"Keyboard play", "Ctrl+D", "Describe position"},
     {"Keyboard play", "Ctrl+K", "Read clocks"},
     {"Keyboard play", "Ctrl+L", "Larger text on or off"},
+    {"Game review", "Alt+\u2192", "Next mistake by White"},
+    {"Game review", "Alt+\u2190", "Previous mistake by White"},
+    {"Game review", "Alt+Shift+\u2192", "Next mistake by Black"},
+    {"Game review", "Alt+Shift+\u2190", "Previous mistake by Black"},
 }};
 
 ModalOverlay* KeyboardShortcutsDialog::show(QWidget* anchor) {
     auto* overlay = new ModalOverlay(anchor, /*dismissible=*/true);
     overlay->setObjectName(QStringLiteral("KeyboardShortcutsDialog"));
-    auto* card = new ShortcutsCard;
+    const QWidget* window = anchor->window();
+    const bool twoColumns = window->width() >= kTwoColumnsWidth;
+    auto* card = new ShortcutsCard(twoColumns ? 860 : 440);
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(24, 20, 24, 18);
     column->setSpacing(6);
     column->addWidget(new DialogHeader(Icon::keyboard, QStringLiteral("Keyboard Shortcuts"), card));
-    const char* section = nullptr;
-    for (const Entry& entry : kShortcuts) {
-        if (section == nullptr || std::string_view(section) != entry.section) {
-            section = entry.section;
-            column->addSpacing(8);
-            column->addWidget(
-                dialogLabel(QString::fromUtf8(section), 13, true, QStringLiteral("#E94560"), card));
-        }
-        auto* row = new QHBoxLayout;
-        row->setSpacing(14);
-        row->addWidget(new KeyCap(QString::fromUtf8(entry.key), card));
-        row->addWidget(dialogLabel(QString::fromUtf8(entry.description), 13, false,
-                                   QStringLiteral("#E0E0E0"), card),
-                       1);
-        column->addLayout(row);
+    column->addSpacing(8);
+    const Entry* first = kShortcuts.data();
+    const Entry* last = first + kShortcuts.size();
+    if (twoColumns) {
+        // Navigation and actions on the left, keyboard play and review on the right.
+        const Entry* split = first;
+        while (split != last && std::string_view(split->section) != "Keyboard play") ++split;
+        auto* columns = new QHBoxLayout;
+        columns->setSpacing(32);
+        columns->addLayout(sectionsColumn(first, split, card), 1);
+        columns->addLayout(sectionsColumn(split, last, card), 1);
+        column->addLayout(columns);
+    } else {
+        // A small window: one column that scrolls rather than a card taller than the window.
+        auto* scroll = new QScrollArea(card);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setStyleSheet(
+            QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget "
+                           "{ background: transparent; }"));
+        auto* inner = new QWidget;
+        inner->setLayout(sectionsColumn(first, last, inner));
+        scroll->setWidget(inner);
+        scroll->setMaximumHeight(std::max(160, window->height() - 220));
+        scroll->setMinimumHeight(std::min(inner->sizeHint().height(), scroll->maximumHeight()));
+        column->addWidget(scroll, 1);
     }
     column->addSpacing(10);
     auto* buttons = new QHBoxLayout;

@@ -16,7 +16,9 @@ class KeyboardShortcutsDialog {
         const char* key;  // UTF-8
         const char* description;
     };
-    static const std::array<Entry, 16> kShortcuts;
+    static const std::array<Entry, 22> kShortcuts;
+    // Below this window width the sections stand in one column that scrolls.
+    static constexpr int kTwoColumnsWidth = 960;
     static constexpr int kKeyCapMinWidth = 64;
 
     // Opens modally over the window of `anchor`; "Close" or a click outside closes it.
