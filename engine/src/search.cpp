@@ -517,6 +517,13 @@ SearchResult Search::Impl::run(const SearchRequest& request, const std::atomic<b
     nodeLimit.reset();
     if (limits.nodes)
         nodeLimit = static_cast<std::uint64_t>(std::max<std::int64_t>(1, *limits.nodes));
+    std::optional<double> nodeTarget;
+    if (request.limits.nodeTarget) {
+        const auto target = std::max<std::int64_t>(1, *request.limits.nodeTarget);
+        nodeTarget = static_cast<double>(target);
+        const auto cap = static_cast<std::uint64_t>(target * kNodeTargetStretch);
+        nodeLimit = std::min(nodeLimit.value_or(cap), cap);
+    }
 
     SearchResult result;
     chess::MoveList legal;
@@ -552,6 +559,14 @@ SearchResult Search::Impl::run(const SearchRequest& request, const std::atomic<b
     Move lastBest;
     int stableIterations = 0;
     std::vector<SearchInfo> completed;
+
+    // More effort while the best move is unsettled or the score falls, less once it holds.
+    auto effortFactor = [&] {
+        double factor = stableIterations == 0 ? 1.4 : stableIterations >= 3 ? 0.75 : 1.0;
+        const auto& scores = sharp.iterationScores;
+        if (scores.size() >= 2 && scores[scores.size() - 2] - scores.back() > 30) factor *= 1.3;
+        return factor;
+    };
 
     auto lineOf = [&](std::size_t i, int depth) {
         const RootMove& rm = rootMoves[i];
@@ -644,15 +659,16 @@ SearchResult Search::Impl::run(const SearchRequest& request, const std::atomic<b
             if (!limits.infinite && isMateScore(best.score) &&
                 depth >= 3 * (kMate - std::abs(best.score)))
                 return true;
+            // An only move needs no thought.
+            if (nodeTarget && rootMoves.size() == 1) return true;
+            // A node target is spent like a clock's share, with the same growth per iteration.
+            if (nodeTarget && static_cast<double>(nodes) >= 0.6 * effortFactor() * *nodeTarget)
+                return true;
             if (budget.adaptive && budget.softMs && depth >= 4) {
                 // The next iteration takes about as long as all before it, so stopping past about
                 // half the target spends the target on average.
-                double factor = stableIterations == 0 ? 1.4 : stableIterations >= 3 ? 0.75 : 1.0;
-                const auto& scores = sharp.iterationScores;
-                if (scores.size() >= 2 && scores[scores.size() - 2] - scores.back() > 30)
-                    factor *= 1.3;
                 if (static_cast<double>(elapsedMs()) >=
-                    0.6 * factor * static_cast<double>(*budget.softMs))
+                    0.6 * effortFactor() * static_cast<double>(*budget.softMs))
                     return true;
             }
             return false;

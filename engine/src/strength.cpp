@@ -8,31 +8,26 @@ namespace engine {
 
 namespace {
 
-// Calibrated against a ladder of rating-limited opponents (tools/match/match.py --ladder): the
-// node budget at each rating, interpolated geometrically in between. Below kNoiseFreeElo the
-// budget buys four root lines and the choice among them is blurred.
+// Calibrated against a ladder of rating-limited opponents (tools/match/match.py --ladder), at
+// the levels' ratings: the node budget, interpolated geometrically in between, and how far from
+// the best a candidate root move may be, interpolated linearly. The misjudgement of each
+// candidate is a third of that margin.
 struct Anchor {
     int elo;
     double nodes;
+    double marginCp;
 };
 constexpr Anchor kAnchors[] = {
-    {1000, 300},   {1500, 5400},   {1640, 9000},   {1780, 6000},
-    {1920, 15000}, {2060, 110000}, {2200, 900000}, {2800, 5000000},
+    {1000, 1000, 90}, {1500, 4500, 54},  {1640, 8800, 38},  {1780, 18000, 26},
+    {1920, 18000, 0}, {2060, 115000, 0}, {2200, 600000, 0}, {2800, 8000000, 0},
 };
-constexpr double kNoiseFreeElo = 1800;
-constexpr double kMarginAtMin = 150;  // centipawns, shrinking to none at kNoiseFreeElo
-constexpr double kNoiseAtMin = 50;    // centipawns, likewise
 
-double nodesAt(double elo) {
-    for (std::size_t i = 1; i < std::size(kAnchors); ++i) {
-        const Anchor lo = kAnchors[i - 1];
-        const Anchor hi = kAnchors[i];
-        if (elo <= hi.elo) {
-            const double t = (elo - lo.elo) / (hi.elo - lo.elo);
-            return lo.nodes * std::pow(hi.nodes / lo.nodes, t);
-        }
-    }
-    return kAnchors[std::size(kAnchors) - 1].nodes;
+// The anchors around elo, and where elo lies between them.
+std::pair<std::size_t, double> place(double elo) {
+    for (std::size_t i = 1; i < std::size(kAnchors); ++i)
+        if (elo <= kAnchors[i].elo)
+            return {i, (elo - kAnchors[i - 1].elo) / (kAnchors[i].elo - kAnchors[i - 1].elo)};
+    return {std::size(kAnchors) - 1, 1.0};
 }
 
 // A standard normal draw built from the generator's raw bits, so that a seed gives the same
@@ -47,13 +42,15 @@ double normal(std::mt19937_64& rng) {
 }  // namespace
 
 StrengthPlan strengthPlan(int elo) {
-    const double e = std::clamp(elo, kMinElo, kMaxElo);
-    const double weakness = std::max(0.0, (kNoiseFreeElo - e) / (kNoiseFreeElo - kMinElo));
+    const auto [i, t] = place(std::clamp(elo, kMinElo, kMaxElo));
+    const Anchor lo = kAnchors[i - 1];
+    const Anchor hi = kAnchors[i];
+    const double margin = lo.marginCp + (hi.marginCp - lo.marginCp) * t;
     StrengthPlan plan;
-    plan.nodes = std::llround(nodesAt(e));
-    plan.marginCp = static_cast<Score>(std::lround(kMarginAtMin * weakness));
-    plan.noiseCp = kNoiseAtMin * weakness;
-    plan.candidates = plan.marginCp >= 10 ? 4 : 1;
+    plan.nodes = std::llround(lo.nodes * std::pow(hi.nodes / lo.nodes, t));
+    plan.marginCp = static_cast<Score>(std::lround(margin));
+    plan.noiseCp = margin / 3;
+    plan.candidates = plan.marginCp > 0 ? 4 : 1;
     return plan;
 }
 

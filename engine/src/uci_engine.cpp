@@ -246,9 +246,10 @@ void UciEngine::go(std::string_view args) {
     SearchRequest request{position_, history_, std::move(cmd.limits), multiPv_};
     const bool limited = limitStrength_;
     if (limited) {
+        // The budget is spent as effort, so a level thinks longer over a hard move than over an
+        // obvious one, within the time it was given.
         const StrengthPlan plan = strengthPlan(elo_);
-        auto& nodes = request.limits.nodes;
-        nodes = std::min(nodes.value_or(plan.nodes), plan.nodes);
+        request.limits.nodeTarget = std::min(request.limits.nodes.value_or(plan.nodes), plan.nodes);
         request.multiPv = std::max(request.multiPv, plan.candidates);
     }
     startWorker([this, request = std::move(request), shown = multiPv_, limited]() mutable {

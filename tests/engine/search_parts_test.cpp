@@ -350,5 +350,46 @@ TEST(Search, EndsAtItsLimitsWhateverTheTableSays) {
     }
 }
 
+TEST(Search, SpendsANodeTargetAsEffortInsideItsLimits) {
+    constexpr std::int64_t kTarget = 20000;
+    struct Case {
+        const char* name;
+        const char* fen;
+        std::optional<std::int64_t> nodeLimit;
+    };
+    const Case cases[] = {
+        {"an only move", "k7/8/8/8/8/8/1q6/K7 w - - 0 1", {}},
+        {"a queen to take back",
+         "rnb1kbnr/pppp1ppp/8/4p3/4P3/8/PPPPqPPP/RNBQKBNR w KQkq - 0 4",
+         {}},
+        {"a middlegame",
+         "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
+         {}},
+        {"a smaller node limit",
+         "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", 5000},
+    };
+    std::vector<std::uint64_t> spent;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TranspositionTable tt(4);
+        Search search(tt);
+        std::atomic<bool> stop{false};
+        SearchRequest request{fromFen(c.fen), {}, {}, 1};
+        request.limits.nodeTarget = kTarget;
+        request.limits.nodes = c.nodeLimit;
+        const SearchResult r = search.run(request, stop, {});
+        EXPECT_FALSE(r.best.isNone());
+        EXPECT_LE(
+            r.nodes,
+            static_cast<std::uint64_t>(c.nodeLimit.value_or(kTarget * kNodeTargetStretch)) + 64);
+        spent.push_back(r.nodes);
+    }
+    // An only move is played after one look; a recapture that settles at once takes less than
+    // the target, an open middlegame more.
+    EXPECT_LT(spent[0], 100u);
+    EXPECT_LT(spent[1], static_cast<std::uint64_t>(kTarget));
+    EXPECT_GT(spent[2], spent[1]);
+}
+
 }  // namespace
 }  // namespace engine

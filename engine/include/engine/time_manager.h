@@ -19,7 +19,13 @@ struct SearchLimits {
     std::optional<int> movesToGo;
     bool infinite = false;
     std::vector<chess::Move> searchMoves;
+    // The nodes a move should take on average, as a player spends effort: more while the best
+    // move keeps changing or the score falls, less once it is settled, at most
+    // kNodeTargetStretch times this, and only ever inside the limits above.
+    std::optional<std::int64_t> nodeTarget;
 };
+
+inline constexpr std::int64_t kNodeTargetStretch = 3;
 
 // Soft: the time the move should take on average; the search starts no further iteration once
 // a share of it has gone, a share that grows while the best move is unsettled.
