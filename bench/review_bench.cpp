@@ -54,7 +54,9 @@ std::vector<std::shared_ptr<EngineClient>> engines(int count, std::shared_ptr<Cl
 }
 
 void waitUntil(const std::function<bool()>& done) {
-    while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    // Blocks between events: the overload with a time limit spins, which takes a core from
+    // the engines being measured.
+    while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 // A game of `plies` half-moves of our engine against itself, its first two moves the
