@@ -34,9 +34,14 @@ class EnginesDialogTest : public ::testing::Test, public testing::WithApplicatio
         if (!QFileInfo(QString::fromUtf8(kStockfish)).isExecutable())
             GTEST_SKIP() << "stockfish not installed";
         EngineRoster::Services services;
-        services.probe = [clock = realClock](const std::string& path,
-                                             std::function<void(ProbeResult)> done) {
-            probeEngine(QString::fromStdString(path), clock, std::move(done));
+        services.probe = [this, clock = realClock](const std::string& path,
+                                                   std::function<void(ProbeResult)> done) {
+            ++probing;
+            probeEngine(QString::fromStdString(path), clock,
+                        [this, done = std::move(done)](ProbeResult r) {
+                            --probing;
+                            done(std::move(r));
+                        });
         };
         services.runnable = [](const std::string& p) {
             return isRunnableProgram(QString::fromStdString(p));
@@ -62,6 +67,11 @@ class EnginesDialogTest : public ::testing::Test, public testing::WithApplicatio
             },
             10000);
     }
+    // A handshake still under way when the test ends would outlive it: each probe holds its
+    // engine until the answer.
+    void TearDown() override {
+        waitUntil([&] { return probing == 0; });
+    }
     template <class T>
     T* child(const QString& name) {
         return overlay ? overlay->findChild<T*>(name) : nullptr;
@@ -75,6 +85,7 @@ class EnginesDialogTest : public ::testing::Test, public testing::WithApplicatio
     std::shared_ptr<testing::FakeFileDialog> files = std::make_shared<testing::FakeFileDialog>();
     QWidget window;
     QPointer<ModalOverlay> overlay;
+    int probing = 0;
 };
 
 TEST_F(EnginesDialogTest, AddStockfishSetThreadsAndChooseItForAnalysis) {
