@@ -40,10 +40,10 @@ measure() {
 }
 
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)" >&2
-for spec in "$@"; do
-    file=${spec%:*}
+for argument in "$@"; do
+    file=${argument%:*}
     passes=1
-    [[ $spec == *:* ]] && passes=${spec##*:}
+    [[ $argument == *:* ]] && passes=${argument##*:}
     [[ -r $file ]] || { echo "cannot read $file" >&2; exit 1; }
     for ((run = 1; run <= runs; run++)); do
         for step in list load; do

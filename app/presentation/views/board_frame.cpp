@@ -1,5 +1,6 @@
 #include "presentation/views/board_frame.h"
 
+#include <QLineF>
 #include <QPainterPath>
 
 #include "domain/entities/square.h"
@@ -43,6 +44,43 @@ void paintBoardFrame(QPainter& p, const BoardGeometry& geometry, bool coordinate
         const QString rank = QString::fromStdString(rowSquare.rankNumber());
         p.drawText(QRectF(0, f + i * s, f, s), Qt::AlignCenter, rank);
         p.drawText(QRectF(f + 8 * s, f + i * s, f, s), Qt::AlignCenter, rank);
+    }
+}
+
+QPainterPath squareArrowPath(const QRectF& fromSquare, const QRectF& toSquare, double width) {
+    const QPointF a = fromSquare.center();
+    const QPointF b = toSquare.center();
+    const double length = QLineF(a, b).length();
+    QPainterPath arrow;
+    if (length < 1) return arrow;
+    const double head = width * 2.4;
+    const QPointF unit = (b - a) / length;
+    const QPointF normal(-unit.y(), unit.x());
+    const QPointF tip = b - unit * (fromSquare.width() * 0.12);
+    const QPointF neck = tip - unit * head;
+    arrow.moveTo(a + normal * (width / 2));
+    arrow.lineTo(neck + normal * (width / 2));
+    arrow.lineTo(neck + normal * (head * 0.55));
+    arrow.lineTo(tip);
+    arrow.lineTo(neck - normal * (head * 0.55));
+    arrow.lineTo(neck - normal * (width / 2));
+    arrow.lineTo(a - normal * (width / 2));
+    arrow.closeSubpath();
+    return arrow;
+}
+
+std::optional<CursorKey> cursorKeyOf(int key) {
+    switch (key) {
+        case Qt::Key_Left:
+            return CursorKey::left;
+        case Qt::Key_Right:
+            return CursorKey::right;
+        case Qt::Key_Up:
+            return CursorKey::up;
+        case Qt::Key_Down:
+            return CursorKey::down;
+        default:
+            return std::nullopt;
     }
 }
 

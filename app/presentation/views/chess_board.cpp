@@ -32,21 +32,6 @@ namespace {
 // The keyboard cursor: a yellow ring inside a black one, seen on every theme's squares.
 constexpr QRgb kCursorColour = 0xFFFFD60A;
 
-std::optional<CursorKey> cursorKeyOf(int key) {
-    switch (key) {
-        case Qt::Key_Left:
-            return CursorKey::left;
-        case Qt::Key_Right:
-            return CursorKey::right;
-        case Qt::Key_Up:
-            return CursorKey::up;
-        case Qt::Key_Down:
-            return CursorKey::down;
-        default:
-            return std::nullopt;
-    }
-}
-
 // The user's shapes, in the usual colours of drawn arrows: deeper than the analysis arrows'
 // accent, nearly opaque and edged in black, so the two stay apart where they cross.
 QColor shapeColour(ShapeColour colour) {
@@ -140,25 +125,8 @@ void ChessBoard::paintArrows(QPainter& p) const {
         const QRectF toRect = geometry_.squareRect(arrows_[k].to.index());
         const double square = fromRect.width();
         const double width = square * (k == 0 ? 0.17 : 0.11);
-        const double head = width * 2.4;
-        const QPointF a = fromRect.center();
-        const QPointF b = toRect.center();
-        const QLineF line(a, b);
-        const double length = line.length();
-        if (length < 1) continue;
-        const QPointF unit = (b - a) / length;
-        const QPointF normal(-unit.y(), unit.x());
-        const QPointF tip = b - unit * (square * 0.12);
-        const QPointF neck = tip - unit * head;
-        QPainterPath arrow;
-        arrow.moveTo(a + normal * (width / 2));
-        arrow.lineTo(neck + normal * (width / 2));
-        arrow.lineTo(neck + normal * (head * 0.55));
-        arrow.lineTo(tip);
-        arrow.lineTo(neck - normal * (head * 0.55));
-        arrow.lineTo(neck - normal * (width / 2));
-        arrow.lineTo(a - normal * (width / 2));
-        arrow.closeSubpath();
+        const QPainterPath arrow = squareArrowPath(fromRect, toRect, width);
+        if (arrow.isEmpty()) continue;
         QColor colour = base;
         colour.setAlphaF(k == 0 ? 0.78f : k == 1 ? 0.5f : 0.36f);
         p.fillPath(arrow, colour);

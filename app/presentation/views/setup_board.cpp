@@ -32,21 +32,6 @@ std::optional<Piece> pieceOfLetter(QChar letter) {
     return Piece{*type, QChar(c).isUpper() ? PieceColor::white : PieceColor::black};
 }
 
-std::optional<CursorKey> cursorKeyOf(int key) {
-    switch (key) {
-        case Qt::Key_Left:
-            return CursorKey::left;
-        case Qt::Key_Right:
-            return CursorKey::right;
-        case Qt::Key_Up:
-            return CursorKey::up;
-        case Qt::Key_Down:
-            return CursorKey::down;
-        default:
-            return std::nullopt;
-    }
-}
-
 }  // namespace
 
 std::optional<Square> SetupBoardGeometry::squareAt(QPointF point) const {
