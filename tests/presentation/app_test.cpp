@@ -5,7 +5,6 @@
 #include <QIcon>
 #include <QImage>
 #include <QTemporaryDir>
-#include <QThreadPool>
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
@@ -229,14 +228,16 @@ TEST(CorvinaAppTest, AFileFromTheCommandLineOpensOnTheGamePage) {
     c.replace(cells::showWelcome, false);
     RecordingWindow window;
     CorvinaApp app(std::move(h.container), window);
+    ASSERT_NE(app.gamePage(), nullptr);
+    // The file is read by the PGN dialog's runner (a worker in the program); in place here, so
+    // the test does not race the worker.
+    ImportServices services;
+    services.runner = [](std::function<void()> task) { task(); };
+    app.gamePage()->setPgnDialogServices(services);
     app.openFileOnStart(path);
     app.resize(1200, 800);
     app.show();
-    // The file is read off the UI thread, as the PGN dialog reads it.
-    for (int i = 0; i < 50 && c.read(cells::gameState).moves().size() != 3; ++i) {
-        QThreadPool::globalInstance()->waitForDone();
-        settle(h);
-    }
+    settle(h);
     EXPECT_EQ(c.read(cells::gameState).moves().size(), 3u);
 }
 
