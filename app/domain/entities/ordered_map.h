@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -59,6 +60,21 @@ class OrderedMap {
             return;
         }
         entries_.emplace_back(std::move(key), std::move(value));
+        if constexpr (kOrderedKeys) {
+            if (index_) index_->emplace(entries_.back().first, entries_.size() - 1);
+        }
+    }
+    // The same for a key and a value of other types (string views): a key already present is
+    // not made again, and the value is made in its place.
+    template <class K, class V>
+    void setFrom(const K& key, V&& value) {
+        const std::size_t at = position(key);
+        if (at != npos) {
+            entries_[at].second = std::forward<V>(value);
+            return;
+        }
+        entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
+                              std::forward_as_tuple(std::forward<V>(value)));
         if constexpr (kOrderedKeys) {
             if (index_) index_->emplace(entries_.back().first, entries_.size() - 1);
         }

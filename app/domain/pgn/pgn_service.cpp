@@ -195,9 +195,11 @@ PgnParseResult PgnService::parse(string_view text) {
         explicit FirstGame(PgnParseResult& result) : result_(result) {}
         void reserve(std::size_t moves) { line.moves.reserve(moves); }
         void header(string_view name, string_view value) override {
-            result_.headers.set(std::string(name), value.find('\\') == npos
-                                                       ? std::string(value)
-                                                       : unescapeTagValue(value));
+            if (value.find('\\') == npos) {
+                result_.headers.setFrom(name, value);
+            } else {
+                result_.headers.setFrom(name, unescapeTagValue(value));
+            }
         }
         bool endGame(string_view) override {
             result_.moves = std::move(line.moves);

@@ -358,8 +358,12 @@ void takeComment(std::string& text, std::string& comment, MoveMarks& marks) {
 }  // namespace
 
 void TreeReader::header(std::string_view name, std::string_view value) {
-    game_.headers.set(std::string(name),
-                      value.find('\\') == npos ? std::string(value) : unescapeTagValue(value));
+    // Found by the name as written: the name is made only when new, the value in its place.
+    if (value.find('\\') == npos) {
+        game_.headers.setFrom(name, value);
+    } else {
+        game_.headers.setFrom(name, unescapeTagValue(value));
+    }
 }
 
 void TreeReader::move(std::string_view san) {
