@@ -445,6 +445,8 @@ void TreeReader::build() {
         std::shared_ptr<MoveLine> line;
         std::size_t parentMove = 0;  // in the frame below
         bool kept = true;            // a variation before any move has nothing to replace
+        std::vector<int>
+            leadingNags;  // written before its first move ("($14 1... e5)"): that move's
     };
     // Each line's moves are counted first (kept in its opening's event), so that its nodes,
     // which are large, are placed once instead of moved as the line grows.
@@ -464,15 +466,18 @@ void TreeReader::build() {
         }
     }
     std::vector<Frame> frames;
-    frames.push_back({std::make_shared<MoveLine>(), 0, true});
+    frames.push_back({std::make_shared<MoveLine>(), 0, true, {}});
     frames.back().line->moves.reserve(rootMoves);
     bool noteNoMove = false, noteNag = false;
     for (const Event& e : events_) {
         MoveLine& line = *frames.back().line;
         switch (e.kind) {
-            case Kind::Move:
-                line.moves.emplace_back().san = std::move(sans_[e.at]);
+            case Kind::Move: {
+                MoveNode& node = line.moves.emplace_back();
+                node.san = std::move(sans_[e.at]);
+                if (line.moves.size() == 1) node.nags = std::move(frames.back().leadingNags);
                 break;
+            }
             case Kind::Comment:
                 if (line.moves.empty()) {
                     takeComment(comments_[e.at], line.comment, line.marks);
@@ -486,6 +491,8 @@ void TreeReader::build() {
                     noteNag = true;
                 } else if (!line.moves.empty()) {
                     line.moves.back().nags.push_back(e.nag);
+                } else {
+                    frames.back().leadingNags.push_back(e.nag);
                 }
                 break;
             case Kind::Open:
@@ -493,7 +500,8 @@ void TreeReader::build() {
                 if (line.moves.empty()) noteNoMove = true;
                 frames.push_back({std::make_shared<MoveLine>(),
                                   line.moves.empty() ? 0 : line.moves.size() - 1,
-                                  !line.moves.empty() && frames.back().kept});
+                                  !line.moves.empty() && frames.back().kept,
+                                  {}});
                 frames.back().line->moves.reserve(e.at);
                 break;
             case Kind::Close: {
