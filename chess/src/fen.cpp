@@ -219,7 +219,43 @@ class PositionBuilder {
         return {};
     }
 
+    // The usual placement, eight ranks of eight squares, read in one pass over its bytes and
+    // placed without a call per piece (a PGN file with a FEN tag in each game reads one per
+    // game); false at anything else, which the full reading then explains.
+    bool placedQuickly(std::string_view text) {
+        int square = 56;  // a8
+        int file = 0;
+        bool lastWasDigit = false;
+        for (const char c : text) {
+            if (c == '/') {
+                if (file != 8 || square < 16) return false;
+                square -= 16;
+                file = 0;
+                lastWasDigit = false;
+            } else if (c >= '1' && c <= '8') {
+                if (lastWasDigit) return false;
+                file += c - '0';
+                square += c - '0';
+                if (file > 8) return false;
+                lastWasDigit = true;
+            } else {
+                lastWasDigit = false;
+                const Piece piece = kPieceOfLetter[static_cast<unsigned char>(c)];
+                if (piece == NoPiece || file >= 8) return false;
+                const Bitboard b = bit(static_cast<Square>(square));
+                pos_.board_[static_cast<std::size_t>(square)] = piece;
+                pos_.byColor_[colorOf(piece)] |= b;
+                pos_.byType_[typeOf(piece)] |= b;
+                ++file;
+                ++square;
+            }
+        }
+        return square == 8 && file == 8;
+    }
+
     std::string parsePlacement(std::string_view text) {
+        if (placedQuickly(text)) return {};
+        pos_ = Position();  // what the quick reading placed goes; the full one starts again
         int rank = 7;
         int file = 0;
         bool lastWasDigit = false;
