@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -120,9 +121,24 @@ class OrderedMap {
             }
         }
         for (std::size_t i = 0; i < entries_.size(); ++i) {
-            if (entries_[i].first == key) return i;
+            if (sameKey(entries_[i].first, key)) return i;
         }
         return npos;
+    }
+    // Text keys (tag names) of one length mostly differ in their first letter: compared
+    // there before the rest, which is a call.
+    template <class K>
+    static bool sameKey(const Key& a, const K& b) {
+        if constexpr (requires {
+                          a.size();
+                          a.data();
+                          std::string_view(b);
+                      }) {
+            const std::string_view v(b);
+            return a.size() == v.size() && (v.empty() || (a[0] == v[0] && a == v));
+        } else {
+            return a == b;
+        }
     }
 
     std::vector<value_type> entries_;

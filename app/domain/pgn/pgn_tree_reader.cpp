@@ -368,7 +368,7 @@ void TreeReader::header(std::string_view name, std::string_view value) {
 
 void TreeReader::move(std::string_view san) {
     if (game_.annotated) events_.push_back({Kind::Move, false, 0, sans_.size()});
-    sans_.push_back(castlingWithOhs(san));
+    castleWithOhs(sans_.emplace_back(san));
 }
 
 void TreeReader::annotate() {
