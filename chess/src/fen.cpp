@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -403,24 +404,49 @@ std::optional<Position> Position::fromFen(std::string_view fen) {
     return PositionBuilder::read(fen).position;
 }
 
+namespace {
+
+// How a rank is written, by which of its squares are taken (bit f for file f): a digit for
+// each run of empty squares, and (as 0x80 | f) each piece, in order. Looked up, a rank is
+// written without a branch on every square, which mispredicts on real positions.
+struct RankLayout {
+    std::array<std::uint8_t, 8> parts;
+    std::uint8_t count;
+};
+constexpr std::array<RankLayout, 256> kRankLayouts = [] {
+    std::array<RankLayout, 256> table{};
+    for (unsigned taken = 0; taken < 256; ++taken) {
+        RankLayout& layout = table[taken];
+        std::uint8_t empty = 0;
+        for (std::uint8_t file = 0; file < 8; ++file) {
+            if (!(taken & (1u << file))) {
+                ++empty;
+                continue;
+            }
+            if (empty) layout.parts[layout.count++] = static_cast<std::uint8_t>('0' + empty);
+            empty = 0;
+            layout.parts[layout.count++] = static_cast<std::uint8_t>(0x80 | file);
+        }
+        if (empty) layout.parts[layout.count++] = static_cast<std::uint8_t>('0' + empty);
+    }
+    return table;
+}();
+
+}  // namespace
+
 std::string Position::fen() const {
     // Written into a buffer of the longest FEN: a string grown byte by byte costs more than
     // the placement itself.
     std::array<char, 96> out;
     std::size_t n = 0;
+    const Bitboard taken = occupied();
     for (int rank = 7; rank >= 0; --rank) {
-        int empty = 0;
-        for (int file = 0; file < 8; ++file) {
-            const Piece p = board_[makeSquare(file, rank)];
-            if (p == NoPiece) {
-                ++empty;
-                continue;
-            }
-            if (empty) out[n++] = static_cast<char>('0' + empty);
-            empty = 0;
-            out[n++] = pieceLetter(p);
+        const RankLayout& layout = kRankLayouts[(taken >> (8 * rank)) & 0xFF];
+        const Piece* const squares = &board_[static_cast<std::size_t>(8 * rank)];
+        for (std::size_t i = 0; i < layout.count; ++i) {
+            const std::uint8_t part = layout.parts[i];
+            out[n++] = part & 0x80 ? pieceLetter(squares[part & 7]) : static_cast<char>(part);
         }
-        if (empty) out[n++] = static_cast<char>('0' + empty);
         if (rank) out[n++] = '/';
     }
     out[n++] = ' ';
