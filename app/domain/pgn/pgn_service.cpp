@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <ctime>
+#include <span>
 #include <utility>
 
 #include "domain/pgn/pgn_main_line.h"
@@ -354,16 +355,19 @@ PgnLoadResult PgnService::loadWithReport(string_view text) {
     // Nothing here throws but the allocator, whose failure is the caller's to see.
     // One pass: a game of bare moves comes back as its list of moves, any other as a tree.
     PgnLoadResult out;
+    // The reader's lists are kept from one game to the next on each thread, as a file's games
+    // are loaded one after another.
+    thread_local TreeReaderRoom room;
     TreeGame read;
     read.headers.reserve(16);  // the seven roster tags and the usual others
     {
-        TreeReader reader(read, text.size());
+        TreeReader reader(read, room, text.size());
         readPgn(text, reader);
     }
     HeaderMap& headers = read.headers;
     out.cuts = std::move(read.notes);
     const bool annotated = read.annotated;
-    std::vector<std::string>& tokens = read.line;
+    const std::span<const std::string> tokens = read.line;
     std::vector<MoveNode>& line = read.tree.moves;
     const std::size_t count = annotated ? line.size() : tokens.size();
     out.tokens = static_cast<int>(count);

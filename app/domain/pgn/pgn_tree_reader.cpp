@@ -431,11 +431,8 @@ bool TreeReader::endGame(std::string_view) {
     if (game_.annotated) {
         build();
     } else {
-        game_.line = std::move(sans_);
+        game_.line = sans_;  // left in the room for the caller
     }
-    sans_.clear();
-    comments_.clear();
-    events_.clear();
     nesting_.clear();
     return false;
 }
