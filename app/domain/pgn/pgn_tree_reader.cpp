@@ -438,18 +438,12 @@ bool TreeReader::endGame(std::string_view) {
 }
 
 void TreeReader::build() {
-    struct Frame {
-        std::shared_ptr<MoveLine> line;
-        std::size_t parentMove = 0;  // in the frame below
-        bool kept = true;            // a variation before any move has nothing to replace
-        std::vector<int>
-            leadingNags;  // written before its first move ("($14 1... e5)"): that move's
-    };
     // Each line's moves are counted first (kept in its opening's event), so that its nodes,
     // which are large, are placed once instead of moved as the line grows.
     std::size_t rootMoves = 0;
     {
-        std::vector<std::size_t> open;
+        std::vector<std::size_t>& open = open_;
+        open.clear();
         for (std::size_t i = 0; i < events_.size(); ++i) {
             Event& e = events_[i];
             if (e.kind == Kind::Move) {
@@ -462,7 +456,8 @@ void TreeReader::build() {
             }
         }
     }
-    std::vector<Frame> frames;
+    std::vector<detail::TreeFrame>& frames = frames_;
+    frames.clear();
     frames.push_back({std::make_shared<MoveLine>(), 0, true, {}});
     frames.back().line->moves.reserve(rootMoves);
     bool noteNoMove = false, noteNag = false;
@@ -503,7 +498,7 @@ void TreeReader::build() {
                 break;
             case Kind::Close: {
                 if (!e.real || frames.size() < 2) break;
-                Frame done = std::move(frames.back());
+                detail::TreeFrame done = std::move(frames.back());
                 frames.pop_back();
                 if (done.kept && !done.line->moves.empty()) {
                     frames.back().line->moves[done.parentMove].variations.push_back(
@@ -516,6 +511,7 @@ void TreeReader::build() {
     if (noteNoMove) game_.notes.push_back("a variation before any move was left out");
     if (noteNag) game_.notes.push_back("a glyph out of range ($0 to $255) was left out");
     game_.tree = std::move(*frames.front().line);
+    frames.clear();  // the lines still open (an unclosed parenthesis) go now
 }
 
 }  // namespace corvina::pgn

@@ -47,6 +47,14 @@ struct TreeEvent {
     int nag = 0;
     std::size_t at = 0;  // a move's in the moves read, a comment's in the comments
 };
+// A line being built.
+struct TreeFrame {
+    std::shared_ptr<MoveLine> line;
+    std::size_t parentMove = 0;  // in the frame below
+    bool kept = true;            // a variation before any move has nothing to replace
+    // Written before its first move ("($14 1... e5)"): that move's.
+    std::vector<int> leadingNags;
+};
 }  // namespace detail
 
 // What a tree reader writes down as it reads, kept from one game to the next by a caller that
@@ -56,6 +64,8 @@ class TreeReaderRoom {
     std::vector<std::string> sans;
     std::vector<std::string> comments;
     std::vector<detail::TreeEvent> events;
+    std::vector<detail::TreeFrame> frames;
+    std::vector<std::size_t> open;
 };
 
 // Reads the first game of a text, in one pass.
@@ -64,7 +74,12 @@ class TreeReader final : public PgnVisitor {
     // Room is made for the moves that a text of this size is likely to hold. What the room
     // held before is cleared; room a very long game needed is given back.
     TreeReader(TreeGame& game, TreeReaderRoom& room, std::size_t textSize)
-        : game_(game), sans_(room.sans), comments_(room.comments), events_(room.events) {
+        : game_(game),
+          sans_(room.sans),
+          comments_(room.comments),
+          events_(room.events),
+          frames_(room.frames),
+          open_(room.open) {
         constexpr std::size_t kKept = 1024;
         if (sans_.capacity() > kKept) sans_ = {};
         if (events_.capacity() > 2 * kKept) events_ = {};
@@ -96,6 +111,8 @@ class TreeReader final : public PgnVisitor {
     std::vector<std::string>& sans_;
     std::vector<std::string>& comments_;
     std::vector<Event>& events_;
+    std::vector<detail::TreeFrame>& frames_;  // while building
+    std::vector<std::size_t>& open_;
     VariationNesting<std::size_t> nesting_;
 };
 
