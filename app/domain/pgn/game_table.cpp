@@ -180,9 +180,8 @@ void GameTable::list(std::string_view text, std::uint64_t base, Decode decode) {
     std::array<std::string, K> made;  // values unescaped or decoded, kept for the next games
     pgn::listPgn(text, [&](const ListedTags& tags, std::size_t moves, std::string_view game) {
         if (game.empty()) return true;
-        const ListedTags::Marks marks = tags.marks(game);
-        const bool escapes = marks.escape;
-        const bool wide = decode != nullptr && marks.wide;
+        const bool escapes = tags.mayEscape(game);
+        const bool wide = decode != nullptr && tags.mayBeWide(game);
         std::array<std::string_view, K> values;
         for (std::size_t t = 0; t < K; ++t) {
             const auto index = static_cast<ListedTags::Index>(t);

@@ -27,7 +27,8 @@ struct ListedTags {
     const char* first = nullptr;
     const char* last = nullptr;
 
-    void tag(string_view name, string_view value) {
+    // Inlined into the line loop, which calls it at every tag line.
+    [[gnu::always_inline]] void tag(string_view name, string_view value) {
         if (!first) first = value.data();
         last = value.data() + value.size();
         // Most tags are none of these; the length rules them out first.
@@ -65,27 +66,10 @@ struct ListedTags {
         }
     }
 
-    // What the values may hold: an escape, a byte above ASCII. Outside the game's text (never
-    // so far) every value is looked at on its own.
-    struct Marks {
-        bool escape = false;
-        bool wide = false;
-    };
-    Marks marks(string_view game) const {
-        Marks found;
-        if (!first) return found;
-        const char* const end = game.data() + game.size();
-        if (first < game.data() || last > end || last < first) {
-            for (const auto& v : values) {
-                if (!v) continue;
-                const Marks m = marksOf(v->data(), v->data() + v->size());
-                found.escape |= m.escape;
-                found.wide |= m.wide;
-            }
-            return found;
-        }
-        return marksOf(first, last);
-    }
+    // A value may hold an escape; a value may hold a byte above ASCII. Outside the game's
+    // text (never so far) every value is looked at on its own.
+    bool mayEscape(string_view game) const { return spanHolds(game, &holdsBackslash); }
+    bool mayBeWide(string_view game) const { return spanHolds(game, &holdsHighByte); }
     // The value shown for an unset tag.
     static string_view unset(Index index) {
         switch (index) {
@@ -109,34 +93,37 @@ struct ListedTags {
     }
 
   private:
-    static constexpr std::uint64_t kOnes = 0x0101010101010101u;
-    static constexpr std::uint64_t kHighs = 0x8080808080808080u;
-    static std::uint64_t zeros(std::uint64_t x) { return (x - kOnes) & ~x & kHighs; }
-
     template <std::size_t N>
     static bool same(string_view name, const char (&word)[N]) {
         return std::memcmp(name.data(), word, N - 1) == 0;
     }
 
-    // Eight bytes at a time; the bytes past the end read as zero, which is neither.
-    static Marks marksOf(const char* p, const char* end) {
-        std::uint64_t escapes = 0;
-        std::uint64_t highs = 0;
-        const auto look = [&](std::uint64_t word) {
-            escapes |= zeros(word ^ (kOnes * '\\'));
-            highs |= word & kHighs;
-        };
+    static bool holdsBackslash(const char* p, const char* end) {
+        return std::memchr(p, '\\', static_cast<std::size_t>(end - p)) != nullptr;
+    }
+    // Eight bytes at a time.
+    static bool holdsHighByte(const char* p, const char* end) {
+        constexpr std::uint64_t kHighs = 0x8080808080808080u;
         for (; end - p >= 8; p += 8) {
             std::uint64_t word;
             std::memcpy(&word, p, 8);
-            look(word);
+            if (word & kHighs) return true;
         }
-        if (p != end) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, p, static_cast<std::size_t>(end - p));
-            look(word);
+        for (; p < end; ++p) {
+            if (static_cast<unsigned char>(*p) >= 0x80) return true;
         }
-        return {escapes != 0, highs != 0};
+        return false;
+    }
+    bool spanHolds(string_view game, bool (*holds)(const char*, const char*)) const {
+        if (!first) return false;
+        const char* const end = game.data() + game.size();
+        if (first < game.data() || last > end || last < first) {
+            for (const auto& v : values) {
+                if (v && holds(v->data(), v->data() + v->size())) return true;
+            }
+            return false;
+        }
+        return holds(first, last);
     }
 };
 

@@ -503,23 +503,25 @@ std::optional<std::vector<PgnGameInfo>> PgnService::parseMultiple(string_view te
         PgnGameInfo& info = infos.emplace_back();
         info.index = static_cast<int>(infos.size()) - 1;
         info.pgn.assign(game);
-        const bool escapes = tags.marks(game).escape;
-        const auto value = [&](ListedTags::Index tag) {
+        const bool escapes = tags.mayEscape(game);
+        const auto set = [&](std::string& to, ListedTags::Index tag) {
             const string_view v = tags.values[tag].value_or(ListedTags::unset(tag));
-            return !escapes || !ListedTags::unescaped(tag) || v.find('\\') == npos
-                       ? std::string(v)
-                       : unescapeTagValue(v);
+            if (!escapes || !ListedTags::unescaped(tag) || v.find('\\') == npos) {
+                to = std::string(v);
+            } else {
+                to = unescapeTagValue(v);
+            }
         };
-        info.event = value(ListedTags::event);
-        info.white = value(ListedTags::white);
-        info.black = value(ListedTags::black);
-        info.date = value(ListedTags::date);
-        info.result = value(ListedTags::result);
-        info.eco = value(ListedTags::eco);
-        info.opening = value(ListedTags::opening);
-        info.variation = value(ListedTags::variation);
+        set(info.event, ListedTags::event);
+        set(info.white, ListedTags::white);
+        set(info.black, ListedTags::black);
+        set(info.date, ListedTags::date);
+        set(info.result, ListedTags::result);
+        set(info.eco, ListedTags::eco);
+        set(info.opening, ListedTags::opening);
+        set(info.variation, ListedTags::variation);
         info.moveCount = static_cast<int>(moves);
-        info.site = value(ListedTags::site);
+        set(info.site, ListedTags::site);
         info.offset = static_cast<std::size_t>(game.data() - text.data());
     };
     std::size_t reported = 0;
