@@ -175,11 +175,24 @@ void GameTable::add(const std::array<std::string_view, K>& tags, int moveCount,
     offsets_.push_back(offset);
 }
 
-void GameTable::list(std::string_view text, std::uint64_t base, Decode decode) {
+bool GameTable::list(std::string_view text, std::uint64_t base, Decode decode,
+                     const PgnService::ListProgress& progress) {
     using pgn::ListedTags;
     std::array<std::string, K> made;  // values unescaped or decoded, kept for the next games
+    std::size_t reported = 0;
+    bool stopped = false;
+    const auto report = [&](std::size_t done) {
+        reported = done;
+        stopped = !progress(done, text.size());
+        return !stopped;
+    };
+    const auto told = [&](std::string_view game) {
+        if (!progress) return true;
+        const auto done = static_cast<std::size_t>(game.data() + game.size() - text.data());
+        return done - reported < PgnService::kProgressStep || report(done);
+    };
     pgn::listPgn(text, [&](const ListedTags& tags, std::size_t moves, std::string_view game) {
-        if (game.empty()) return true;
+        if (game.empty()) return told(game);
         const bool escapes = tags.mayEscape(game);
         const bool wide = decode != nullptr && tags.mayBeWide(game);
         std::array<std::string_view, K> values;
@@ -201,8 +214,10 @@ void GameTable::list(std::string_view text, std::uint64_t base, Decode decode) {
         }
         add(values, static_cast<int>(moves),
             base + static_cast<std::uint64_t>(game.data() - text.data()));
-        return true;
+        return told(game);
     });
+    if (progress && !stopped) report(text.size());
+    return !stopped;
 }
 
 void GameTable::appendFirst(const GameTable& other, std::size_t count, std::uint64_t base) {

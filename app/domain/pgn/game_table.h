@@ -43,8 +43,10 @@ class GameTable {
     // Lists the games of `text` into the table, each at its offset in the text plus `base`. A
     // tag value with a byte above ASCII is given to `decode` (when there is one), which puts
     // the text it stands for in `out` and returns true, or returns false when it stands as is.
+    // `progress` is told as PgnService::parseMultiple tells it; false when it asked to stop.
     using Decode = bool (*)(std::string_view bytes, std::string& out);
-    void list(std::string_view text, std::uint64_t base = 0, Decode decode = nullptr);
+    bool list(std::string_view text, std::uint64_t base = 0, Decode decode = nullptr,
+              const PgnService::ListProgress& progress = nullptr);
     // The games of `other` after these, its offsets moved on by `base`.
     void append(const GameTable& other, std::uint64_t base = 0) {
         appendFirst(other, other.size(), base);
