@@ -116,12 +116,14 @@ PgnFileListing PgnFile::list(const QString& path, std::size_t chunkBytes,
             spare.pop_back();
             table.clear();
         }
-        listing.push_back(std::async(
-            std::launch::async, [chunk, from, to, at, table = std::move(table)]() mutable {
-                table.reserve((to - from) / 400, (to - from) / 4);
-                table.list(chunk->text().substr(from, to - from), at, &decodeTag);
-                return std::move(table);
-            }));
+        // Without a thread to be had, the piece is listed here when its turn comes.
+        listing.push_back(std::async(std::launch::async | std::launch::deferred,
+                                     [chunk, from, to, at, table = std::move(table)]() mutable {
+                                         table.reserve((to - from) / 400, (to - from) / 4);
+                                         table.list(chunk->text().substr(from, to - from), at,
+                                                    &decodeTag);
+                                         return std::move(table);
+                                     }));
         while (listing.size() > static_cast<std::size_t>(2 * threads)) takeOldest();
     };
     // Chunks are used again once their pieces are listed: a new one would be found room for
