@@ -7,6 +7,7 @@
 #include <span>
 #include <utility>
 
+#include "domain/pgn/pgn_listing.h"
 #include "domain/pgn/pgn_main_line.h"
 #include "domain/pgn/pgn_move_scan.h"
 #include "domain/pgn/pgn_reader.h"
@@ -106,64 +107,6 @@ void writeLine(const MoveLine& line, int number, bool black, std::vector<std::st
         black = !black;
     }
 }
-
-// The name, whose length is already known to be that of the word: compared without a call.
-template <std::size_t N>
-bool sameName(string_view name, const char (&word)[N]) {
-    return std::memcmp(name.data(), word, N - 1) == 0;
-}
-
-// What a list entry needs: the tags it shows and is searched by (last value wins).
-struct InfoSink {
-    std::optional<string_view> event, white, black, date, result, site, eco, opening, variation;
-    // The span of the values read, looked over once for a backslash: few games hold one.
-    // Outside the game's text (never so far) every value is looked at on its own.
-    const char* first = nullptr;
-    const char* last = nullptr;
-    bool mayEscape(string_view game) const {
-        if (!first) return false;
-        const char* end = game.data() + game.size();
-        if (first < game.data() || last > end || last < first) return true;
-        return std::memchr(first, '\\', static_cast<std::size_t>(last - first)) != nullptr;
-    }
-    void tag(string_view name, string_view value) {
-        if (!first) first = value.data();
-        last = value.data() + value.size();
-        // Most tags are none of these; the length rules them out first.
-        switch (name.size()) {
-            case 3:
-                if (sameName(name, "ECO")) eco = value;
-                break;
-            case 4:
-                if (sameName(name, "Date")) {
-                    date = value;
-                } else if (sameName(name, "Site")) {
-                    site = value;
-                }
-                break;
-            case 5:
-                if (sameName(name, "Event")) {
-                    event = value;
-                } else if (sameName(name, "White")) {
-                    white = value;
-                } else if (sameName(name, "Black")) {
-                    black = value;
-                }
-                break;
-            case 6:
-                if (sameName(name, "Result")) result = value;
-                break;
-            case 7:
-                if (sameName(name, "Opening")) opening = value;
-                break;
-            case 9:
-                if (sameName(name, "Variation")) variation = value;
-                break;
-            default:
-                break;
-        }
-    }
-};
 
 }  // namespace
 
@@ -560,59 +503,49 @@ std::vector<PgnGameInfo> PgnService::parseMultiple(string_view text) {
 
 std::optional<std::vector<PgnGameInfo>> PgnService::parseMultiple(string_view text,
                                                                   const ListProgress& progress) {
-    class Listing final : public MainLineReader<MoveCount> {
-      public:
-        Listing(string_view text, const ListProgress& progress)
-            : text_(text), progress_(progress) {}
-        std::vector<PgnGameInfo> infos;
-        bool stopped = false;
-
-        void header(string_view name, string_view value) override { tags_.tag(name, value); }
-        bool endGame(string_view game) override {
-            if (!game.empty()) {
-                PgnGameInfo& info = infos.emplace_back();
-                info.index = static_cast<int>(infos.size()) - 1;
-                info.pgn.assign(game);
-                const bool escapes = tags_.mayEscape(game);
-                const auto value = [escapes](std::optional<string_view> tag, string_view unset) {
-                    const string_view v = tag.value_or(unset);
-                    return !escapes || v.find('\\') == npos ? std::string(v) : unescapeTagValue(v);
-                };
-                info.event = value(tags_.event, "Unknown Event");
-                info.white = value(tags_.white, "Unknown");
-                info.black = value(tags_.black, "Unknown");
-                info.date = value(tags_.date, "?");
-                info.result = value(tags_.result, "*");
-                info.eco.assign(tags_.eco.value_or(""));
-                info.opening.assign(tags_.opening.value_or(""));
-                info.variation.assign(tags_.variation.value_or(""));
-                info.moveCount = static_cast<int>(line.size());
-                info.site.assign(tags_.site.value_or(""));
-                info.offset = static_cast<std::size_t>(game.data() - text_.data());
+    std::vector<PgnGameInfo> infos;
+    infos.reserve(gamesExpected(text));
+    const auto add = [&](const ListedTags& tags, std::size_t moves, string_view game) {
+        PgnGameInfo& info = infos.emplace_back();
+        info.index = static_cast<int>(infos.size()) - 1;
+        info.pgn.assign(game);
+        const bool escapes = tags.mayEscape(game);
+        const auto set = [&](std::string& to, ListedTags::Index tag) {
+            const string_view v = tags.values[tag].value_or(ListedTags::unset(tag));
+            if (!escapes || !ListedTags::unescaped(tag) || v.find('\\') == npos) {
+                to = std::string(v);
+            } else {
+                to = unescapeTagValue(v);
             }
-            tags_ = InfoSink{};
-            clearLine();
-            if (!progress_) return true;
-            const auto done = static_cast<std::size_t>(game.data() + game.size() - text_.data());
-            return done - reported_ < kProgressStep || report(done);
-        }
-        bool report(std::size_t done) {
-            reported_ = done;
-            stopped = !progress_(done, text_.size());
-            return !stopped;
-        }
-
-      private:
-        string_view text_;
-        const ListProgress& progress_;
-        InfoSink tags_;
-        std::size_t reported_ = 0;
-    } listing(text, progress);
-    listing.infos.reserve(gamesExpected(text));
-    readPgn(text, listing);
-    if (progress && !listing.stopped) listing.report(text.size());
-    if (listing.stopped) return std::nullopt;
-    return std::move(listing.infos);
+        };
+        set(info.event, ListedTags::event);
+        set(info.white, ListedTags::white);
+        set(info.black, ListedTags::black);
+        set(info.date, ListedTags::date);
+        set(info.result, ListedTags::result);
+        set(info.eco, ListedTags::eco);
+        set(info.opening, ListedTags::opening);
+        set(info.variation, ListedTags::variation);
+        info.moveCount = static_cast<int>(moves);
+        set(info.site, ListedTags::site);
+        info.offset = static_cast<std::size_t>(game.data() - text.data());
+    };
+    std::size_t reported = 0;
+    bool stopped = false;
+    const auto report = [&](std::size_t done) {
+        reported = done;
+        stopped = !progress(done, text.size());
+        return !stopped;
+    };
+    listPgn(text, [&](const ListedTags& tags, std::size_t moves, string_view game) {
+        if (!game.empty()) add(tags, moves, game);
+        if (!progress) return true;
+        const auto done = static_cast<std::size_t>(game.data() + game.size() - text.data());
+        return done - reported < kProgressStep || report(done);
+    });
+    if (progress && !stopped) report(text.size());
+    if (stopped) return std::nullopt;
+    return infos;
 }
 
 }  // namespace corvina
