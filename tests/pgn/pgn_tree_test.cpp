@@ -108,13 +108,13 @@ TEST(PgnTree, ReadsCommentsGlyphsAndMarksAsValues) {
     EXPECT_EQ(tree.comment, "Start");
     ASSERT_EQ(tree.moves.size(), 3u);
     EXPECT_EQ(tree.moves[0].comment, "best");
-    EXPECT_EQ(tree.moves[0].marks.clockMs, 300'000);
-    EXPECT_EQ(tree.moves[0].marks.eval, (Evaluation{false, -35, std::nullopt}));
+    EXPECT_EQ(tree.moves[0].marks->clockMs, 300'000);
+    EXPECT_EQ(tree.moves[0].marks->eval, (Evaluation{false, -35, std::nullopt}));
     EXPECT_EQ(tree.moves[1].nags, (std::vector<int>{6, 14}));
-    EXPECT_EQ(tree.moves[2].marks.eval, (Evaluation{true, 4, std::nullopt}));
-    EXPECT_EQ(tree.moves[2].marks.shapes,
+    EXPECT_EQ(tree.moves[2].marks->eval, (Evaluation{true, 4, std::nullopt}));
+    EXPECT_EQ(tree.moves[2].marks->shapes,
               (BoardShapes{BoardShape::circle(Square::fromAlgebraic("a1"), ShapeColour::red)}));
-    EXPECT_EQ(tree.moves[2].marks.commands, (std::vector<std::string>{"[%unknown x]"}));
+    EXPECT_EQ(tree.moves[2].marks->commands, (std::vector<std::string>{"[%unknown x]"}));
     ASSERT_EQ(tree.moves[2].variations.size(), 1u);
     EXPECT_EQ(sans(*tree.moves[2].variations[0]), "Nc3");
     EXPECT_EQ(tree.moves[2].variations[0]->moves[0].comment, "quiet");

@@ -93,7 +93,7 @@ void writeLine(const MoveLine& line, int number, bool black, std::vector<std::st
         }
         out.push_back(node.san);
         for (const int nag : node.nags) out.push_back("$" + std::to_string(nag));
-        const std::string c = writtenComment(node.comment, node.marks);
+        const std::string c = writtenComment(node.comment, *node.marks);
         if (!c.empty()) out.push_back("{" + c + "}");
         for (const auto& variation : node.variations) {
             const std::size_t first = out.size();
