@@ -542,7 +542,7 @@ void TreeReader::build() {
     }
     if (noteNoMove) game_.notes.push_back("a variation before any move was left out");
     if (noteNag) game_.notes.push_back("a glyph out of range ($0 to $255) was left out");
-    game_.tree = std::move(*frames.front().line);
+    game_.tree = std::move(frames.front().line);
     frames.clear();  // the lines still open (an unclosed parenthesis) go now
 }
 
