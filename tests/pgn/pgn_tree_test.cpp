@@ -420,5 +420,24 @@ TEST(PgnTree, EditingOperationsOnTheWrittenText) {
     EXPECT_EQ(movesWritten(plain.goToMove(1).setComment("symmetry")), "1. d4 d5 {symmetry} *");
 }
 
+// A node's marks are a value: a copy changed leaves the node it came from, and marks emptied
+// again compare as none.
+TEST(PgnTree, ANodesMarksAreCopiedWithIt) {
+    const GameState game = *loadText(withRoster("1. e4 {[%clk 0:05:00]} e5 *")).game;
+    const MoveLine& tree = treeOf(game);
+    MoveNode copy = tree.moves[0];
+    copy.marks.edit().clockMs = 1000;
+    EXPECT_EQ(tree.moves[0].marks->clockMs, 300'000);
+    EXPECT_NE(copy, tree.moves[0]);
+    copy = tree.moves[1];
+    EXPECT_EQ(copy, tree.moves[1]);
+    copy.marks.edit().eval = Evaluation{};
+    EXPECT_TRUE(copy.annotated());
+    copy.marks.edit().eval.reset();
+    copy.marks.dropEmpty();
+    EXPECT_EQ(copy, tree.moves[1]);
+    EXPECT_FALSE(copy.annotated());
+}
+
 }  // namespace
 }  // namespace corvina
