@@ -65,8 +65,9 @@ TEST(PgnTree, RoundTripKeepsTheWholeTree) {
 
 // What a ";" comment or a kept command may hold and braces cannot: a "}", control bytes, and a
 // "%" word that a line break would turn into an escape line; a "[%" that its own comment
-// does not close, beside a comment that holds a "]"; control bytes inside a mark. Written, they
-// still read back to the same game and the same tree (found by fuzzing).
+// does not close, beside a comment that holds a "]"; control bytes inside a mark, also beside
+// a wide space. Written, they still read back to the same game and the same tree (found by
+// fuzzing).
 TEST(PgnTree, CommentsThatBracesCannotHoldStillReadBack) {
     const std::string cases[] = {
         std::string("1. e4 ; a } b\n1... d6 *"),
@@ -76,6 +77,8 @@ TEST(PgnTree, CommentsThatBracesCannotHoldStillReadBack) {
         std::string("{[%open mark} {then] a close} 1. e4 ; [}%clk 0:01:00]\n1... d6 *"),
         std::string("1. e4 {[%xyz \x01}]} 1... d6 *"),
         std::string("1. e4 {[%clk") + std::string(2, '\0') + " 0:10:00] x} 1... d6 *",
+        // A control byte dropped from a command leaves a wide space at its argument's end.
+        std::string("1. e4 {[%clk\x01\xC2\xA0\xFFhi] [%e \x11\xE2\x80\x83:]} 1... d6 *"),
     };
     for (const std::string& text : cases) {
         SCOPED_TRACE(text);

@@ -261,6 +261,10 @@ void readComment(std::string_view text, std::string& comment, MoveMarks& marks) 
         // The argument as it would be written, so that what is written reads back the same.
         std::string argument;
         appendWords(argument, trim(command.substr(nameEnd)));
+        // A control byte dropped can bare a wide space at either end, which reading the
+        // written command would trim.
+        if (const std::string_view bare = trim(argument); bare.size() != argument.size())
+            argument = std::string(bare);
         bool read = false;
         if (name == "clk" && !marks.clockMs) {
             marks.clockMs = readClock(argument);
