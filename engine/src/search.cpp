@@ -62,6 +62,8 @@ SearchParams SearchParams::full() {
     p.nullMoveDivisor = 3;
     p.quietSeeMargin = 30;
     p.singularExtension = true;
+    p.probCutMargin = 200;
+    p.captureHistory = true;
     return p;
 }
 
@@ -215,6 +217,14 @@ struct Search::Impl {
             if (quiets[i] != best) touch(quiets[i], -bonus);
     }
 
+    // The move that cut is rewarded if it is a capture; the captures tried before it are not.
+    void updateCaptureHistories(Move best, int depth, const Move* tried, int triedCount) {
+        const int bonus = statBonus(depth);
+        if (!isQuiet(best)) History::update(history->captureEntry(pos, best), bonus);
+        for (int i = 0; i < triedCount; ++i)
+            if (tried[i] != best) History::update(history->captureEntry(pos, tried[i]), -bonus);
+    }
+
     Score quiescence(Score alpha, Score beta, int ply);
     Score negamax(Score alpha, Score beta, int depth, int ply, bool cutNode, bool pvNode);
     Score searchRoot(Score alpha, Score beta, int depth, std::size_t pvIndex);
@@ -255,7 +265,7 @@ Score Search::Impl::quiescence(Score alpha, Score beta, int ply) {
         best = standPat;
     }
 
-    MovePicker picker(pos, hit ? hit->move : Move::none(), *history);
+    MovePicker picker(pos, hit ? hit->move : Move::none(), *history, params.captureHistory);
     Move bestMove;
     int moveCount = 0;
     const Score originalAlpha = alpha;
@@ -354,6 +364,27 @@ Score Search::Impl::negamax(Score alpha, Score beta, int depth, int ply, bool cu
             if (aborted) return 0;
             if (v >= beta) return v >= kMateBound ? beta : v;
         }
+        // ProbCut: a capture that beats beta by a margin in a shallow search would almost
+        // surely beat beta in the full one.
+        const Score probBeta = beta + params.probCutMargin;
+        if (params.probCutMargin > 0 && depth >= 5 && std::abs(beta) < kMateBound &&
+            !(hit && hit->depth >= depth - 3 && hit->score < probBeta)) {
+            MovePicker captures(pos, ttMove, *history, params.captureHistory);
+            for (Move m = captures.next(); !m.isNone(); m = captures.next()) {
+                if (!seeAtLeast(pos, m, probBeta - staticEval)) continue;
+                chess::Undo undo;
+                makeMove(m, undo, ply);
+                Score v = -quiescence(-probBeta, -probBeta + 1, ply + 1);
+                if (v >= probBeta)
+                    v = -negamax(-probBeta, -probBeta + 1, depth - 4, ply + 1, !cutNode, false);
+                unmakeMove(m, undo);
+                if (aborted) return 0;
+                if (v >= probBeta) {
+                    tt.store(pos.key(), ply, m, v, staticEval, depth - 3, Bound::Lower);
+                    return v;
+                }
+            }
+        }
     }
     // Without a hash move this node is probably not worth full depth yet.
     if ((pvNode || cutNode) && depth >= 4 && ttMove.isNone()) --depth;
@@ -362,13 +393,16 @@ Score Search::Impl::negamax(Score alpha, Score beta, int depth, int ply, bool cu
     const Move counter = prev.move.isNone()
                              ? Move::none()
                              : history->counterMove[pos.pieceOn(prev.move.to())][prev.move.to()];
-    MovePicker picker(pos, ttMove, *history, ply, prev.cont, frame(ply - 2).cont, counter);
+    MovePicker picker(pos, ttMove, *history, ply, prev.cont, frame(ply - 2).cont, counter,
+                      params.captureHistory);
 
     Score best = -kInfinite;
     Move bestMove;
     int moveCount = 0;
     std::array<Move, 64> quiets{};
     int quietCount = 0;
+    std::array<Move, 32> captures{};
+    int captureCount = 0;
     const Score originalAlpha = alpha;
     const int lmpLimit = (3 + depth * depth) / (improving ? 1 : 2);
 
@@ -466,12 +500,16 @@ Score Search::Impl::negamax(Score alpha, Score beta, int depth, int ply, bool cu
                 if (pvNode) updatePv(ply, m);
                 if (v >= beta) {
                     if (quiet) updateQuietHistories(ply, m, depth, quiets.data(), quietCount);
+                    if (params.captureHistory)
+                        updateCaptureHistories(m, depth, captures.data(), captureCount);
                     break;
                 }
             }
         }
         if (quiet && quietCount < static_cast<int>(quiets.size()))
             quiets[static_cast<std::size_t>(quietCount++)] = m;
+        if (!quiet && captureCount < static_cast<int>(captures.size()))
+            captures[static_cast<std::size_t>(captureCount++)] = m;
     }
 
     // With the hash move set aside there may be nothing left: the others then hold nothing.

@@ -16,7 +16,7 @@ namespace engine {
 namespace {
 
 constexpr std::uint64_t kLevelsSignature = 165243;
-constexpr std::uint64_t kFullSignature = 177149;
+constexpr std::uint64_t kFullSignature = 143706;
 
 constexpr int kDepth = 10;
 

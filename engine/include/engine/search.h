@@ -41,6 +41,10 @@ struct SearchParams {
     // A hash move that alone holds the score is searched a ply deeper; a node where even the
     // others hold above beta is cut (multi-cut).
     bool singularExtension = false;
+    // ProbCut: captures searched shallow against beta + margin; 0: never.
+    int probCutMargin = 0;
+    // Captures of equal value are tried in the order in which they paid before.
+    bool captureHistory = false;
 
     static SearchParams levels() { return {}; }
     static SearchParams full();
