@@ -122,6 +122,35 @@ TEST(PgnTree, ReadsCommentsGlyphsAndMarksAsValues) {
     EXPECT_EQ(read.game->moves().back().san, "Nf3");
 }
 
+// A glyph written before a line's first move, a variation's or the game's, is that move's,
+// before its own; written after it, it reads back the same.
+TEST(PgnTree, AGlyphBeforeALinesFirstMoveGoesToThatMove) {
+    struct Case {
+        const char* moveText;
+        std::vector<int> rootFirst;
+        std::vector<int> variationFirst;
+    };
+    const Case cases[] = {
+        {"1. e4 ($42 1. d4 d5) 1... e5 *", {}, {42}},
+        {"1. e4 ($14 $32 1. d4 $1 {why} d5) 1... e5 *", {}, {14, 32, 1}},
+        {"1. e4 ({first} $10 1. d4) 1... e5 *", {}, {10}},
+        {"$1 1. e4 (1. d4) 1... e5 *", {1}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moveText);
+        const PgnLoadResult read = loadText(withRoster(c.moveText));
+        ASSERT_TRUE(read.game);
+        const MoveLine& tree = treeOf(*read.game);
+        ASSERT_EQ(tree.moves.size(), 2u);
+        EXPECT_EQ(tree.moves[0].nags, c.rootFirst);
+        ASSERT_EQ(tree.moves[0].variations.size(), 1u);
+        EXPECT_EQ(tree.moves[0].variations[0]->moves[0].nags, c.variationFirst);
+        EXPECT_TRUE(read.cuts.empty()) << read.statusText();
+        const PgnLoadResult again = loadText(PgnService::generate(*read.game, kToday));
+        EXPECT_EQ(treeOf(*again.game), tree);
+    }
+}
+
 // A comment's words a single blank apart, however it was spaced: words as long as the eight
 // bytes the reader looks at together and longer, blanks and line ends at either end, runs of
 // them, tabs, a blank next to a chunk's edge, text beside marks, and a second comment on the
