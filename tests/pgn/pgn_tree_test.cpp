@@ -108,13 +108,13 @@ TEST(PgnTree, ReadsCommentsGlyphsAndMarksAsValues) {
     EXPECT_EQ(tree.comment, "Start");
     ASSERT_EQ(tree.moves.size(), 3u);
     EXPECT_EQ(tree.moves[0].comment, "best");
-    EXPECT_EQ(tree.moves[0].marks.clockMs, 300'000);
-    EXPECT_EQ(tree.moves[0].marks.eval, (Evaluation{false, -35, std::nullopt}));
+    EXPECT_EQ(tree.moves[0].marks->clockMs, 300'000);
+    EXPECT_EQ(tree.moves[0].marks->eval, (Evaluation{false, -35, std::nullopt}));
     EXPECT_EQ(tree.moves[1].nags, (std::vector<int>{6, 14}));
-    EXPECT_EQ(tree.moves[2].marks.eval, (Evaluation{true, 4, std::nullopt}));
-    EXPECT_EQ(tree.moves[2].marks.shapes,
+    EXPECT_EQ(tree.moves[2].marks->eval, (Evaluation{true, 4, std::nullopt}));
+    EXPECT_EQ(tree.moves[2].marks->shapes,
               (BoardShapes{BoardShape::circle(Square::fromAlgebraic("a1"), ShapeColour::red)}));
-    EXPECT_EQ(tree.moves[2].marks.commands, (std::vector<std::string>{"[%unknown x]"}));
+    EXPECT_EQ(tree.moves[2].marks->commands, (std::vector<std::string>{"[%unknown x]"}));
     ASSERT_EQ(tree.moves[2].variations.size(), 1u);
     EXPECT_EQ(sans(*tree.moves[2].variations[0]), "Nc3");
     EXPECT_EQ(tree.moves[2].variations[0]->moves[0].comment, "quiet");
@@ -418,6 +418,25 @@ TEST(PgnTree, EditingOperationsOnTheWrittenText) {
     // A plain game takes a comment too.
     const GameState plain = *loadText(withRoster("1. d4 d5 *")).game;
     EXPECT_EQ(movesWritten(plain.goToMove(1).setComment("symmetry")), "1. d4 d5 {symmetry} *");
+}
+
+// A node's marks are a value: a copy changed leaves the node it came from, and marks emptied
+// again compare as none.
+TEST(PgnTree, ANodesMarksAreCopiedWithIt) {
+    const GameState game = *loadText(withRoster("1. e4 {[%clk 0:05:00]} e5 *")).game;
+    const MoveLine& tree = treeOf(game);
+    MoveNode copy = tree.moves[0];
+    copy.marks.edit().clockMs = 1000;
+    EXPECT_EQ(tree.moves[0].marks->clockMs, 300'000);
+    EXPECT_NE(copy, tree.moves[0]);
+    copy = tree.moves[1];
+    EXPECT_EQ(copy, tree.moves[1]);
+    copy.marks.edit().eval = Evaluation{};
+    EXPECT_TRUE(copy.annotated());
+    copy.marks.edit().eval.reset();
+    copy.marks.dropEmpty();
+    EXPECT_EQ(copy, tree.moves[1]);
+    EXPECT_FALSE(copy.annotated());
 }
 
 }  // namespace

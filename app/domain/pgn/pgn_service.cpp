@@ -93,7 +93,7 @@ void writeLine(const MoveLine& line, int number, bool black, std::vector<std::st
         }
         out.push_back(node.san);
         for (const int nag : node.nags) out.push_back("$" + std::to_string(nag));
-        const std::string c = writtenComment(node.comment, node.marks);
+        const std::string c = writtenComment(node.comment, *node.marks);
         if (!c.empty()) out.push_back("{" + c + "}");
         for (const auto& variation : node.variations) {
             const std::size_t first = out.size();
@@ -309,9 +309,10 @@ PgnLoadResult PgnService::loadWithReport(string_view text) {
     }
     HeaderMap& headers = read.headers;
     out.cuts = std::move(read.notes);
-    const bool annotated = read.annotated;
+    const bool annotated = read.annotated && read.tree;
     const std::span<const std::string> tokens = read.line;
-    std::vector<MoveNode>& line = read.tree.moves;
+    std::vector<MoveNode> bare;  // no tree: the moves are the tokens
+    std::vector<MoveNode>& line = annotated ? read.tree->moves : bare;
     const std::size_t count = annotated ? line.size() : tokens.size();
     out.tokens = static_cast<int>(count);
     const std::string* fen = headers.find("FEN");
@@ -369,7 +370,7 @@ PgnLoadResult PgnService::loadWithReport(string_view text) {
             line[i].san = moves[i].san;
             line[i].move = moves[i];
         }
-        if (read.tree.annotated()) tree = std::make_shared<const MoveLine>(std::move(read.tree));
+        if (read.tree->annotated()) tree = std::move(read.tree);
     }
     out.game = GameState::fromPgnParsed(std::move(startingFen), std::move(headers),
                                         std::move(moves), position);

@@ -338,9 +338,23 @@ std::string writtenComment(const std::string& comment, const MoveMarks& marks) {
 
 namespace {
 
+using pgn::readComment;
+
+// A move's marks are made only for a comment that held some: there is none without a "[".
+void readComment(std::string_view text, std::string& comment, NodeMarks& marks) {
+    if (text.find('[') == npos) {
+        MoveMarks none;
+        readComment(text, comment, none);
+        return;
+    }
+    readComment(text, comment, marks.edit());
+    marks.dropEmpty();
+}
+
 // readComment of a text no longer needed: the first comment of a move, already in its final
 // form, is kept as it is instead of copied.
-void takeComment(std::string& text, std::string& comment, MoveMarks& marks) {
+template <typename Marks>
+void takeComment(std::string& text, std::string& comment, Marks& marks) {
     const std::string_view words = trimmedSpace(text);
     // A "[" may open a mark: such a comment is read the full way.
     if (comment.empty() && !words.empty() && plainWords(words, true)) {
@@ -349,6 +363,24 @@ void takeComment(std::string& text, std::string& comment, MoveMarks& marks) {
             text.erase(front + words.size());
             text.erase(0, front);
         }
+        comment = std::move(text);
+        return;
+    }
+    // Without a "[" there is no mark: the words are made single-blank in place, as appendWords
+    // would into a new string, byte by byte as it grew.
+    if (comment.empty() && text.find('[') == npos) {
+        std::size_t n = 0;
+        bool blank = false;  // owed before the next word
+        for (const char c : text) {
+            if (static_cast<unsigned char>(c) <= ' ') {
+                blank = n != 0;
+            } else if (c != '}') {
+                if (blank) text[n++] = ' ';
+                blank = false;
+                text[n++] = c;
+            }
+        }
+        text.resize(n);
         comment = std::move(text);
         return;
     }
@@ -510,7 +542,7 @@ void TreeReader::build() {
     }
     if (noteNoMove) game_.notes.push_back("a variation before any move was left out");
     if (noteNag) game_.notes.push_back("a glyph out of range ($0 to $255) was left out");
-    game_.tree = std::move(*frames.front().line);
+    game_.tree = std::move(frames.front().line);
     frames.clear();  // the lines still open (an unclosed parenthesis) go now
 }
 

@@ -32,7 +32,9 @@ struct TreeGame {
     // A game with a comment, a glyph or a parenthesis is read as a tree; a game of bare moves
     // (most of a large file) as the list of its moves, which costs far less to hold.
     bool annotated = false;
-    MoveLine tree;  // when annotated: moves as written, "0-0" read as "O-O"
+    // When annotated: moves as written, "0-0" read as "O-O"; made shared as the game will hold
+    // it, so that it is made once.
+    std::shared_ptr<MoveLine> tree;
     // When not: the same moves, held by the reader's room until it reads again.
     std::span<const std::string> line;
     std::vector<std::string> notes;  // what was left out while reading, and why
