@@ -102,6 +102,25 @@ void History::clear() {
             for (auto& c : b) c.fill(0);
     for (auto& a : counterMove) a.fill(Move::none());
     for (auto& k : killers) k.fill(Move::none());
+    for (auto& a : capture)
+        for (auto& b : a) b.fill(0);
+}
+
+namespace {
+
+// A promotion without capture counts as taking a pawn: it is filed with the pawn captures.
+chess::PieceType takenType(const Position& pos, Move m) {
+    return m.isCapture() && !m.isEnPassant() ? chess::typeOf(pos.pieceOn(m.to())) : chess::Pawn;
+}
+
+}  // namespace
+
+std::int16_t& History::captureEntry(const Position& pos, Move m) {
+    return capture[pos.pieceOn(m.from())][m.to()][takenType(pos, m)];
+}
+
+int History::captureScore(const Position& pos, Move m) const {
+    return capture[pos.pieceOn(m.from())][m.to()][takenType(pos, m)];
 }
 
 void History::update(std::int16_t& entry, int bonus) {
@@ -111,7 +130,8 @@ void History::update(std::int16_t& entry, int bonus) {
 }
 
 MovePicker::MovePicker(const Position& pos, Move ttMove, const History& history, int ply,
-                       const PieceToHistory* cont1, const PieceToHistory* cont2, Move counter)
+                       const PieceToHistory* cont1, const PieceToHistory* cont2, Move counter,
+                       bool captureHistory)
     : pos_(pos),
       history_(history),
       cont1_(cont1),
@@ -119,15 +139,21 @@ MovePicker::MovePicker(const Position& pos, Move ttMove, const History& history,
       ttMove_(ttMove),
       killer1_(history.killers[static_cast<std::size_t>(ply)][0]),
       killer2_(history.killers[static_cast<std::size_t>(ply)][1]),
-      counter_(counter) {
+      counter_(counter),
+      captureHistory_(captureHistory) {
     if (ttMove_.isNone() || !pos_.isLegal(ttMove_)) {
         ttMove_ = Move::none();
         stage_ = Stage::Generate;
     }
 }
 
-MovePicker::MovePicker(const Position& pos, Move ttMove, const History& history)
-    : pos_(pos), history_(history), ttMove_(ttMove), quiescence_(true) {
+MovePicker::MovePicker(const Position& pos, Move ttMove, const History& history,
+                       bool captureHistory)
+    : pos_(pos),
+      history_(history),
+      ttMove_(ttMove),
+      quiescence_(true),
+      captureHistory_(captureHistory) {
     const bool usable = !ttMove_.isNone() && (pos_.inCheck() || ttMove_.isCapture() ||
                                               ttMove_.promotion() == chess::Queen);
     if (!usable || !pos_.isLegal(ttMove_)) {
@@ -141,7 +167,8 @@ int MovePicker::scoreOf(Move m) const {
         const Score victim =
             capturedValue(pos_, m) + (m.isPromotion() ? kSeeValue[m.promotion()] : 0);
         const Score attacker = kSeeValue[chess::typeOf(pos_.pieceOn(m.from()))];
-        const int mvvLva = victim * 16 - attacker / 16;
+        const int mvvLva = captureHistory_ ? victim * 16 + history_.captureScore(pos_, m) / 8
+                                           : victim * 16 - attacker / 16;
         if (quiescence_) return mvvLva;
         // Only captures that may lose material need the exchange test.
         const bool good = attacker <= victim || seeAtLeast(pos_, m, 0);

@@ -19,19 +19,23 @@ constexpr std::int64_t kCurrMoveAfterMs = 3000;
 
 struct LmrTable {
     std::array<std::array<int, 64>, 64> value{};
-    LmrTable() {
-        for (int d = 1; d < 64; ++d)
+    double base = -1;
+    double divisor = -1;
+
+    void build(double b, double d) {
+        if (b == base && d == divisor) return;
+        base = b;
+        divisor = d;
+        for (int depth = 1; depth < 64; ++depth)
             for (int m = 1; m < 64; ++m)
-                value[static_cast<std::size_t>(d)][static_cast<std::size_t>(m)] =
-                    static_cast<int>(0.6 + std::log(d) * std::log(m) / 2.2);
+                value[static_cast<std::size_t>(depth)][static_cast<std::size_t>(m)] =
+                    static_cast<int>(b + std::log(depth) * std::log(m) / d);
+    }
+    int operator()(int depth, int moveCount) const {
+        return value[static_cast<std::size_t>(std::min(depth, 63))]
+                    [static_cast<std::size_t>(std::min(moveCount, 63))];
     }
 };
-
-int lmr(int depth, int moveCount) {
-    static const LmrTable table;
-    return table.value[static_cast<std::size_t>(std::min(depth, 63))]
-                      [static_cast<std::size_t>(std::min(moveCount, 63))];
-}
 
 bool hasNonPawnMaterial(const Position& pos, chess::Color c) {
     return (pos.pieces(c) & ~pos.pieces(c, chess::Pawn) & ~pos.pieces(c, chess::King)) != 0;
@@ -47,6 +51,22 @@ bool isQuiet(Move m) {
 
 }  // namespace
 
+SearchParams SearchParams::full() {
+    SearchParams p;
+    p.lmrBase = 0.75;
+    p.lmrDivisor = 2.0;
+    p.lmrHistoryDivisor = 9000;
+    p.fullHistory = true;
+    p.historyPruneMargin = 5000;
+    p.nullMoveBase = 4;
+    p.nullMoveDivisor = 3;
+    p.quietSeeMargin = 30;
+    p.singularExtension = true;
+    p.probCutMargin = 200;
+    p.captureHistory = true;
+    return p;
+}
+
 struct RootMove {
     Move move;
     Score score = -kInfinite;
@@ -59,6 +79,7 @@ struct Frame {
     Move move;
     Score staticEval = kNoEval;
     PieceToHistory* cont = nullptr;
+    Move excluded;  // the hash move, while a singular search tries the others
 };
 
 struct Search::Impl {
@@ -73,6 +94,8 @@ struct Search::Impl {
     std::array<std::array<Move, kMaxPly + 1>, kMaxPly + 1> pvTable{};
     std::array<int, kMaxPly + 1> pvLength{};
     std::vector<RootMove> rootMoves;
+    SearchParams params;
+    LmrTable lmr;
 
     const std::atomic<bool>* stop = nullptr;
     const InfoSink* info = nullptr;
@@ -120,7 +143,9 @@ struct Search::Impl {
     }
 
     void emit(const SearchInfo& line) {
-        lastInfoMs = line.timeMs;
+        // Naming the move searched tells nothing of the progress: it does not put off the next
+        // progress line.
+        if (line.kind != SearchInfo::Kind::CurrMove) lastInfoMs = line.timeMs;
         if (*info) (*info)(line);
     }
 
@@ -192,6 +217,14 @@ struct Search::Impl {
             if (quiets[i] != best) touch(quiets[i], -bonus);
     }
 
+    // The move that cut is rewarded if it is a capture; the captures tried before it are not.
+    void updateCaptureHistories(Move best, int depth, const Move* tried, int triedCount) {
+        const int bonus = statBonus(depth);
+        if (!isQuiet(best)) History::update(history->captureEntry(pos, best), bonus);
+        for (int i = 0; i < triedCount; ++i)
+            if (tried[i] != best) History::update(history->captureEntry(pos, tried[i]), -bonus);
+    }
+
     Score quiescence(Score alpha, Score beta, int ply);
     Score negamax(Score alpha, Score beta, int depth, int ply, bool cutNode, bool pvNode);
     Score searchRoot(Score alpha, Score beta, int depth, std::size_t pvIndex);
@@ -232,7 +265,7 @@ Score Search::Impl::quiescence(Score alpha, Score beta, int ply) {
         best = standPat;
     }
 
-    MovePicker picker(pos, hit ? hit->move : Move::none(), *history);
+    MovePicker picker(pos, hit ? hit->move : Move::none(), *history, params.captureHistory);
     Move bestMove;
     int moveCount = 0;
     const Score originalAlpha = alpha;
@@ -281,9 +314,10 @@ Score Search::Impl::negamax(Score alpha, Score beta, int depth, int ply, bool cu
     if (alpha >= beta) return alpha;
 
     const bool inCheck = pos.inCheck();
+    const Move excluded = frame(ply).excluded;
     const auto hit = tt.probe(pos.key(), ply);
     const Move ttMove = hit ? hit->move : Move::none();
-    if (hit && !pvNode && hit->depth >= depth && pos.halfmoveClock() < 90 &&
+    if (hit && !pvNode && excluded.isNone() && hit->depth >= depth && pos.halfmoveClock() < 90 &&
         ((hit->bound == Bound::Lower && hit->score >= beta) ||
          (hit->bound == Bound::Upper && hit->score <= alpha) || hit->bound == Bound::Exact))
         return hit->score;
@@ -303,7 +337,7 @@ Score Search::Impl::negamax(Score alpha, Score beta, int depth, int ply, bool cu
     history->killers[static_cast<std::size_t>(ply + 1)] = {Move::none(), Move::none()};
 
     const chess::Color us = pos.sideToMove();
-    if (!pvNode && !inCheck) {
+    if (!pvNode && !inCheck && excluded.isNone()) {
         // Reverse futility: far above beta with little depth left.
         if (depth <= 7 && eval - 80 * (depth - (improving ? 1 : 0)) >= beta && eval < kMateBound)
             return eval;
@@ -315,7 +349,8 @@ Score Search::Impl::negamax(Score alpha, Score beta, int depth, int ply, bool cu
         // Null move: let the opponent move twice; if that still fails high, so will we.
         if (depth >= 3 && eval >= beta && !frame(ply - 1).move.isNone() &&
             hasNonPawnMaterial(pos, us) && beta > -kMateBound) {
-            const int r = 3 + depth / 4 + std::min((eval - beta) / 200, 3);
+            const int r = params.nullMoveBase + depth / params.nullMoveDivisor +
+                          std::min((eval - beta) / 200, 3);
             chess::Undo undo;
             Frame& f = frame(ply);
             f.move = Move::none();
@@ -329,6 +364,27 @@ Score Search::Impl::negamax(Score alpha, Score beta, int depth, int ply, bool cu
             if (aborted) return 0;
             if (v >= beta) return v >= kMateBound ? beta : v;
         }
+        // ProbCut: a capture that beats beta by a margin in a shallow search would almost
+        // surely beat beta in the full one.
+        const Score probBeta = beta + params.probCutMargin;
+        if (params.probCutMargin > 0 && depth >= 5 && std::abs(beta) < kMateBound &&
+            !(hit && hit->depth >= depth - 3 && hit->score < probBeta)) {
+            MovePicker captures(pos, ttMove, *history, params.captureHistory);
+            for (Move m = captures.next(); !m.isNone(); m = captures.next()) {
+                if (!seeAtLeast(pos, m, probBeta - staticEval)) continue;
+                chess::Undo undo;
+                makeMove(m, undo, ply);
+                Score v = -quiescence(-probBeta, -probBeta + 1, ply + 1);
+                if (v >= probBeta)
+                    v = -negamax(-probBeta, -probBeta + 1, depth - 4, ply + 1, !cutNode, false);
+                unmakeMove(m, undo);
+                if (aborted) return 0;
+                if (v >= probBeta) {
+                    tt.store(pos.key(), ply, m, v, staticEval, depth - 3, Bound::Lower);
+                    return v;
+                }
+            }
+        }
     }
     // Without a hash move this node is probably not worth full depth yet.
     if ((pvNode || cutNode) && depth >= 4 && ttMove.isNone()) --depth;
@@ -337,20 +393,31 @@ Score Search::Impl::negamax(Score alpha, Score beta, int depth, int ply, bool cu
     const Move counter = prev.move.isNone()
                              ? Move::none()
                              : history->counterMove[pos.pieceOn(prev.move.to())][prev.move.to()];
-    MovePicker picker(pos, ttMove, *history, ply, prev.cont, frame(ply - 2).cont, counter);
+    MovePicker picker(pos, ttMove, *history, ply, prev.cont, frame(ply - 2).cont, counter,
+                      params.captureHistory);
 
     Score best = -kInfinite;
     Move bestMove;
     int moveCount = 0;
     std::array<Move, 64> quiets{};
     int quietCount = 0;
+    std::array<Move, 32> captures{};
+    int captureCount = 0;
     const Score originalAlpha = alpha;
     const int lmpLimit = (3 + depth * depth) / (improving ? 1 : 2);
 
+    const auto& killers = history->killers[static_cast<std::size_t>(ply)];
     for (Move m = picker.next(); !m.isNone(); m = picker.next()) {
+        if (m == excluded) continue;
         ++moveCount;
         const bool quiet = isQuiet(m);
-        const int hist = quiet ? history->butterfly[us][m.from()][m.to()] : 0;
+        int hist = quiet ? history->butterfly[us][m.from()][m.to()] : 0;
+        if (quiet && params.fullHistory) {
+            const chess::Piece p = pos.pieceOn(m.from());
+            if (prev.cont) hist += (*prev.cont)[p][m.to()];
+            if (const PieceToHistory* c2 = frame(ply - 2).cont) hist += (*c2)[p][m.to()];
+        }
+        const int lmrDepth = std::max(0, depth - 1 - lmr(depth, moveCount));
 
         if (ply > 0 && best > -kMateBound && hasNonPawnMaterial(pos, us)) {
             if (quiet) {
@@ -358,10 +425,32 @@ Score Search::Impl::negamax(Score alpha, Score beta, int depth, int ply, bool cu
                     picker.skipQuiets();
                     continue;
                 }
-                if (depth <= 3 && hist < -3000 * depth) continue;
+                if (depth <= 3 && hist < -params.historyPruneMargin * depth) continue;
+                if (params.quietSeeMargin > 0 && lmrDepth <= 7 &&
+                    !seeAtLeast(pos, m, -params.quietSeeMargin * lmrDepth * lmrDepth))
+                    continue;
             } else if (depth <= 6 && !seeAtLeast(pos, m, -90 * depth)) {
                 continue;
             }
+        }
+
+        // Singular extension: when every other move falls well short of the hash move's score,
+        // the hash move is the position's only good one and is searched deeper; when even the
+        // others beat beta, several moves would cut and the node is cut at once.
+        int singular = 0;
+        if (params.singularExtension && m == ttMove && ply > 0 && excluded.isNone() && depth >= 8 &&
+            ply < 2 * rootDepth && hit->depth >= depth - 3 && hit->bound != Bound::Upper &&
+            std::abs(hit->score) < kMateBound) {
+            const Score singularBeta = hit->score - 2 * depth;
+            frame(ply).excluded = m;
+            const Score v =
+                negamax(singularBeta - 1, singularBeta, (depth - 1) / 2, ply, cutNode, false);
+            frame(ply).excluded = Move::none();
+            if (aborted) return 0;
+            if (v < singularBeta)
+                singular = 1;
+            else if (singularBeta >= beta)
+                return singularBeta;
         }
 
         const bool losingCapture = !quiet && depth >= 3 && !seeAtLeast(pos, m, 0);
@@ -369,14 +458,13 @@ Score Search::Impl::negamax(Score alpha, Score beta, int depth, int ply, bool cu
         makeMove(m, undo, ply);
         const bool givesCheck = pos.inCheck();
         // Futility: a quiet move that cannot bring the static score near alpha.
-        const int lmrDepth = std::max(0, depth - 1 - lmr(depth, moveCount));
         if (quiet && !givesCheck && !inCheck && ply > 0 && best > -kMateBound && lmrDepth <= 7 &&
             staticEval + 100 + 90 * lmrDepth <= alpha) {
             unmakeMove(m, undo);
             continue;
         }
 
-        const int extension = givesCheck && ply < 2 * rootDepth ? 1 : 0;
+        const int extension = singular > 0 || (givesCheck && ply < 2 * rootDepth) ? 1 : 0;
         const int newDepth = depth - 1 + extension;
         Score v = 0;
         if (moveCount == 1) {
@@ -389,7 +477,11 @@ Score Search::Impl::negamax(Score alpha, Score beta, int depth, int ply, bool cu
                 if (cutNode) ++r;
                 if (improving) --r;
                 if (givesCheck) --r;
-                if (quiet) r -= hist / 6000;
+                if (quiet && params.fullHistory) {
+                    if (m == killers[0] || m == killers[1] || m == counter) --r;
+                    if (ttMove.isCapture()) ++r;
+                }
+                if (quiet) r -= hist / params.lmrHistoryDivisor;
                 r = std::clamp(r, 0, newDepth - 1);
             }
             v = -negamax(-alpha - 1, -alpha, newDepth - r, ply + 1, true, false);
@@ -408,15 +500,21 @@ Score Search::Impl::negamax(Score alpha, Score beta, int depth, int ply, bool cu
                 if (pvNode) updatePv(ply, m);
                 if (v >= beta) {
                     if (quiet) updateQuietHistories(ply, m, depth, quiets.data(), quietCount);
+                    if (params.captureHistory)
+                        updateCaptureHistories(m, depth, captures.data(), captureCount);
                     break;
                 }
             }
         }
         if (quiet && quietCount < static_cast<int>(quiets.size()))
             quiets[static_cast<std::size_t>(quietCount++)] = m;
+        if (!quiet && captureCount < static_cast<int>(captures.size()))
+            captures[static_cast<std::size_t>(captureCount++)] = m;
     }
 
-    if (moveCount == 0) return inCheck ? matedIn(ply) : kDraw;
+    // With the hash move set aside there may be nothing left: the others then hold nothing.
+    if (moveCount == 0) return !excluded.isNone() ? alpha : inCheck ? matedIn(ply) : kDraw;
+    if (!excluded.isNone()) return best;
     const Bound bound = best >= beta                       ? Bound::Lower
                         : (pvNode && best > originalAlpha) ? Bound::Exact
                                                            : Bound::Upper;
@@ -497,6 +595,8 @@ SearchResult Search::Impl::run(const SearchRequest& request, const std::atomic<b
     clock = Stopwatch();
     if (testClock) startMs = testClock();
     pos = request.root;
+    params = request.params;
+    lmr.build(params.lmrBase, params.lmrDivisor);
     keys = request.history;
     keys.push_back(pos.key());
     stop = &stopFlag;

@@ -249,6 +249,8 @@ void UciEngine::go(std::string_view args) {
         // The budget is spent as effort, so a level thinks longer over a hard move than over an
         // obvious one, within the time it was given.
         const StrengthPlan plan = strengthPlan(elo_);
+        // The levels were rated with this search; a stronger one would move every rating.
+        request.params = SearchParams::levels();
         request.limits.nodeTarget = std::min(request.limits.nodes.value_or(plan.nodes), plan.nodes);
         request.multiPv = std::max(request.multiPv, plan.candidates);
     }

@@ -1,6 +1,8 @@
 // The search's signature: the node count of fixed-depth searches of fixed positions, each from a
-// fresh table and fresh histories. Speed work must leave it as it is; a change to what the search
-// does changes it, and then the number here is updated on purpose in the same commit, saying why.
+// fresh table and fresh histories, for each parameter set. Speed work must leave both as they
+// are; a change to what the search does changes one, and then its number here is updated on
+// purpose in the same commit, saying why. The levels' number never moves: they were rated with
+// that search.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,7 +15,8 @@
 namespace engine {
 namespace {
 
-constexpr std::uint64_t kSignature = 165243;
+constexpr std::uint64_t kLevelsSignature = 165243;
+constexpr std::uint64_t kFullSignature = 143706;
 
 constexpr int kDepth = 10;
 
@@ -27,19 +30,26 @@ const char* const kPositions[] = {
     "8/8/8/8/3k4/8/1q6/4K3 w - - 0 1",
 };
 
-TEST(SearchSignature, NodeCountOfFixedDepthSearches) {
+std::uint64_t signatureOf(const SearchParams& params) {
     std::uint64_t total = 0;
     for (const char* fen : kPositions) {
         TranspositionTable tt(16);
         Search search(tt);
         std::atomic<bool> stop{false};
-        SearchRequest request{*chess::Position::fromFen(fen), {}, {}, 1};
+        SearchRequest request{*chess::Position::fromFen(fen), {}, {}, 1, params};
         request.limits.depth = kDepth;
         total += search.run(request, stop, {}).nodes;
     }
-    EXPECT_EQ(total, kSignature) << "the search changed what it does; if that was meant, set "
-                                    "kSignature to "
-                                 << total << " and say why in the commit";
+    return total;
+}
+
+TEST(SearchSignature, NodeCountOfFixedDepthSearches) {
+    const std::uint64_t levels = signatureOf(SearchParams::levels());
+    EXPECT_EQ(levels, kLevelsSignature) << "the levels' search changed what it does: it must not";
+    const std::uint64_t full = signatureOf(SearchParams::full());
+    EXPECT_EQ(full, kFullSignature) << "the full-strength search changed what it does; if that "
+                                       "was meant, set kFullSignature to "
+                                    << full << " and say why in the commit";
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include "chess/notation.h"
 #include "chess/text.h"
+#include "engine/search.h"
+#include "engine/strength.h"
 #include "engine/uci_command.h"
 #include "uci_harness.h"
 
@@ -284,6 +286,41 @@ TEST(UciReport, TheRatingAppliesOnlyWithTheLimitAndIsClamped) {
     int differing = 0;
     for (std::size_t i = 0; i < strong.size(); ++i) differing += strong[i] != weakest[i] ? 1 : 0;
     EXPECT_GE(differing, 2);
+}
+
+// The nodes of the search behind the last line before "bestmove".
+std::uint64_t reportedNodes(UciHarness& uci) {
+    const auto lines = uci.lines();
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+        const auto at = it->find(" nodes ");
+        if (it->starts_with("info ") && at != std::string::npos)
+            return std::stoull(it->substr(at + 7));
+    }
+    return 0;
+}
+
+TEST(UciReport, ALimitedEngineSearchesWithTheLevelsParameters) {
+    // The levels were rated with that search: a limited engine visits exactly its nodes, and the
+    // full-strength set visits others.
+    const char* const fen = kMiddlegames[1];
+    auto direct = [&](const SearchParams& params) {
+        TranspositionTable tt(8);
+        Search search(tt);
+        std::atomic<bool> stop{false};
+        SearchRequest request{*chess::Position::fromFen(fen), {}, {}, 1, params};
+        request.multiPv = strengthPlan(kMaxElo).candidates;
+        request.limits.depth = 9;
+        return search.run(request, stop, {}).nodes;
+    };
+    UciHarness uci;
+    uci.send("setoption name UCI_LimitStrength value true");
+    uci.send("setoption name UCI_Elo value " + std::to_string(kMaxElo));
+    uci.send(std::string("position fen ") + fen);
+    uci.send("go depth 9");
+    uci.waitFor("bestmove");
+    const std::uint64_t limited = reportedNodes(uci);
+    EXPECT_EQ(limited, direct(SearchParams::levels()));
+    EXPECT_NE(limited, direct(SearchParams::full()));
 }
 
 TEST(UciReport, AtTheLowestRatingTheEngineStillMatesInOne) {

@@ -28,6 +28,11 @@ struct History {
     std::array<std::array<PieceToHistory, 64>, 12> continuation{};
     std::array<std::array<chess::Move, 64>, 12> counterMove{};
     std::array<std::array<chess::Move, 2>, kMaxPly + 8> killers{};
+    // Indexed by the capturing piece, the target and the type taken: how often it paid.
+    std::array<std::array<std::array<std::int16_t, 6>, 64>, 12> capture{};
+
+    std::int16_t& captureEntry(const chess::Position& pos, chess::Move m);
+    int captureScore(const chess::Position& pos, chess::Move m) const;
 
     void clear();
     // Moves the entry towards the bound by the bonus, shrinking as it saturates.
@@ -37,11 +42,14 @@ struct History {
 class MovePicker {
   public:
     // cont1 and cont2: continuation histories of the previous move and the one before it (or
-    // null); counter: the reply remembered for the previous move.
+    // null); counter: the reply remembered for the previous move. With captureHistory, captures
+    // of equal value are ordered by how often they paid.
     MovePicker(const chess::Position& pos, chess::Move ttMove, const History& history, int ply,
-               const PieceToHistory* cont1, const PieceToHistory* cont2, chess::Move counter);
+               const PieceToHistory* cont1, const PieceToHistory* cont2, chess::Move counter,
+               bool captureHistory = false);
     // Quiescence: captures (all evasions in check), hash move first.
-    MovePicker(const chess::Position& pos, chess::Move ttMove, const History& history);
+    MovePicker(const chess::Position& pos, chess::Move ttMove, const History& history,
+               bool captureHistory = false);
 
     chess::Move next();
     // The quiet moves still to come are skipped (late move pruning).
@@ -59,6 +67,7 @@ class MovePicker {
     chess::Move killer2_;
     chess::Move counter_;
     bool quiescence_ = false;
+    bool captureHistory_ = false;
     bool skipQuiets_ = false;
     Stage stage_ = Stage::TtMove;
     chess::MoveList moves_;

@@ -19,12 +19,44 @@
 
 namespace engine {
 
+// How the search spends its nodes: what it prunes, reduces and extends, and by how much. The
+// limited levels were calibrated with levels() and keep it, so a level visits the same nodes and
+// plays the same moves however the full-strength set moves on.
+struct SearchParams {
+    // Late-move reduction in plies: base + ln(depth) ln(move number) / divisor, less by one for
+    // each historyDivisor of the move's history.
+    double lmrBase = 0.6;
+    double lmrDivisor = 2.2;
+    int lmrHistoryDivisor = 6000;
+    // The continuation histories join the butterfly one wherever a quiet move's history is read;
+    // killers and the counter move are reduced a ply less, quiet moves after a capturing hash
+    // move a ply more.
+    bool fullHistory = false;
+    int historyPruneMargin = 3000;  // quiet moves below -margin x depth are pruned at depth <= 3
+    // Null move: the opponent moves twice at depth - (base + depth / divisor + surplus).
+    int nullMoveBase = 3;
+    int nullMoveDivisor = 4;
+    // Quiet moves that lose more than margin x reducedDepth^2 by exchange are pruned; 0: never.
+    int quietSeeMargin = 0;
+    // A hash move that alone holds the score is searched a ply deeper; a node where even the
+    // others hold above beta is cut (multi-cut).
+    bool singularExtension = false;
+    // ProbCut: captures searched shallow against beta + margin; 0: never.
+    int probCutMargin = 0;
+    // Captures of equal value are tried in the order in which they paid before.
+    bool captureHistory = false;
+
+    static SearchParams levels() { return {}; }
+    static SearchParams full();
+};
+
 struct SearchRequest {
     chess::Position root;
     // Keys of the game's positions before the root, oldest first, for repetitions.
     std::vector<std::uint64_t> history;
     SearchLimits limits;
     int multiPv = 1;
+    SearchParams params = SearchParams::full();
 };
 
 // One line of "info". A Line is a completed iteration's result for one principal variation;
