@@ -29,8 +29,10 @@ void provideServices(StateContainer& container) {
     container.overrideValue(cells::persistence, persistence);
 
     EngineRoster::Services engines;
-    engines.probe = [clock](const std::string& path, std::function<void(ProbeResult)> done) {
-        probeEngine(QString::fromStdString(path), clock, std::move(done));
+    // Owned by the roster's services: handshakes under way end with it.
+    auto probes = std::make_shared<EngineProbes>(clock);
+    engines.probe = [probes](const std::string& path, std::function<void(ProbeResult)> done) {
+        probes->probe(QString::fromStdString(path), std::move(done));
     };
     engines.runnable = [](const std::string& path) {
         return isRunnableProgram(QString::fromStdString(path));

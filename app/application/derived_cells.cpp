@@ -4,8 +4,32 @@
 #include "application/engine_analysis_notifier.h"
 #include "application/engine_play_notifier.h"
 #include "application/game_state_notifier.h"
+#include "domain/review/review_record.h"
+#include "infrastructure/engine/uci_lines.h"
 
 namespace corvina {
+namespace {
+
+// The record's "[%eval]" of the position shown (a review's, or another program's), as a score
+// from White's side; none where the record has none.
+EngineResultPtr recordedEvaluation(const GameState& game) {
+    if (game.annotations() == nullptr) return nullptr;
+    const auto evals = shownEvaluations(game);
+    const auto& e = evals[static_cast<std::size_t>(game.currentIndex() + 1)];
+    if (!e) return nullptr;
+    auto result = std::make_shared<EngineResult>();
+    if (!e->mate) {
+        result->score = e->value;
+    } else if (e->value != 0) {
+        result->score = uci::mateScore(e->value);
+    } else {  // mated: the side to move has lost
+        result->score = game.isWhiteTurn() ? -uci::kMateScore : uci::kMateScore;
+    }
+    result->depth = e->depth.value_or(0);
+    return result;
+}
+
+}  // namespace
 
 LegalMovesCell::LegalMovesCell(StateContainer& container)
     : DerivedCell(typename DerivedCell::State{}), container_(container) {
@@ -46,8 +70,11 @@ EngineResultPtr CurrentEvaluationCell::compute() const {
     if (play.isPlaying() && play.lastResult) return play.lastResult;
     // Only ever a result for the position on the board.
     const EngineAnalysisState analysis = container_.read(cells::engineAnalysis);
-    if (analysis.fen != container_.read(cells::gameState).fen()) return nullptr;
-    return analysis.result;
+    const GameState& game = container_.read(cells::gameState);
+    if (analysis.fen == game.fen() && analysis.result) return analysis.result;
+    // Without a live result, what the record says: a reviewed game reads on the bar with the
+    // engine off.
+    return recordedEvaluation(game);
 }
 
 }  // namespace corvina

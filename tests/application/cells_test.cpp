@@ -77,6 +77,31 @@ TEST(CellsTest, LastMoveIsTheMoveThatLedToThePositionShown) {
     EXPECT_FALSE(last.state());
 }
 
+// With no live analysis, the bar reads the record's "[%eval]" of the position shown: pawns,
+// mates either way, a mated side to move, and nothing where the record says nothing.
+TEST(CellsTest, TheEvaluationFallsBackToTheRecordsOwn) {
+    Harness h;
+    const auto& evaluation = h.c().get(cells::currentEvaluation);
+    ASSERT_TRUE(h.game().loadPgn(
+        "{ [%eval 0.2] } 1. f3 { [%eval -0.35] } e5 2. g4 { [%eval #-1] } Qh4# { [%eval #0] } *"));
+    const struct {
+        int index;
+        std::optional<std::int64_t> score;
+    } cases[] = {{-1, 20}, {0, -35}, {1, std::nullopt}, {2, -9998}, {3, -10000}};
+    for (const auto& c : cases) {
+        h.game().goToMove(c.index);
+        if (c.score) {
+            ASSERT_TRUE(evaluation.state()) << c.index;
+            EXPECT_EQ(evaluation.state()->score, *c.score) << c.index;
+        } else {
+            EXPECT_FALSE(evaluation.state()) << c.index;
+        }
+    }
+    // A game of bare moves has none.
+    ASSERT_TRUE(h.game().loadPgn("1. e4 e5 *"));
+    EXPECT_FALSE(evaluation.state());
+}
+
 TEST(ViewSettingsTest, RestoreTakesOnlyKnownIds) {
     struct Case {
         std::optional<std::string> storedTheme;

@@ -45,8 +45,9 @@ TEST(TogaGame, TheLevelsThinkingTimeSetsItsStrength) {
     c.overrideValue(cells::persistence, std::shared_ptr<Persistence>(
                                             std::make_shared<testing::FakePersistence>(stored)));
     EngineRoster::Services services;
-    services.probe = [clock](const std::string& path, std::function<void(ProbeResult)> done) {
-        probeEngine(QString::fromStdString(path), clock, std::move(done));
+    auto probes = std::make_shared<EngineProbes>(clock);
+    services.probe = [probes](const std::string& path, std::function<void(ProbeResult)> done) {
+        probes->probe(QString::fromStdString(path), std::move(done));
     };
     auto roster = std::make_shared<EngineRoster>(services);
     c.overrideValue(cells::engineRoster, roster);

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include "engine_test_support.h"
 #include "infrastructure/engine/engine_catalog.h"
@@ -39,14 +40,15 @@ class Catalog : public ::testing::Test {
     }
     ProbeResult probe(const QString& path, std::chrono::milliseconds timeout = 1500ms) {
         std::optional<ProbeResult> result;
-        probeEngine(
-            path, clock, [&](ProbeResult r) { result = std::move(r); }, timeout);
+        probes.probe(
+            path, [&](ProbeResult r) { result = std::move(r); }, timeout);
         EXPECT_TRUE(testing::waitFor([&] { return result.has_value(); }));
         return result.value_or(ProbeResult{});
     }
 
     QTemporaryDir dir;
     std::shared_ptr<Clock> clock = std::make_shared<QtClock>();
+    EngineProbes probes{clock};
 };
 
 TEST_F(Catalog, BadEnginesAreRefusedWithTheirReason) {
@@ -87,6 +89,28 @@ TEST_F(Catalog, AnEngineOfAnotherProtocolIsRefused) {
     EXPECT_TRUE(r.message.starts_with("The program does not answer as a UCI engine") ||
                 r.message.starts_with("The program ended during its start"))
         << r.message;
+}
+
+// A handshake still under way when its probes go (the program quitting): its program is ended
+// then, and no answer comes.
+TEST_F(Catalog, AProbeUnderWayEndsWithItsProbes) {
+    const QString pidFile = dir.filePath("pid");
+    const QString path =
+        script("slow", "#!/bin/sh\necho $$ > '" + pidFile.toUtf8() + "'\nexec sleep 30\n");
+    bool answered = false;
+    auto own = std::make_unique<EngineProbes>(clock);
+    own->probe(path, [&](ProbeResult) { answered = true; });
+    EXPECT_EQ(own->underWay(), 1u);
+    QFile file(pidFile);
+    ASSERT_TRUE(testing::waitFor([&] { return file.exists() && file.size() > 0; }, 5000ms));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const pid_t pid = static_cast<pid_t>(file.readAll().trimmed().toLongLong());
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(pid, 0), 0);
+    own.reset();
+    EXPECT_TRUE(testing::waitFor([&] { return ::kill(pid, 0) != 0; }, 5000ms));
+    testing::drainEvents();
+    EXPECT_FALSE(answered);
 }
 
 // A listed engine whose program leaves the disk, and comes back: the watch tells of both.

@@ -34,14 +34,8 @@ class EnginesDialogTest : public ::testing::Test, public testing::WithApplicatio
         if (!QFileInfo(QString::fromUtf8(kStockfish)).isExecutable())
             GTEST_SKIP() << "stockfish not installed";
         EngineRoster::Services services;
-        services.probe = [this, clock = realClock](const std::string& path,
-                                                   std::function<void(ProbeResult)> done) {
-            ++probing;
-            probeEngine(QString::fromStdString(path), clock,
-                        [this, done = std::move(done)](ProbeResult r) {
-                            --probing;
-                            done(std::move(r));
-                        });
+        services.probe = [this](const std::string& path, std::function<void(ProbeResult)> done) {
+            probes->probe(QString::fromStdString(path), std::move(done));
         };
         services.runnable = [](const std::string& p) {
             return isRunnableProgram(QString::fromStdString(p));
@@ -67,11 +61,6 @@ class EnginesDialogTest : public ::testing::Test, public testing::WithApplicatio
             },
             10000);
     }
-    // A handshake still under way when the test ends would outlive it: each probe holds its
-    // engine until the answer.
-    void TearDown() override {
-        waitUntil([&] { return probing == 0; });
-    }
     template <class T>
     T* child(const QString& name) {
         return overlay ? overlay->findChild<T*>(name) : nullptr;
@@ -79,13 +68,14 @@ class EnginesDialogTest : public ::testing::Test, public testing::WithApplicatio
 
     Harness h_;
     std::shared_ptr<Clock> realClock = std::make_shared<QtClock>();
+    // A handshake still under way at the test's end is ended with these.
+    std::shared_ptr<EngineProbes> probes = std::make_shared<EngineProbes>(realClock);
     std::shared_ptr<EngineRoster> roster;
     std::vector<EngineEntry> made;
     std::vector<std::string> installed;
     std::shared_ptr<testing::FakeFileDialog> files = std::make_shared<testing::FakeFileDialog>();
     QWidget window;
     QPointer<ModalOverlay> overlay;
-    int probing = 0;
 };
 
 TEST_F(EnginesDialogTest, AddStockfishSetThreadsAndChooseItForAnalysis) {

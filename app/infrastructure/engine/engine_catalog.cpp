@@ -58,8 +58,15 @@ std::shared_ptr<void> watchPrograms(const QStringList& paths, std::function<void
     });
 }
 
-void probeEngine(const QString& path, std::shared_ptr<Clock> clock,
-                 std::function<void(ProbeResult)> done, std::chrono::milliseconds timeout) {
+EngineProbes::EngineProbes(std::shared_ptr<Clock> clock) : clock_(std::move(clock)) {}
+
+EngineProbes::~EngineProbes() {
+    alive_.reset();  // no answer from here on, also not from inside dispose()
+    for (auto& [id, client] : running_) client->dispose();
+}
+
+void EngineProbes::probe(const QString& path, std::function<void(ProbeResult)> done,
+                         std::chrono::milliseconds timeout) {
     if (!path.isEmpty()) {
         const QFileInfo info(path);
         std::string problem;
@@ -69,25 +76,34 @@ void probeEngine(const QString& path, std::shared_ptr<Clock> clock,
             problem = "The file is not an executable program.";
         }
         if (!problem.empty()) {
-            clock->post([done, problem] { done({false, problem, {}}); });
+            clock_->post([alive = std::weak_ptr<const char>(alive_), done, problem] {
+                if (!alive.expired()) done({false, problem, {}});
+            });
             return;
         }
     }
-    ChessEngineConfig config = engineConfigFor(path, {}, clock);
+    ChessEngineConfig config = engineConfigFor(path, {}, clock_);
     config.uciTimeout = timeout;
     config.readyTimeout = timeout;
+    // Held here, not by its own answer: a client that held itself would outlive everything.
+    const int id = next_++;
     auto client = std::make_shared<ChessEngine>(std::move(config));
-    client->init([client, done, timeout](bool ok) mutable {
+    running_.emplace(id, client);
+    client->init([this, alive = std::weak_ptr<const char>(alive_), id, done, timeout](bool ok) {
+        if (alive.expired()) return;
+        const auto found = running_.find(id);
+        if (found == running_.end()) return;
+        const std::shared_ptr<ChessEngine> probed = found->second;
+        running_.erase(found);
         ProbeResult result;
         result.ok = ok;
         if (ok) {
-            result.identity = client->identity();
+            result.identity = probed->identity();
         } else {
-            result.message = messageFor(client->lastFailure(), timeout);
+            result.message = messageFor(probed->lastFailure(), timeout);
         }
         // Answers come from the loop, never from inside the client: it can be ended here.
-        client->dispose();
-        client.reset();
+        probed->dispose();
         done(std::move(result));
     });
 }

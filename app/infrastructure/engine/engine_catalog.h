@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,11 +24,28 @@ struct ProbeResult {
     EngineIdentity identity;
 };
 
-// Starts the program, waits for its handshake and ends it. Empty path: our own engine.
-// `done` answers once, from the event loop.
-void probeEngine(const QString& path, std::shared_ptr<Clock> clock,
-                 std::function<void(ProbeResult)> done,
-                 std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
+// Handshakes with programs the user adds or that are found installed. Each probe starts the
+// program, waits for its handshake and ends it; a probe still under way when this goes ends its
+// program then, so none outlives the program's exit or a test.
+class EngineProbes {
+  public:
+    explicit EngineProbes(std::shared_ptr<Clock> clock);
+    ~EngineProbes();
+    EngineProbes(const EngineProbes&) = delete;
+    EngineProbes& operator=(const EngineProbes&) = delete;
+
+    // Empty path: our own engine. `done` answers once, from the event loop, unless this goes
+    // first.
+    void probe(const QString& path, std::function<void(ProbeResult)> done,
+               std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
+    std::size_t underWay() const { return running_.size(); }
+
+  private:
+    std::shared_ptr<Clock> clock_;
+    std::map<int, std::shared_ptr<ChessEngine>> running_;
+    int next_ = 0;
+    std::shared_ptr<const char> alive_ = std::make_shared<const char>();
+};
 
 // Programs of well-known UCI engines in these folders, each once (by its real path).
 QStringList installedEngineCandidates(const QStringList& folders);

@@ -52,6 +52,20 @@ QString AppTheme::scrollBarStyleSheet() {
         "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }");
 }
 
+QString AppTheme::fieldStyleSheet() {
+    return QStringLiteral(
+        "QLineEdit, QComboBox, QSpinBox { background: #1E1E1E; color: #E8E8E8;"
+        " border: 1px solid #3A3A3A; border-radius: 6px; padding: 4px 6px;"
+        " selection-background-color: #E94560; }"
+        "QLineEdit:focus, QComboBox:focus, QSpinBox:focus { border: 1px solid #E94560; }"
+        "QComboBox:disabled, QSpinBox:disabled { color: #6A6A6A; }"
+        "QComboBox QAbstractItemView { background: #2A2A2A; color: white;"
+        " selection-background-color: #E94560; }"
+        "QCheckBox { color: #E8E8E8; spacing: 8px; }"
+        "QCheckBox:disabled { color: #6A6A6A; }"
+        "QCheckBox:focus { color: #E94560; }");
+}
+
 namespace text_size {
 namespace {
 bool larger = false;

@@ -31,6 +31,9 @@ struct AppTheme {
     QPalette palette() const;
     // Thin, dark scroll bars for the scrolling panels (the platform style draws light ones).
     static QString scrollBarStyleSheet();
+    // Dark text fields, drop-downs, spin boxes and check boxes for dialogs and panels (the
+    // platform style draws them light, with its own blue).
+    static QString fieldStyleSheet();
 };
 
 namespace colors {

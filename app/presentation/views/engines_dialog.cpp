@@ -58,6 +58,7 @@ class Dialog final : public QObject {
           container_(container),
           roster_(container.read(cells::engineRoster)),
           files_(std::move(files)) {
+        card->setStyleSheet(AppTheme::fieldStyleSheet());
         auto* column = new QVBoxLayout(card);
         column->setContentsMargins(24, 20, 24, 18);
         column->setSpacing(10);

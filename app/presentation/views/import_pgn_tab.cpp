@@ -127,6 +127,7 @@ QWidget* ImportPgnTab::buildGameList(std::function<void(int)> preview) {
     filters->addWidget(filtersButton_);
     sort_ = new QComboBox(page);
     sort_->setObjectName(QStringLiteral("GameSort"));
+    sort_->setStyleSheet(AppTheme::fieldStyleSheet());
     const std::pair<const char*, GameColumn> orders[] = {
         {"Number", GameColumn::number},   {"White", GameColumn::white},
         {"Black", GameColumn::black},     {"Event", GameColumn::event},
@@ -233,6 +234,7 @@ QWidget* ImportPgnTab::buildFilters(QWidget* parent) {
     }
     resultFilter_ = new QComboBox(panel);
     resultFilter_->setObjectName(QStringLiteral("FilterResult"));
+    resultFilter_->setStyleSheet(AppTheme::fieldStyleSheet());
     resultFilter_->setAccessibleName(QStringLiteral("Result filter"));
     resultFilter_->addItem(QStringLiteral("Any"), QString());
     resultFilter_->addItem(QStringLiteral("1-0"), QStringLiteral("1-0"));

@@ -29,19 +29,6 @@ constexpr chess::CastlingRight kRights[] = {chess::WhiteKingSide, chess::WhiteQu
                                             chess::BlackKingSide, chess::BlackQueenSide};
 constexpr const char* kRightNames[] = {"White O-O", "White O-O-O", "Black O-O", "Black O-O-O"};
 
-QString fieldStyle() {
-    return QStringLiteral(
-        "QLineEdit, QComboBox, QSpinBox { background: #1E1E1E; color: #E8E8E8;"
-        " border: 1px solid #3A3A3A; border-radius: 6px; padding: 4px 6px;"
-        " selection-background-color: #E94560; }"
-        "QLineEdit:focus, QComboBox:focus, QSpinBox:focus { border: 1px solid #E94560; }"
-        "QComboBox QAbstractItemView { background: #2A2A2A; color: white;"
-        " selection-background-color: #E94560; }"
-        "QCheckBox { color: #E8E8E8; spacing: 8px; }"
-        "QCheckBox:disabled { color: #6A6A6A; }"
-        "QCheckBox:focus { color: #E94560; }");
-}
-
 QLabel* sectionLabel(const QString& text, QWidget* parent) {
     return dialogLabel(text, 13, true, QStringLiteral("#B0B0B0"), parent);
 }
@@ -72,7 +59,7 @@ PositionEditorDialog::PositionEditorDialog(StateContainer& container, const std:
       editor_(std::make_unique<PositionEditorNotifier>(container, fen,
                                                        container.read(cells::boardOrientation))) {
     setObjectName(QStringLiteral("PositionEditorCard"));
-    setStyleSheet(fieldStyle());
+    setStyleSheet(AppTheme::fieldStyleSheet());
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 16, 20, 18);
     column->setSpacing(12);
