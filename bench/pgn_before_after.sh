@@ -9,7 +9,9 @@
 # runs before, after and chess.js (bench/js/load_pgn.mjs) on it, each on the core in
 # CORVINA_BENCH_CORE (default 14), and prints one table. Figures are the best of ROUNDS
 # (default 5) in processor time, with before and after taking turns three times; chess.js runs
-# twice, as it takes about a minute a round.
+# twice, as it takes about a minute a round. Listing is given twice: PgnService::parseMultiple
+# (the list of games, each with its text), and the program's own listing of a text, which is
+# parseMultiple up to the revisions whose compact table lists a text itself.
 set -euo pipefail
 
 before=${1:-fdef756}
@@ -83,20 +85,22 @@ js_failed=$(node -e 'console.log(JSON.parse(process.argv[1]).failed)' "$js")
 
 printf '%s: %s games, %.1f MB; core %s, best of 3 x %s\n' "file" "$(field "$new" games)" \
     "$(awk -v b="$(stat -c %s "$file")" 'BEGIN { print b / 1e6 }')" "$core" "$rounds"
-printf '| %-28s | %18s | %20s | %14s | %14s | %16s |\n' "reader" "parseMultiple MB/s" \
-    "loading games/s" "half-moves read" "moves played" "moves played/s"
-printf '|%s|%s|%s|%s|%s|%s|\n' "------------------------------" "--------------------" \
-    "----------------------" "----------------" "----------------" "------------------"
+printf '| %-28s | %18s | %20s | %20s | %14s | %14s | %16s |\n' "reader" "parseMultiple MB/s" \
+    "program listing MB/s" "loading games/s" "half-moves read" "moves played" "moves played/s"
+printf '|%s|%s|%s|%s|%s|%s|%s|\n' "------------------------------" "--------------------" \
+    "----------------------" "----------------------" "----------------" "----------------" \
+    "------------------"
 row() {
-    printf '| %-28s | %18s | %20s | %14s | %14s | %16s |\n' "$1" "$(field "$2" list_mbps)" \
-        "$(field "$2" load_games_per_s)" "$(field "$2" half_moves)" \
-        "$(field "$2" moves_played)" "$(field "$2" load_moves_per_s)"
+    printf '| %-28s | %18s | %20s | %20s | %14s | %14s | %16s |\n' "$1" "$(field "$2" list_mbps)" \
+        "$(field "$2" program_list_mbps)" "$(field "$2" load_games_per_s)" \
+        "$(field "$2" half_moves)" "$(field "$2" moves_played)" "$(field "$2" load_moves_per_s)"
 }
 row "PgnService before ($before)" "$old"
 row "PgnService now" "$new"
-printf '| %-28s | %18s | %20s | %14s | %14s | %16s |\n' "chess.js loadPgn" "-" "$js_gps" \
-    "$js_plies ($js_failed failed)" "-" "-"
+printf '| %-28s | %18s | %20s | %20s | %14s | %14s | %16s |\n' "chess.js loadPgn" "-" "-" \
+    "$js_gps" "$js_plies ($js_failed failed)" "-" "-"
 awk -v a="$(field "$old" list_mbps)" -v b="$(field "$new" list_mbps)" \
+    -v g="$(field "$old" program_list_mbps)" -v h="$(field "$new" program_list_mbps)" \
     -v c="$(field "$old" load_games_per_s)" -v d="$(field "$new" load_games_per_s)" -v j="$js_gps" \
     -v e="$(field "$old" load_moves_per_s)" -v f="$(field "$new" load_moves_per_s)" \
-    'BEGIN { printf "now / before: listing %.2f x, loading %.2f x games, %.2f x per move played; loading now / chess.js %.0f x\n", b / a, d / c, f / e, d / j }'
+    'BEGIN { printf "now / before: parseMultiple %.2f x, the program listing a text %.2f x, loading %.2f x games, %.2f x per move played; loading now / chess.js %.0f x\n", b / a, h / g, d / c, f / e, d / j }'

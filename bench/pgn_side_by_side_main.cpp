@@ -17,7 +17,6 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -38,8 +37,12 @@ SideResult readWithOurs(const char* path, bool load) {
     if (!listing.error.isEmpty()) std::fprintf(stderr, "ours: %s\n", qPrintable(listing.error));
     result.games = listing.games.size();
     if (!load) return result;
-    std::ifstream in(path, std::ios::binary);
-    const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read in one go, as the program reads a game's bytes: a stream iterator's copy byte by
+    // byte, the string growing as it went, took 0.7 s of the 5.2 s measured on a 400 MB file.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::string all(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+    in.seekg(0);
+    in.read(all.data(), static_cast<std::streamsize>(all.size()));
     for (std::size_t i = 0; i < listing.games.size(); ++i) {
         if (const auto game =
                 corvina::PgnService::loadFromPgn(corvina::cutGameText(all, listing.games, i)))

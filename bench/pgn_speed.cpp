@@ -8,6 +8,12 @@
 #define CORVINA_BENCH_TREE 1
 #endif
 
+// Readers whose table lists a text itself.
+#if __has_include("domain/pgn/pgn_listing.h")
+#include "domain/pgn/game_table.h"
+#define CORVINA_BENCH_TABLE_LISTING 1
+#endif
+
 namespace {
 
 template <class Game>
@@ -28,6 +34,19 @@ PgnSpeed measurePgnSpeed(std::string_view text, int rounds) {
     const double listing =
         bestSeconds(rounds, [&] { speed.listed = PgnService::parseMultiple(text).size(); });
     speed.listMegabytesPerSecond = static_cast<double>(text.size()) / 1e6 / listing;
+#ifdef CORVINA_BENCH_TABLE_LISTING
+    std::size_t tabled = 0;
+    const double byTable = bestSeconds(rounds, [&] {
+        GameTable table;
+        table.reserve(text.size() / 400, text.size() / 4);
+        table.list(text);
+        tabled += table.size();
+    });
+    speed.programListMegabytesPerSecond = static_cast<double>(text.size()) / 1e6 / byTable;
+    if (tabled == 0 && !text.empty()) speed.listed = 0;  // keeps the listing from being dropped
+#else
+    speed.programListMegabytesPerSecond = speed.listMegabytesPerSecond;
+#endif
 
     const std::vector<std::string> games = PgnService::splitMultipleGames(text);
     speed.games = games.size();

@@ -24,7 +24,10 @@ double bestSeconds(int rounds, F&& f) {
 }
 
 struct PgnSpeed {
-    double listMegabytesPerSecond = 0;
+    double listMegabytesPerSecond = 0;  // PgnService::parseMultiple
+    // The program's own listing of a text: the list of games until the compact table listed a
+    // text itself (GameTable::list), that since.
+    double programListMegabytesPerSecond = 0;
     std::size_t listed = 0;
     double loadGamesPerSecond = 0;
     std::size_t games = 0;        // the games of the text, every one loaded

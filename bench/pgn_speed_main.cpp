@@ -24,10 +24,10 @@ int main(int argc, char** argv) {
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     const auto speed = corvina::bench::measurePgnSpeed(text.str(), rounds);
     std::printf(
-        "list_mbps=%.1f listed=%zu load_games_per_s=%.0f games=%zu loaded=%zu half_moves=%zu "
-        "moves_played=%zu load_moves_per_s=%.0f\n",
-        speed.listMegabytesPerSecond, speed.listed, speed.loadGamesPerSecond, speed.games,
-        speed.loaded, speed.halfMoves, speed.movesPlayed,
+        "list_mbps=%.1f program_list_mbps=%.1f listed=%zu load_games_per_s=%.0f games=%zu "
+        "loaded=%zu half_moves=%zu moves_played=%zu load_moves_per_s=%.0f\n",
+        speed.listMegabytesPerSecond, speed.programListMegabytesPerSecond, speed.listed,
+        speed.loadGamesPerSecond, speed.games, speed.loaded, speed.halfMoves, speed.movesPlayed,
         static_cast<double>(speed.movesPlayed) / speed.loadSeconds);
     return 0;
 }

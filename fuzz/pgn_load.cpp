@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (game->goToStart().shapes() != again->goToStart().shapes()) std::abort();
     // A game of bare moves has no nodes: no shapes either.
     const auto shapesAt = [](const std::vector<const corvina::MoveNode*>& nodes, std::size_t i) {
-        return i < nodes.size() ? nodes[i]->marks.shapes : corvina::BoardShapes{};
+        return i < nodes.size() ? nodes[i]->marks->shapes : corvina::BoardShapes{};
     };
     const auto nodes = game->shownNodes();
     const auto nodesAgain = again->shownNodes();

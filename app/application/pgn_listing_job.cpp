@@ -24,17 +24,15 @@ namespace {
 // cuts each game from it.
 std::optional<GameList> listText(std::string& text, PgnListingJob::Progress& progress,
                                  bool keepText) {
-    std::optional<std::vector<PgnGameInfo>> games =
-        PgnService::parseMultiple(text, [&progress](std::size_t done, std::size_t total) {
+    GameTable table;
+    table.reserve(text.size() / 400, text.size() / 4);
+    const bool listed =
+        table.list(text, 0, nullptr, [&progress](std::size_t done, std::size_t total) {
             progress.listed.store(total > 0 ? double(done) / double(total) : 1.0);
             return !progress.cancelled.load();
         });
-    if (!games) return std::nullopt;
-    if (games->size() < 2) return GameList();
-    GameTable table;
-    table.reserve(games->size(), games->size() * 64);
-    for (const PgnGameInfo& g : *games) table.add(g);
-    games.reset();
+    if (!listed) return std::nullopt;
+    if (table.size() < 2) return GameList();
     return GameList(GameCollection::cutFrom(std::move(table), keepText ? text : std::move(text)));
 }
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -219,7 +220,43 @@ class PositionBuilder {
         return {};
     }
 
+    // The usual placement, eight ranks of eight squares, read in one pass over its bytes and
+    // placed without a call per piece (a PGN file with a FEN tag in each game reads one per
+    // game); false at anything else, which the full reading then explains.
+    bool placedQuickly(std::string_view text) {
+        int square = 56;  // a8
+        int file = 0;
+        bool lastWasDigit = false;
+        for (const char c : text) {
+            if (c == '/') {
+                if (file != 8 || square < 16) return false;
+                square -= 16;
+                file = 0;
+                lastWasDigit = false;
+            } else if (c >= '1' && c <= '8') {
+                if (lastWasDigit) return false;
+                file += c - '0';
+                square += c - '0';
+                if (file > 8) return false;
+                lastWasDigit = true;
+            } else {
+                lastWasDigit = false;
+                const Piece piece = kPieceOfLetter[static_cast<unsigned char>(c)];
+                if (piece == NoPiece || file >= 8) return false;
+                const Bitboard b = bit(static_cast<Square>(square));
+                pos_.board_[static_cast<std::size_t>(square)] = piece;
+                pos_.byColor_[colorOf(piece)] |= b;
+                pos_.byType_[typeOf(piece)] |= b;
+                ++file;
+                ++square;
+            }
+        }
+        return square == 8 && file == 8;
+    }
+
     std::string parsePlacement(std::string_view text) {
+        if (placedQuickly(text)) return {};
+        pos_ = Position();  // what the quick reading placed goes; the full one starts again
         int rank = 7;
         int file = 0;
         bool lastWasDigit = false;
@@ -367,24 +404,49 @@ std::optional<Position> Position::fromFen(std::string_view fen) {
     return PositionBuilder::read(fen).position;
 }
 
+namespace {
+
+// How a rank is written, by which of its squares are taken (bit f for file f): a digit for
+// each run of empty squares, and (as 0x80 | f) each piece, in order. Looked up, a rank is
+// written without a branch on every square, which mispredicts on real positions.
+struct RankLayout {
+    std::array<std::uint8_t, 8> parts;
+    std::uint8_t count;
+};
+constexpr std::array<RankLayout, 256> kRankLayouts = [] {
+    std::array<RankLayout, 256> table{};
+    for (unsigned taken = 0; taken < 256; ++taken) {
+        RankLayout& layout = table[taken];
+        std::uint8_t empty = 0;
+        for (std::uint8_t file = 0; file < 8; ++file) {
+            if (!(taken & (1u << file))) {
+                ++empty;
+                continue;
+            }
+            if (empty) layout.parts[layout.count++] = static_cast<std::uint8_t>('0' + empty);
+            empty = 0;
+            layout.parts[layout.count++] = static_cast<std::uint8_t>(0x80 | file);
+        }
+        if (empty) layout.parts[layout.count++] = static_cast<std::uint8_t>('0' + empty);
+    }
+    return table;
+}();
+
+}  // namespace
+
 std::string Position::fen() const {
     // Written into a buffer of the longest FEN: a string grown byte by byte costs more than
     // the placement itself.
     std::array<char, 96> out;
     std::size_t n = 0;
+    const Bitboard taken = occupied();
     for (int rank = 7; rank >= 0; --rank) {
-        int empty = 0;
-        for (int file = 0; file < 8; ++file) {
-            const Piece p = board_[makeSquare(file, rank)];
-            if (p == NoPiece) {
-                ++empty;
-                continue;
-            }
-            if (empty) out[n++] = static_cast<char>('0' + empty);
-            empty = 0;
-            out[n++] = pieceLetter(p);
+        const RankLayout& layout = kRankLayouts[(taken >> (8 * rank)) & 0xFF];
+        const Piece* const squares = &board_[static_cast<std::size_t>(8 * rank)];
+        for (std::size_t i = 0; i < layout.count; ++i) {
+            const std::uint8_t part = layout.parts[i];
+            out[n++] = part & 0x80 ? pieceLetter(squares[part & 7]) : static_cast<char>(part);
         }
-        if (empty) out[n++] = static_cast<char>('0' + empty);
         if (rank) out[n++] = '/';
     }
     out[n++] = ' ';

@@ -34,6 +34,8 @@ struct ListSink {
     static constexpr bool kCapturesOnly = false;
     // The target squares wanted; the generator skips moves to any other.
     static constexpr Bitboard targetMask() { return ~Bitboard{0}; }
+    // The kinds of piece whose moves are wanted; the generator skips the others.
+    static constexpr bool wants(PieceType) { return true; }
     MoveList& out;
 
     void pieceMoves(Square from, Bitboard targets, Bitboard enemies) {
@@ -61,16 +63,20 @@ struct ListSink {
     void single(Move m) { out.push(m); }
 };
 
-// Only the moves to one square (a reader of move texts knows the target).
+// Only the moves to one square (a reader of move texts knows the target), of the pieces in
+// `types` (by bit, 1 << PieceType): a text that names its piece needs no other's moves.
 struct TargetSink : ListSink {
     Bitboard mask;
+    unsigned types = ~0u;
     Bitboard targetMask() const { return mask; }
+    bool wants(PieceType type) const { return (types >> type) & 1u; }
 };
 
 // Captures, en passant and queen promotions only.
 struct CaptureSink {
     static constexpr bool kCapturesOnly = true;
     static constexpr Bitboard targetMask() { return ~Bitboard{0}; }
+    static constexpr bool wants(PieceType) { return true; }
     ListSink list;
 
     void pieceMoves(Square from, Bitboard targets, Bitboard enemies) {
@@ -91,6 +97,7 @@ struct CaptureSink {
 struct CountSink {
     static constexpr bool kCapturesOnly = false;
     static constexpr Bitboard targetMask() { return ~Bitboard{0}; }
+    static constexpr bool wants(PieceType) { return true; }
     int count = 0;
 
     void pieceMoves(Square, Bitboard targets, Bitboard) { count += popcount(targets); }
@@ -99,10 +106,24 @@ struct CountSink {
     void single(Move) { ++count; }
 };
 
+// Whether there is any move: no count, so no popcount (a library call on a build for any x86).
+struct AnySink {
+    static constexpr bool kCapturesOnly = false;
+    static constexpr Bitboard targetMask() { return ~Bitboard{0}; }
+    static constexpr bool wants(PieceType) { return true; }
+    bool found = false;
+
+    void pieceMoves(Square, Bitboard targets, Bitboard) { found = found || targets != 0; }
+    void pawnMoves(Bitboard targets, int, Move::Kind) { found = found || targets != 0; }
+    void promotions(Bitboard targets, int, bool) { found = found || targets != 0; }
+    void single(Move) { found = true; }
+};
+
 // Only looks for one move: no list is written.
 struct MatchSink {
     static constexpr bool kCapturesOnly = false;
     Bitboard targetMask() const { return bit(wanted.to()); }
+    static constexpr bool wants(PieceType) { return true; }
     Move wanted;
     bool found = false;
 
@@ -183,6 +204,7 @@ void Position::generate(Sink& sink) const {
                  (attacks::rook(s, occNoKing) & theirRooks));
     };
     auto kingMoves = [&] {
+        if (!sink.wants(King)) return;
         Bitboard targets = attacks::king(k) & ~us & wanted;
         if constexpr (Sink::kCapturesOnly) targets &= them;
         Bitboard safe = 0;
@@ -204,7 +226,7 @@ void Position::generate(Sink& sink) const {
 
     // Pawns, set-wise. A pawn pinned along a file may only push (and stays in pinOrth); one
     // pinned on a diagonal may only capture along it (and stays in pinDiag).
-    {
+    if (sink.wants(Pawn)) {
         const Bitboard pawns = pieces(Us, Pawn);
         constexpr Bitboard lastRank = rankMask(Us == White ? 7 : 0);
         constexpr Bitboard thirdRank = rankMask(Us == White ? 2 : 5);
@@ -251,12 +273,12 @@ void Position::generate(Sink& sink) const {
         sink.promotions(east & lastRank, UpEast, true);
     }
 
-    for (Bitboard b = pieces(Us, Knight) & ~pinned; b;) {
+    for (Bitboard b = sink.wants(Knight) ? pieces(Us, Knight) & ~pinned : 0; b;) {
         const Square s = popLsb(b);
         sink.pieceMoves(s, attacks::knight(s) & target, them);
     }
     auto sliders = [&](PieceType type, auto attacksFrom) {
-        for (Bitboard b = pieces(Us, type); b;) {
+        for (Bitboard b = sink.wants(type) ? pieces(Us, type) : 0; b;) {
             const Square s = popLsb(b);
             Bitboard t = attacksFrom(s) & target;
             if (pinned & bit(s)) t &= attacks::line(k, s);
@@ -269,7 +291,7 @@ void Position::generate(Sink& sink) const {
 
     kingMoves();
 
-    if (!checkers && !Sink::kCapturesOnly) {
+    if (!checkers && !Sink::kCapturesOnly && sink.wants(King)) {
         constexpr int rank = Us == White ? 0 : 7;
         constexpr auto kingSide = Us == White ? WhiteKingSide : BlackKingSide;
         constexpr auto queenSide = Us == White ? WhiteQueenSide : BlackQueenSide;
@@ -299,6 +321,12 @@ void Position::legalMovesTo(Square to, MoveList& out) const {
     side_ == White ? generate<White>(sink) : generate<Black>(sink);
 }
 
+void Position::legalMovesTo(Square to, PieceType piece, MoveList& out) const {
+    out.count = 0;
+    TargetSink sink{{out}, bit(to), 1u << piece};
+    side_ == White ? generate<White>(sink) : generate<Black>(sink);
+}
+
 void Position::legalCaptures(MoveList& out) const {
     out.count = 0;
     CaptureSink sink{ListSink{out}};
@@ -321,7 +349,9 @@ bool Position::hasLegalMove() const {
     for (Bitboard targets = attacks::king(k) & ~byColor_[side_]; targets;) {
         if (!(attackersTo(popLsb(targets), occNoKing) & byColor_[~side_])) return true;
     }
-    return countLegalMoves() > 0;
+    AnySink sink;
+    side_ == White ? generate<White>(sink) : generate<Black>(sink);
+    return sink.found;
 }
 
 bool Position::isLegal(Move m) const {

@@ -2,6 +2,7 @@
 #include "chess/notation.h"
 
 #include <algorithm>
+#include <array>
 
 #include "chess/bits.h"
 #include "piece_letter.h"
@@ -202,24 +203,30 @@ std::string sanWithoutCheckSign(const Position& pos, Move m, const MoveList& mov
     if (m.kind() == Move::KingCastle) return "O-O";
     if (m.kind() == Move::QueenCastle) return "O-O-O";
 
+    // Written into a buffer and made a string once: a reader of PGN calls this for every move.
+    std::array<char, 8> san;  // the longest, "Qa1xb2" or "exd8=Q", fits
+    std::size_t n = 0;
+    const auto square = [&](Square s) {
+        san[n++] = static_cast<char>('a' + fileOf(s));
+        san[n++] = static_cast<char>('1' + rankOf(s));
+    };
     const Square from = m.from();
     const Square to = m.to();
     const PieceType type = typeOf(pos.pieceOn(from));
-    std::string san;
     if (type == Pawn) {
         if (m.isCapture()) {
-            san += static_cast<char>('a' + fileOf(from));
-            san += 'x';
+            san[n++] = static_cast<char>('a' + fileOf(from));
+            san[n++] = 'x';
         }
-        san += squareName(to);
+        square(to);
         if (m.isPromotion()) {
-            san += '=';
-            san += upper(promotionLetter(m.promotion()));
+            san[n++] = '=';
+            san[n++] = upper(promotionLetter(m.promotion()));
         }
-        return san;
+        return std::string(san.data(), n);
     }
 
-    san += upper(pieceTypeLetter(type));
+    san[n++] = upper(pieceTypeLetter(type));
     if (type != King) {
         // Other pieces of the same kind that can legally make the move.
         bool ambiguous = false;
@@ -234,17 +241,17 @@ std::string sanWithoutCheckSign(const Position& pos, Move m, const MoveList& mov
         }
         if (ambiguous) {
             if (!sameFile) {
-                san += static_cast<char>('a' + fileOf(from));
+                san[n++] = static_cast<char>('a' + fileOf(from));
             } else if (!sameRank) {
-                san += static_cast<char>('1' + rankOf(from));
+                san[n++] = static_cast<char>('1' + rankOf(from));
             } else {
-                san += squareName(from);
+                square(from);
             }
         }
     }
-    if (m.isCapture()) san += 'x';
-    san += squareName(to);
-    return san;
+    if (m.isCapture()) san[n++] = 'x';
+    square(to);
+    return std::string(san.data(), n);
 }
 
 char checkSign(const Position& after) {
@@ -313,7 +320,17 @@ SanReading readSan(const Position& pos, std::string_view text, MoveList& movesTo
     movesToTarget.count = 0;
     const auto shape = readShape(text);
     if (!shape) return {};
-    pos.legalMovesTo(targetOf(*shape, pos.sideToMove()), movesToTarget);
+    const Square target = targetOf(*shape, pos.sideToMove());
+    // A text that names its piece fits no other's move. A piece's promotion letter is read
+    // against every move to the square: a pawn's promotion there makes it no mark.
+    if (shape->castle != Move::Quiet) {
+        pos.legalMovesTo(target, King, movesToTarget);
+    } else if (shape->piece != NoPieceType &&
+               (shape->promotion == NoPieceType || shape->piece == Pawn)) {
+        pos.legalMovesTo(target, shape->piece, movesToTarget);
+    } else {
+        pos.legalMovesTo(target, movesToTarget);
+    }
     return matchShape(pos, movesToTarget, *shape);
 }
 

@@ -106,7 +106,7 @@ TEST_F(ReviewCellsTest, EachResultAReviewWritesShowsAtOnce) {
     const auto write = [&](int ply, const char* san, int value) {
         ASSERT_TRUE(h.game().applyReview([&](const GameState& g) {
             return g.withNodeChanged({}, ply, san,
-                                     [&](MoveNode& node) { node.marks.eval = cp(value); });
+                                     [&](MoveNode& node) { node.marks.edit().eval = cp(value); });
         }));
     };
     write(1, "e5", 25);  // results arrive in any order

@@ -79,7 +79,8 @@ std::string referenceSan(const Position& pos, Move m) {
 }
 
 // Texts people write for the move: ours, without the sign, long algebraic (both forms), the
-// whole origin square after the piece letter, and a promotion without "=".
+// whole origin square after the piece letter, a promotion without "=", and a piece's move
+// with a letter after it (a mark, unless a pawn can promote on that square).
 std::vector<std::string> textsFor(const Position& pos, Move m, const std::string& san) {
     std::vector<std::string> texts{san, toUci(m), squareName(m.from()) + "-" + squareName(m.to())};
     std::string bare = san;
@@ -89,6 +90,7 @@ std::vector<std::string> textsFor(const Position& pos, Move m, const std::string
     if (type != Pawn && !m.isCastle()) {
         texts.push_back(std::string(1, "PNBRQK"[type]) + squareName(m.from()) +
                         (m.isCapture() ? "x" : "") + squareName(m.to()));
+        texts.push_back(bare + "Q");
     }
     if (m.isPromotion()) {
         const auto sign = bare.find('=');
@@ -112,6 +114,15 @@ void checkPosition(const Position& pos, int& positions) {
         ASSERT_EQ(std::vector<Move>(got.begin(), got.end()),
                   std::vector<Move>(expected.begin(), expected.end()))
             << where << " to " << squareName(static_cast<Square>(s));
+        for (int type = Pawn; type <= King; ++type) {
+            std::vector<Move> ofType;
+            for (const Move m : expected) {
+                if (typeOf(pos.pieceOn(m.from())) == type) ofType.push_back(m);
+            }
+            pos.legalMovesTo(static_cast<Square>(s), static_cast<PieceType>(type), got);
+            ASSERT_EQ(std::vector<Move>(got.begin(), got.end()), ofType)
+                << where << " to " << squareName(static_cast<Square>(s)) << " of type " << type;
+        }
     }
     MoveList toTarget;
     for (const Move m : legal) {

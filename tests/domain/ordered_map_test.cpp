@@ -46,5 +46,22 @@ TEST(OrderedMap, LargeMapsFindWhatAScanWouldFind) {
     EXPECT_EQ(std::prev(copy.end())->first, "Tag3");
 }
 
+// Setting from string views: names of one length that share or differ in their first letter,
+// and the empty name, are told apart; a name set again keeps its place and takes the value.
+TEST(OrderedMap, SetFromViewsKeepsPlacesAndTellsNamesApart) {
+    HeaderMap map;
+    const std::string_view names[] = {"White", "Black", "Whitf", "", "W", "Round"};
+    for (const std::string_view name : names) map.setFrom(name, std::string_view("first"));
+    map.setFrom(std::string_view("Whitf"), std::string_view("second"));
+    map.setFrom(std::string_view(""), std::string("empty"));
+    ASSERT_EQ(map.size(), std::size(names));
+    std::vector<std::string> order;
+    for (const auto& [name, value] : map) order.push_back(name + "=" + value);
+    EXPECT_EQ(order, (std::vector<std::string>{"White=first", "Black=first", "Whitf=second",
+                                               "=empty", "W=first", "Round=first"}));
+    EXPECT_EQ(*map.find("W"), "first");
+    EXPECT_FALSE(map.contains("Whitg"));
+}
+
 }  // namespace
 }  // namespace corvina

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <set>
+#include <string_view>
+
+#include "domain/pgn/pgn_listing.h"
 
 namespace corvina::testing {
 namespace {
@@ -86,6 +90,91 @@ TEST(GameTable, SearchesAndSortsALargeTableAsGameByGame) {
     std::atomic<bool> cancelled{true};
     EXPECT_FALSE(table.select(GameQuery::parse("carl"), GameColumn::number, true, 2, &cancelled)
                      .has_value());
+}
+
+// Texts whose lines read differently after move text, after tags and inside comments: where
+// a cut may fall, and where it may not.
+const char* const kListedTexts[] = {
+    "[Event \"A\"]\n[White \"W \\\"x\\\"\"]\n\n1. e4 e5 1-0\n\n[Event \"B\"]\n\n1. d4 *\n\n"
+    "[Event \"C\"]\n[Site \"S\"]\n[Opening \"O \\\"q\\\"\"]\n\n1. c4 (1. Nf3) c5 *\n",
+    // A header with ";" and "%" lines: the tag lines after them are the same game's.
+    "[Event \"A\"]\n; note\n[White \"W\"]\n\n1. e4 *\n\n[Event \"B\"]\n%escape\n[Black \"K\"]\n\n"
+    "1. d4 *\n\n[Event \"C\"]\n\n1. c4 *\n",
+    // An open comment runs on to a tag line, which opens the next game all the same.
+    "[Event \"A\"]\n\n1. e4 {open\n\n[Event \"B\"]\n\n1. d4 d5 *\n\n[Event \"C\"]\n\n1. c4 *\n",
+    // CR line ends, CR LF, games on one line, a bracket line that holds no tag pair.
+    "[Event \"A\"]\r\r1. e4 *\r\r[Event \"B\"]\r\n\r\n1. d4 *\r\n[Event \"C\"][White \"X\"] "
+    "1. c4 *\n[Event \"D\"][Black \"Y\"] 1. g3 *\n\n[not a tag\n\n1. b3 *\n\n[Event \"E\"]\n\n*\n",
+    // Move text that ends on a line a header could hold: no cut before the next game.
+    "[Event \"A\"]\n\n1. e4 e5\n; comment\n\n[Event \"B\"]\n\n1. d4 *\n%x\n\n[Event \"C\"]\n\n*\n",
+    // Games without tags, blanks before a tag line.
+    "1. e4 *\n\n1. d4 *\n\n  [Event \"B\"]\n\n1. c4 *\n\n[Event \"C\"]\n\n1. Nf3 *\n",
+};
+
+std::vector<PgnGameInfo> listed(std::string_view text, std::uint64_t base = 0) {
+    GameTable table;
+    table.list(text, base);
+    std::vector<PgnGameInfo> games;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        games.push_back(table.info(i));
+        games.back().index = 0;
+    }
+    return games;
+}
+
+// The table's own listing gives what the list of games gives, escapes and all; tables joined
+// give the games of both, the offsets moved on.
+TEST(GameTable, ListsAsTheGameListAndJoins) {
+    for (const char* text : kListedTexts) {
+        GameTable table;
+        table.list(text);
+        const auto games = PgnService::parseMultiple(text);
+        ASSERT_EQ(table.size(), games.size()) << text;
+        for (std::size_t i = 0; i < games.size(); ++i) {
+            PgnGameInfo expected = games[i];
+            expected.pgn.clear();
+            EXPECT_EQ(table.info(i), expected) << text;
+        }
+        GameTable joined;
+        joined.list(text);
+        joined.appendFirst(table, table.size() - 1, 1000);
+        joined.append(table, 2000);
+        ASSERT_EQ(joined.size(), 3 * table.size() - 1);
+        const std::size_t n = table.size();
+        EXPECT_EQ(joined.info(n).white, table.info(0).white);
+        EXPECT_EQ(joined.offset(n + 1), table.offset(1) + 1000);
+        EXPECT_EQ(joined.info(3 * n - 2).event, table.info(n - 1).event);
+        EXPECT_EQ(joined.offset(3 * n - 2), table.offset(n - 1) + 2000);
+    }
+    GameTable cleared;
+    cleared.list(kListedTexts[0]);
+    cleared.clear();
+    cleared.list(kListedTexts[1]);
+    EXPECT_EQ(cleared.size(), 3u);
+    EXPECT_EQ(cleared.info(0).white, "W");
+}
+
+// Wherever a text is cut for listing in pieces, the pieces list as the whole does; and the
+// cuts are found where a game surely starts.
+TEST(GameTable, CutsOnlyWhereThePiecesListAsTheWhole) {
+    std::vector<std::size_t> cutsPerText;
+    for (const std::string_view text : kListedTexts) {
+        const auto whole = listed(text);
+        std::set<std::size_t> cuts;
+        for (std::size_t limit = 0; limit <= text.size(); ++limit) {
+            const std::size_t cut = pgn::gameStartBefore(text, limit);
+            if (cut == std::string_view::npos) continue;
+            ASSERT_LT(cut, limit);
+            if (!cuts.insert(cut).second) continue;
+            auto pieces = listed(text.substr(0, cut));
+            const auto rest = listed(text.substr(cut), cut);
+            pieces.insert(pieces.end(), rest.begin(), rest.end());
+            EXPECT_EQ(pieces, whole) << "cut at " << cut << " of\n" << text;
+            EXPECT_EQ(pgn::gameStartBefore(text, limit, cut), std::string_view::npos);
+        }
+        cutsPerText.push_back(cuts.size());
+    }
+    EXPECT_EQ(cutsPerText, (std::vector<std::size_t>{2, 2, 2, 3, 0, 1}));
 }
 
 TEST(GameTable, ReadsBackWhatItWroteAndRefusesDamage) {

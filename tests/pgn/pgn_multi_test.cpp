@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "domain/pgn/game_table.h"
 #include "domain/pgn/pgn_service.h"
 
 namespace corvina {
@@ -177,6 +178,20 @@ TEST(PgnListing, ReportsProgressAndCanBeStopped) {
         PgnService::parseMultiple(text, [&](std::size_t, std::size_t) { return ++calls < 2; });
     EXPECT_FALSE(stopped);
     EXPECT_EQ(calls, 2);  // nothing read after the stop
+
+    // The table's own listing tells the same, and stops the same.
+    std::vector<std::size_t> seenByTable;
+    GameTable table;
+    EXPECT_TRUE(table.list(text, 0, nullptr, [&](std::size_t done, std::size_t) {
+        seenByTable.push_back(done);
+        return true;
+    }));
+    EXPECT_EQ(seenByTable, seen);
+    EXPECT_EQ(table.size(), listed->size());
+    calls = 0;
+    GameTable cut;
+    EXPECT_FALSE(cut.list(text, 0, nullptr, [&](std::size_t, std::size_t) { return ++calls < 2; }));
+    EXPECT_EQ(calls, 2);
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ TEST(PgnShapes, ReadAsOtherProgramsWriteThemAndWrittenInTheStandardForm) {
         SCOPED_TRACE(c.comment);
         const GameState game = load("1. e4 {" + c.comment + "} e5 *");
         ASSERT_NE(game.annotations(), nullptr);
-        const MoveMarks& marks = game.annotations()->moves[0].marks;
+        const MoveMarks& marks = *game.annotations()->moves[0].marks;
         EXPECT_EQ(marks.shapes, c.shapes);
         for (const std::string& kept : marks.commands) {
             EXPECT_THAT(kept, ::testing::Not(HasSubstr("%c"))) << "kept as a command too";
@@ -100,7 +100,7 @@ TEST(PgnShapes, ReadAsOtherProgramsWriteThemAndWrittenInTheStandardForm) {
         // Read back: the same shapes, written the same.
         const GameState again = load(written);
         ASSERT_NE(again.annotations(), nullptr);
-        EXPECT_EQ(again.annotations()->moves[0].marks.shapes, c.shapes);
+        EXPECT_EQ(again.annotations()->moves[0].marks->shapes, c.shapes);
         EXPECT_EQ(moveText(again), written);
     }
 }

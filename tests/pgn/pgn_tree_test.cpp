@@ -108,18 +108,47 @@ TEST(PgnTree, ReadsCommentsGlyphsAndMarksAsValues) {
     EXPECT_EQ(tree.comment, "Start");
     ASSERT_EQ(tree.moves.size(), 3u);
     EXPECT_EQ(tree.moves[0].comment, "best");
-    EXPECT_EQ(tree.moves[0].marks.clockMs, 300'000);
-    EXPECT_EQ(tree.moves[0].marks.eval, (Evaluation{false, -35, std::nullopt}));
+    EXPECT_EQ(tree.moves[0].marks->clockMs, 300'000);
+    EXPECT_EQ(tree.moves[0].marks->eval, (Evaluation{false, -35, std::nullopt}));
     EXPECT_EQ(tree.moves[1].nags, (std::vector<int>{6, 14}));
-    EXPECT_EQ(tree.moves[2].marks.eval, (Evaluation{true, 4, std::nullopt}));
-    EXPECT_EQ(tree.moves[2].marks.shapes,
+    EXPECT_EQ(tree.moves[2].marks->eval, (Evaluation{true, 4, std::nullopt}));
+    EXPECT_EQ(tree.moves[2].marks->shapes,
               (BoardShapes{BoardShape::circle(Square::fromAlgebraic("a1"), ShapeColour::red)}));
-    EXPECT_EQ(tree.moves[2].marks.commands, (std::vector<std::string>{"[%unknown x]"}));
+    EXPECT_EQ(tree.moves[2].marks->commands, (std::vector<std::string>{"[%unknown x]"}));
     ASSERT_EQ(tree.moves[2].variations.size(), 1u);
     EXPECT_EQ(sans(*tree.moves[2].variations[0]), "Nc3");
     EXPECT_EQ(tree.moves[2].variations[0]->moves[0].comment, "quiet");
     EXPECT_EQ(read.game->moves().size(), 3u);
     EXPECT_EQ(read.game->moves().back().san, "Nf3");
+}
+
+// A glyph written before a line's first move, a variation's or the game's, is that move's,
+// before its own; written after it, it reads back the same.
+TEST(PgnTree, AGlyphBeforeALinesFirstMoveGoesToThatMove) {
+    struct Case {
+        const char* moveText;
+        std::vector<int> rootFirst;
+        std::vector<int> variationFirst;
+    };
+    const Case cases[] = {
+        {"1. e4 ($42 1. d4 d5) 1... e5 *", {}, {42}},
+        {"1. e4 ($14 $32 1. d4 $1 {why} d5) 1... e5 *", {}, {14, 32, 1}},
+        {"1. e4 ({first} $10 1. d4) 1... e5 *", {}, {10}},
+        {"$1 1. e4 (1. d4) 1... e5 *", {1}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moveText);
+        const PgnLoadResult read = loadText(withRoster(c.moveText));
+        ASSERT_TRUE(read.game);
+        const MoveLine& tree = treeOf(*read.game);
+        ASSERT_EQ(tree.moves.size(), 2u);
+        EXPECT_EQ(tree.moves[0].nags, c.rootFirst);
+        ASSERT_EQ(tree.moves[0].variations.size(), 1u);
+        EXPECT_EQ(tree.moves[0].variations[0]->moves[0].nags, c.variationFirst);
+        EXPECT_TRUE(read.cuts.empty()) << read.statusText();
+        const PgnLoadResult again = loadText(PgnService::generate(*read.game, kToday));
+        EXPECT_EQ(treeOf(*again.game), tree);
+    }
 }
 
 // A comment's words a single blank apart, however it was spaced: words as long as the eight
@@ -389,6 +418,25 @@ TEST(PgnTree, EditingOperationsOnTheWrittenText) {
     // A plain game takes a comment too.
     const GameState plain = *loadText(withRoster("1. d4 d5 *")).game;
     EXPECT_EQ(movesWritten(plain.goToMove(1).setComment("symmetry")), "1. d4 d5 {symmetry} *");
+}
+
+// A node's marks are a value: a copy changed leaves the node it came from, and marks emptied
+// again compare as none.
+TEST(PgnTree, ANodesMarksAreCopiedWithIt) {
+    const GameState game = *loadText(withRoster("1. e4 {[%clk 0:05:00]} e5 *")).game;
+    const MoveLine& tree = treeOf(game);
+    MoveNode copy = tree.moves[0];
+    copy.marks.edit().clockMs = 1000;
+    EXPECT_EQ(tree.moves[0].marks->clockMs, 300'000);
+    EXPECT_NE(copy, tree.moves[0]);
+    copy = tree.moves[1];
+    EXPECT_EQ(copy, tree.moves[1]);
+    copy.marks.edit().eval = Evaluation{};
+    EXPECT_TRUE(copy.annotated());
+    copy.marks.edit().eval.reset();
+    copy.marks.dropEmpty();
+    EXPECT_EQ(copy, tree.moves[1]);
+    EXPECT_FALSE(copy.annotated());
 }
 
 }  // namespace

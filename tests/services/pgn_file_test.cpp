@@ -56,6 +56,34 @@ TEST(PgnFile, ListsTheSameGamesWhateverTheChunkSize) {
     EXPECT_EQ(PgnFile::list(path).games.info(2).black, "\u00c9mile");
 }
 
+// A file large enough to be listed in pieces on several threads, in chunks that cut games
+// anywhere: the same games as the whole file listed at once, in order.
+TEST(PgnFile, ListsALargeFileInPiecesAsAWhole) {
+    QTemporaryDir dir;
+    std::string bytes;
+    for (int i = 0; bytes.size() < 900 * 1024; ++i) {
+        bytes += "[Event \"E" + std::to_string(i) + "\"]\n[White \"G\xF6k\"]\n";
+        if (i % 7 == 0) bytes += "; a header comment\n[Black \"B\\\"q\\\"\"]\n";
+        bytes += "\n1. e4 {" + std::string(static_cast<std::size_t>(i % 50), 'c') + "} e5 ";
+        bytes += i % 11 == 0 ? "2. Nf3 {open\n\n" : "(1... c5 2. Nf3) 2. Nf3 1-0\n\n";
+        if (i % 13 == 0) bytes += "[Event \"One line\"] [Site \"S\"] 1. d4 *\n";
+    }
+    const QString path = put(dir, bytes);
+    const std::string whole = TextFile::read(path).text;
+    const std::vector<PgnGameInfo> expected = PgnService::parseMultiple(whole);
+    const auto texts = PgnFile::texts(path, *GameIndex::stampOf(path));
+    for (const std::size_t chunk : {std::size_t{200 * 1024}, PgnFile::kChunkBytes}) {
+        const PgnFileListing listed = PgnFile::list(path, chunk);
+        ASSERT_EQ(listed.games.size(), expected.size()) << "chunk " << chunk;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            PgnGameInfo got = listed.games.info(i);
+            got.pgn = texts->text(listed.games, i);
+            got.offset = expected[i].offset;
+            ASSERT_EQ(got, expected[i]) << "chunk " << chunk << ", game " << i;
+        }
+    }
+}
+
 TEST(PgnFile, ErrorsAreSaidAndAChangedFileGivesNoText) {
     QTemporaryDir dir;
     EXPECT_EQ(PgnFile::list(dir.filePath("none.pgn")).error, "the file no longer exists");

@@ -301,7 +301,7 @@ BoardShapes GameState::shapes() const {
     if (currentIndex_ < 0) return tree_->marks.shapes;
     const std::vector<const MoveNode*> nodes = shownNodes();
     const auto index = static_cast<std::size_t>(currentIndex_);
-    return index < nodes.size() ? nodes[index]->marks.shapes : BoardShapes{};
+    return index < nodes.size() ? nodes[index]->marks->shapes : BoardShapes{};
 }
 
 GameState GameState::withShapes(BoardShapes shapes) const {
@@ -314,7 +314,9 @@ GameState GameState::withShapes(BoardShapes shapes) const {
     } else {
         tree = edited(*root(), branches(), 0, 0, currentIndex_,
                       [&shapes](MoveLine& line, std::size_t j) {
-                          line.moves[j].marks.shapes = std::move(shapes);
+                          NodeMarks& marks = line.moves[j].marks;
+                          marks.edit().shapes = std::move(shapes);
+                          marks.dropEmpty();
                       });
     }
     // The moves, the line shown and the position stay: only the record's marks change.

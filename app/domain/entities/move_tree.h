@@ -40,6 +40,42 @@ struct MoveMarks {
     friend bool operator==(const MoveMarks&, const MoveMarks&) = default;
 };
 
+// A move's marks, held apart from its node: most moves of a file carry none, and then they cost
+// a pointer instead of the marks' own room, which every node would build and free.
+class NodeMarks {
+  public:
+    NodeMarks() = default;
+    NodeMarks(const NodeMarks& other)
+        : marks_(other.marks_ ? std::make_unique<MoveMarks>(*other.marks_) : nullptr) {}
+    NodeMarks(NodeMarks&&) noexcept = default;
+    NodeMarks& operator=(const NodeMarks& other) {
+        if (this != &other) {
+            marks_ = other.marks_ ? std::make_unique<MoveMarks>(*other.marks_) : nullptr;
+        }
+        return *this;
+    }
+    NodeMarks& operator=(NodeMarks&&) noexcept = default;
+    ~NodeMarks() = default;
+
+    const MoveMarks& operator*() const { return marks_ ? *marks_ : kNone; }
+    const MoveMarks* operator->() const { return &**this; }
+    // The marks to change, made when there were none.
+    MoveMarks& edit() {
+        if (!marks_) marks_ = std::make_unique<MoveMarks>();
+        return *marks_;
+    }
+    // Marks left empty by a change are given back.
+    void dropEmpty() {
+        if (marks_ && marks_->empty()) marks_.reset();
+    }
+    bool empty() const { return !marks_ || marks_->empty(); }
+    friend bool operator==(const NodeMarks& a, const NodeMarks& b) { return *a == *b; }
+
+  private:
+    static inline const MoveMarks kNone{};
+    std::unique_ptr<MoveMarks> marks_;
+};
+
 struct MoveLine;
 
 struct MoveNode {
@@ -51,7 +87,7 @@ struct MoveNode {
     Move move;              // its squares, once played (a reader's tree holds the SAN only)
     std::vector<int> nags;  // in the order written
     std::string comment;    // after the move, its marks taken out
-    MoveMarks marks;
+    NodeMarks marks;
     // Lines that replace this move, in order; the line this node is in is the main one.
     std::vector<std::shared_ptr<const MoveLine>> variations;
 

@@ -9,6 +9,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -63,6 +65,21 @@ class OrderedMap {
             if (index_) index_->emplace(entries_.back().first, entries_.size() - 1);
         }
     }
+    // The same for a key and a value of other types (string views): a key already present is
+    // not made again, and the value is made in its place.
+    template <class K, class V>
+    void setFrom(const K& key, V&& value) {
+        const std::size_t at = position(key);
+        if (at != npos) {
+            entries_[at].second = std::forward<V>(value);
+            return;
+        }
+        entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
+                              std::forward_as_tuple(std::forward<V>(value)));
+        if constexpr (kOrderedKeys) {
+            if (index_) index_->emplace(entries_.back().first, entries_.size() - 1);
+        }
+    }
     template <class K>
     bool erase(const K& key) {
         const std::size_t at = position(key);
@@ -104,9 +121,24 @@ class OrderedMap {
             }
         }
         for (std::size_t i = 0; i < entries_.size(); ++i) {
-            if (entries_[i].first == key) return i;
+            if (sameKey(entries_[i].first, key)) return i;
         }
         return npos;
+    }
+    // Text keys (tag names) of one length mostly differ in their first letter: compared
+    // there before the rest, which is a call.
+    template <class K>
+    static bool sameKey(const Key& a, const K& b) {
+        if constexpr (requires {
+                          a.size();
+                          a.data();
+                          std::string_view(b);
+                      }) {
+            const std::string_view v(b);
+            return a.size() == v.size() && (v.empty() || (a[0] == v[0] && a == v));
+        } else {
+            return a == b;
+        }
     }
 
     std::vector<value_type> entries_;

@@ -8,6 +8,9 @@
 #include <numeric>
 #include <thread>
 
+#include "domain/pgn/pgn_listing.h"
+#include "domain/pgn/pgn_tree_reader.h"
+
 namespace corvina {
 namespace {
 
@@ -59,6 +62,11 @@ class FoldFinder {
     const char* nextLower_ = nullptr;
     const char* nextUpper_ = nullptr;
 };
+
+bool plainAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
 
 bool holds(std::string_view hay, std::string_view needle) {
     if (needle.empty()) return true;
@@ -139,20 +147,94 @@ void GameTable::reserve(std::size_t games, std::size_t tagBytes) {
     offsets_.reserve(games);
 }
 
+void GameTable::clear() {
+    text_.clear();
+    starts_.assign(1, 0);
+    moves_.clear();
+    offsets_.clear();
+    for (auto& order : orders_->byColumn) order.clear();
+}
+
 void GameTable::add(const PgnGameInfo& game) {
-    const std::string* values[K] = {&game.event, &game.white,  &game.black,
-                                    &game.site,  &game.eco,    &game.opening,
-                                    &game.date,  &game.result, &game.variation};
+    add({game.event, game.white, game.black, game.site, game.eco, game.opening, game.date,
+         game.result, game.variation},
+        game.moveCount, game.offset);
+}
+
+void GameTable::add(const std::array<std::string_view, K>& tags, int moveCount,
+                    std::uint64_t offset) {
     for (std::size_t t = 0; t < K; ++t) {
         if (t > 0) starts_.push_back(static_cast<std::uint32_t>(text_.size()));
         // A NUL in a tag would end it early; a search never types one.
-        text_.append(*values[t]);
+        text_.append(tags[t]);
         text_.push_back('\0');
     }
     assert(text_.size() < (std::size_t{1} << 32));
     starts_.push_back(static_cast<std::uint32_t>(text_.size()));
-    moves_.push_back(static_cast<std::uint32_t>(std::max(game.moveCount, 0)));
-    offsets_.push_back(game.offset);
+    moves_.push_back(static_cast<std::uint32_t>(std::max(moveCount, 0)));
+    offsets_.push_back(offset);
+}
+
+bool GameTable::list(std::string_view text, std::uint64_t base, Decode decode,
+                     const PgnService::ListProgress& progress) {
+    using pgn::ListedTags;
+    std::array<std::string, K> made;  // values unescaped or decoded, kept for the next games
+    std::size_t reported = 0;
+    bool stopped = false;
+    const auto report = [&](std::size_t done) {
+        reported = done;
+        stopped = !progress(done, text.size());
+        return !stopped;
+    };
+    const auto told = [&](std::string_view game) {
+        if (!progress) return true;
+        const auto done = static_cast<std::size_t>(game.data() + game.size() - text.data());
+        return done - reported < PgnService::kProgressStep || report(done);
+    };
+    pgn::listPgn(text, [&](const ListedTags& tags, std::size_t moves, std::string_view game) {
+        if (game.empty()) return told(game);
+        const bool escapes = tags.mayEscape(game);
+        const bool wide = decode != nullptr && tags.mayBeWide(game);
+        std::array<std::string_view, K> values;
+        for (std::size_t t = 0; t < K; ++t) {
+            const auto index = static_cast<ListedTags::Index>(t);
+            std::string_view v = tags.values[t].value_or(ListedTags::unset(index));
+            if (escapes && ListedTags::unescaped(index) && v.find('\\') != std::string_view::npos) {
+                made[t] = pgn::unescapeTagValue(v);
+                v = made[t];
+            }
+            if (wide && !plainAscii(v)) {
+                std::string decoded;
+                if (decode(v, decoded)) {
+                    made[t] = std::move(decoded);
+                    v = made[t];
+                }
+            }
+            values[t] = v;
+        }
+        add(values, static_cast<int>(moves),
+            base + static_cast<std::uint64_t>(game.data() - text.data()));
+        return told(game);
+    });
+    if (progress && !stopped) report(text.size());
+    return !stopped;
+}
+
+void GameTable::appendFirst(const GameTable& other, std::size_t count, std::uint64_t base) {
+    const std::size_t bytes = other.starts_[count * K];
+    const auto shift = static_cast<std::uint32_t>(text_.size());
+    assert(text_.size() + bytes < (std::size_t{1} << 32));
+    text_.append(other.text_, 0, bytes);
+    starts_.pop_back();  // this table's end is the other's first start
+    const std::size_t at = starts_.size();
+    starts_.resize(at + count * K + 1);
+    for (std::size_t i = 0; i <= count * K; ++i) starts_[at + i] = other.starts_[i] + shift;
+    moves_.insert(moves_.end(), other.moves_.begin(),
+                  other.moves_.begin() + static_cast<std::ptrdiff_t>(count));
+    const std::size_t games = offsets_.size();
+    offsets_.resize(games + count);
+    for (std::size_t i = 0; i < count; ++i) offsets_[games + i] = other.offsets_[i] + base;
+    for (auto& order : orders_->byColumn) order.clear();
 }
 
 std::string_view GameTable::tag(std::size_t game, Tag tag) const {

@@ -5,6 +5,7 @@
 // gives it when the game is opened.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -34,8 +35,24 @@ class GameTable {
     GameTable& operator=(GameTable&&) noexcept;
 
     void reserve(std::size_t games, std::size_t tagBytes);
+    // No games, the room kept.
+    void clear();
     // Its tags, move count and offset; the text and the index are not kept.
     void add(const PgnGameInfo& game);
+    void add(const std::array<std::string_view, kTags>& tags, int moveCount, std::uint64_t offset);
+    // Lists the games of `text` into the table, each at its offset in the text plus `base`. A
+    // tag value with a byte above ASCII is given to `decode` (when there is one), which puts
+    // the text it stands for in `out` and returns true, or returns false when it stands as is.
+    // `progress` is told as PgnService::parseMultiple tells it; false when it asked to stop.
+    using Decode = bool (*)(std::string_view bytes, std::string& out);
+    bool list(std::string_view text, std::uint64_t base = 0, Decode decode = nullptr,
+              const PgnService::ListProgress& progress = nullptr);
+    // The games of `other` after these, its offsets moved on by `base`.
+    void append(const GameTable& other, std::uint64_t base = 0) {
+        appendFirst(other, other.size(), base);
+    }
+    // The same for its first `count` games.
+    void appendFirst(const GameTable& other, std::size_t count, std::uint64_t base = 0);
 
     std::size_t size() const { return moves_.size(); }
     std::string_view tag(std::size_t game, Tag tag) const;

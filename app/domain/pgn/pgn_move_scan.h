@@ -204,13 +204,18 @@ inline void scanMoves(const char* text, std::size_t n, Sink& sink) {
     }
 }
 
+// "0-0" and "0-0-0" (with what follows them) written with the letter O, in place.
+inline void castleWithOhs(std::string& token) {
+    if (token.starts_with("0-0")) {
+        token[0] = 'O';
+        token[2] = 'O';
+        if (token.size() >= 5 && token[3] == '-' && token[4] == '0') token[4] = 'O';
+    }
+}
+
 inline std::string castlingWithOhs(string_view token) {
     std::string out(token);
-    if (out.starts_with("0-0-0")) {
-        out.replace(0, 5, "O-O-O");
-    } else if (out.starts_with("0-0")) {
-        out.replace(0, 3, "O-O");
-    }
+    castleWithOhs(out);
     return out;
 }
 

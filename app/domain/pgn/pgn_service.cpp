@@ -4,8 +4,10 @@
 #include <array>
 #include <cstring>
 #include <ctime>
+#include <span>
 #include <utility>
 
+#include "domain/pgn/pgn_listing.h"
 #include "domain/pgn/pgn_main_line.h"
 #include "domain/pgn/pgn_move_scan.h"
 #include "domain/pgn/pgn_reader.h"
@@ -91,7 +93,7 @@ void writeLine(const MoveLine& line, int number, bool black, std::vector<std::st
         }
         out.push_back(node.san);
         for (const int nag : node.nags) out.push_back("$" + std::to_string(nag));
-        const std::string c = writtenComment(node.comment, node.marks);
+        const std::string c = writtenComment(node.comment, *node.marks);
         if (!c.empty()) out.push_back("{" + c + "}");
         for (const auto& variation : node.variations) {
             const std::size_t first = out.size();
@@ -105,64 +107,6 @@ void writeLine(const MoveLine& line, int number, bool black, std::vector<std::st
         black = !black;
     }
 }
-
-// The name, whose length is already known to be that of the word: compared without a call.
-template <std::size_t N>
-bool sameName(string_view name, const char (&word)[N]) {
-    return std::memcmp(name.data(), word, N - 1) == 0;
-}
-
-// What a list entry needs: the tags it shows and is searched by (last value wins).
-struct InfoSink {
-    std::optional<string_view> event, white, black, date, result, site, eco, opening, variation;
-    // The span of the values read, looked over once for a backslash: few games hold one.
-    // Outside the game's text (never so far) every value is looked at on its own.
-    const char* first = nullptr;
-    const char* last = nullptr;
-    bool mayEscape(string_view game) const {
-        if (!first) return false;
-        const char* end = game.data() + game.size();
-        if (first < game.data() || last > end || last < first) return true;
-        return std::memchr(first, '\\', static_cast<std::size_t>(last - first)) != nullptr;
-    }
-    void tag(string_view name, string_view value) {
-        if (!first) first = value.data();
-        last = value.data() + value.size();
-        // Most tags are none of these; the length rules them out first.
-        switch (name.size()) {
-            case 3:
-                if (sameName(name, "ECO")) eco = value;
-                break;
-            case 4:
-                if (sameName(name, "Date")) {
-                    date = value;
-                } else if (sameName(name, "Site")) {
-                    site = value;
-                }
-                break;
-            case 5:
-                if (sameName(name, "Event")) {
-                    event = value;
-                } else if (sameName(name, "White")) {
-                    white = value;
-                } else if (sameName(name, "Black")) {
-                    black = value;
-                }
-                break;
-            case 6:
-                if (sameName(name, "Result")) result = value;
-                break;
-            case 7:
-                if (sameName(name, "Opening")) opening = value;
-                break;
-            case 9:
-                if (sameName(name, "Variation")) variation = value;
-                break;
-            default:
-                break;
-        }
-    }
-};
 
 }  // namespace
 
@@ -195,9 +139,11 @@ PgnParseResult PgnService::parse(string_view text) {
         explicit FirstGame(PgnParseResult& result) : result_(result) {}
         void reserve(std::size_t moves) { line.moves.reserve(moves); }
         void header(string_view name, string_view value) override {
-            result_.headers.set(std::string(name), value.find('\\') == npos
-                                                       ? std::string(value)
-                                                       : unescapeTagValue(value));
+            if (value.find('\\') == npos) {
+                result_.headers.setFrom(name, value);
+            } else {
+                result_.headers.setFrom(name, unescapeTagValue(value));
+            }
         }
         bool endGame(string_view) override {
             result_.moves = std::move(line.moves);
@@ -352,17 +298,21 @@ PgnLoadResult PgnService::loadWithReport(string_view text) {
     // Nothing here throws but the allocator, whose failure is the caller's to see.
     // One pass: a game of bare moves comes back as its list of moves, any other as a tree.
     PgnLoadResult out;
+    // The reader's lists are kept from one game to the next on each thread, as a file's games
+    // are loaded one after another.
+    thread_local TreeReaderRoom room;
     TreeGame read;
     read.headers.reserve(16);  // the seven roster tags and the usual others
     {
-        TreeReader reader(read, text.size());
+        TreeReader reader(read, room, text.size());
         readPgn(text, reader);
     }
     HeaderMap& headers = read.headers;
     out.cuts = std::move(read.notes);
-    const bool annotated = read.annotated;
-    std::vector<std::string>& tokens = read.line;
-    std::vector<MoveNode>& line = read.tree.moves;
+    const bool annotated = read.annotated && read.tree;
+    const std::span<const std::string> tokens = read.line;
+    std::vector<MoveNode> bare;  // no tree: the moves are the tokens
+    std::vector<MoveNode>& line = annotated ? read.tree->moves : bare;
     const std::size_t count = annotated ? line.size() : tokens.size();
     out.tokens = static_cast<int>(count);
     const std::string* fen = headers.find("FEN");
@@ -420,7 +370,7 @@ PgnLoadResult PgnService::loadWithReport(string_view text) {
             line[i].san = moves[i].san;
             line[i].move = moves[i];
         }
-        if (read.tree.annotated()) tree = std::make_shared<const MoveLine>(std::move(read.tree));
+        if (read.tree->annotated()) tree = std::move(read.tree);
     }
     out.game = GameState::fromPgnParsed(std::move(startingFen), std::move(headers),
                                         std::move(moves), position);
@@ -554,59 +504,49 @@ std::vector<PgnGameInfo> PgnService::parseMultiple(string_view text) {
 
 std::optional<std::vector<PgnGameInfo>> PgnService::parseMultiple(string_view text,
                                                                   const ListProgress& progress) {
-    class Listing final : public MainLineReader<MoveCount> {
-      public:
-        Listing(string_view text, const ListProgress& progress)
-            : text_(text), progress_(progress) {}
-        std::vector<PgnGameInfo> infos;
-        bool stopped = false;
-
-        void header(string_view name, string_view value) override { tags_.tag(name, value); }
-        bool endGame(string_view game) override {
-            if (!game.empty()) {
-                PgnGameInfo& info = infos.emplace_back();
-                info.index = static_cast<int>(infos.size()) - 1;
-                info.pgn.assign(game);
-                const bool escapes = tags_.mayEscape(game);
-                const auto value = [escapes](std::optional<string_view> tag, string_view unset) {
-                    const string_view v = tag.value_or(unset);
-                    return !escapes || v.find('\\') == npos ? std::string(v) : unescapeTagValue(v);
-                };
-                info.event = value(tags_.event, "Unknown Event");
-                info.white = value(tags_.white, "Unknown");
-                info.black = value(tags_.black, "Unknown");
-                info.date = value(tags_.date, "?");
-                info.result = value(tags_.result, "*");
-                info.eco.assign(tags_.eco.value_or(""));
-                info.opening.assign(tags_.opening.value_or(""));
-                info.variation.assign(tags_.variation.value_or(""));
-                info.moveCount = static_cast<int>(line.size());
-                info.site.assign(tags_.site.value_or(""));
-                info.offset = static_cast<std::size_t>(game.data() - text_.data());
+    std::vector<PgnGameInfo> infos;
+    infos.reserve(gamesExpected(text));
+    const auto add = [&](const ListedTags& tags, std::size_t moves, string_view game) {
+        PgnGameInfo& info = infos.emplace_back();
+        info.index = static_cast<int>(infos.size()) - 1;
+        info.pgn.assign(game);
+        const bool escapes = tags.mayEscape(game);
+        const auto set = [&](std::string& to, ListedTags::Index tag) {
+            const string_view v = tags.values[tag].value_or(ListedTags::unset(tag));
+            if (!escapes || !ListedTags::unescaped(tag) || v.find('\\') == npos) {
+                to = std::string(v);
+            } else {
+                to = unescapeTagValue(v);
             }
-            tags_ = InfoSink{};
-            clearLine();
-            if (!progress_) return true;
-            const auto done = static_cast<std::size_t>(game.data() + game.size() - text_.data());
-            return done - reported_ < kProgressStep || report(done);
-        }
-        bool report(std::size_t done) {
-            reported_ = done;
-            stopped = !progress_(done, text_.size());
-            return !stopped;
-        }
-
-      private:
-        string_view text_;
-        const ListProgress& progress_;
-        InfoSink tags_;
-        std::size_t reported_ = 0;
-    } listing(text, progress);
-    listing.infos.reserve(gamesExpected(text));
-    readPgn(text, listing);
-    if (progress && !listing.stopped) listing.report(text.size());
-    if (listing.stopped) return std::nullopt;
-    return std::move(listing.infos);
+        };
+        set(info.event, ListedTags::event);
+        set(info.white, ListedTags::white);
+        set(info.black, ListedTags::black);
+        set(info.date, ListedTags::date);
+        set(info.result, ListedTags::result);
+        set(info.eco, ListedTags::eco);
+        set(info.opening, ListedTags::opening);
+        set(info.variation, ListedTags::variation);
+        info.moveCount = static_cast<int>(moves);
+        set(info.site, ListedTags::site);
+        info.offset = static_cast<std::size_t>(game.data() - text.data());
+    };
+    std::size_t reported = 0;
+    bool stopped = false;
+    const auto report = [&](std::size_t done) {
+        reported = done;
+        stopped = !progress(done, text.size());
+        return !stopped;
+    };
+    listPgn(text, [&](const ListedTags& tags, std::size_t moves, string_view game) {
+        if (!game.empty()) add(tags, moves, game);
+        if (!progress) return true;
+        const auto done = static_cast<std::size_t>(game.data() + game.size() - text.data());
+        return done - reported < kProgressStep || report(done);
+    });
+    if (progress && !stopped) report(text.size());
+    if (stopped) return std::nullopt;
+    return infos;
 }
 
 }  // namespace corvina

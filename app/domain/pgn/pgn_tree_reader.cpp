@@ -338,9 +338,23 @@ std::string writtenComment(const std::string& comment, const MoveMarks& marks) {
 
 namespace {
 
+using pgn::readComment;
+
+// A move's marks are made only for a comment that held some: there is none without a "[".
+void readComment(std::string_view text, std::string& comment, NodeMarks& marks) {
+    if (text.find('[') == npos) {
+        MoveMarks none;
+        readComment(text, comment, none);
+        return;
+    }
+    readComment(text, comment, marks.edit());
+    marks.dropEmpty();
+}
+
 // readComment of a text no longer needed: the first comment of a move, already in its final
 // form, is kept as it is instead of copied.
-void takeComment(std::string& text, std::string& comment, MoveMarks& marks) {
+template <typename Marks>
+void takeComment(std::string& text, std::string& comment, Marks& marks) {
     const std::string_view words = trimmedSpace(text);
     // A "[" may open a mark: such a comment is read the full way.
     if (comment.empty() && !words.empty() && plainWords(words, true)) {
@@ -352,19 +366,41 @@ void takeComment(std::string& text, std::string& comment, MoveMarks& marks) {
         comment = std::move(text);
         return;
     }
+    // Without a "[" there is no mark: the words are made single-blank in place, as appendWords
+    // would into a new string, byte by byte as it grew.
+    if (comment.empty() && text.find('[') == npos) {
+        std::size_t n = 0;
+        bool blank = false;  // owed before the next word
+        for (const char c : text) {
+            if (static_cast<unsigned char>(c) <= ' ') {
+                blank = n != 0;
+            } else if (c != '}') {
+                if (blank) text[n++] = ' ';
+                blank = false;
+                text[n++] = c;
+            }
+        }
+        text.resize(n);
+        comment = std::move(text);
+        return;
+    }
     readComment(text, comment, marks);
 }
 
 }  // namespace
 
 void TreeReader::header(std::string_view name, std::string_view value) {
-    game_.headers.set(std::string(name),
-                      value.find('\\') == npos ? std::string(value) : unescapeTagValue(value));
+    // Found by the name as written: the name is made only when new, the value in its place.
+    if (value.find('\\') == npos) {
+        game_.headers.setFrom(name, value);
+    } else {
+        game_.headers.setFrom(name, unescapeTagValue(value));
+    }
 }
 
 void TreeReader::move(std::string_view san) {
     if (game_.annotated) events_.push_back({Kind::Move, false, 0, sans_.size()});
-    sans_.push_back(castlingWithOhs(san));
+    castleWithOhs(sans_.emplace_back(san));
 }
 
 void TreeReader::annotate() {
@@ -427,26 +463,19 @@ bool TreeReader::endGame(std::string_view) {
     if (game_.annotated) {
         build();
     } else {
-        game_.line = std::move(sans_);
+        game_.line = sans_;  // left in the room for the caller
     }
-    sans_.clear();
-    comments_.clear();
-    events_.clear();
     nesting_.clear();
     return false;
 }
 
 void TreeReader::build() {
-    struct Frame {
-        std::shared_ptr<MoveLine> line;
-        std::size_t parentMove = 0;  // in the frame below
-        bool kept = true;            // a variation before any move has nothing to replace
-    };
     // Each line's moves are counted first (kept in its opening's event), so that its nodes,
     // which are large, are placed once instead of moved as the line grows.
     std::size_t rootMoves = 0;
     {
-        std::vector<std::size_t> open;
+        std::vector<std::size_t>& open = open_;
+        open.clear();
         for (std::size_t i = 0; i < events_.size(); ++i) {
             Event& e = events_[i];
             if (e.kind == Kind::Move) {
@@ -459,16 +488,20 @@ void TreeReader::build() {
             }
         }
     }
-    std::vector<Frame> frames;
-    frames.push_back({std::make_shared<MoveLine>(), 0, true});
+    std::vector<detail::TreeFrame>& frames = frames_;
+    frames.clear();
+    frames.push_back({std::make_shared<MoveLine>(), 0, true, {}});
     frames.back().line->moves.reserve(rootMoves);
     bool noteNoMove = false, noteNag = false;
     for (const Event& e : events_) {
         MoveLine& line = *frames.back().line;
         switch (e.kind) {
-            case Kind::Move:
-                line.moves.emplace_back().san = std::move(sans_[e.at]);
+            case Kind::Move: {
+                MoveNode& node = line.moves.emplace_back();
+                node.san = std::move(sans_[e.at]);
+                if (line.moves.size() == 1) node.nags = std::move(frames.back().leadingNags);
                 break;
+            }
             case Kind::Comment:
                 if (line.moves.empty()) {
                     takeComment(comments_[e.at], line.comment, line.marks);
@@ -482,6 +515,8 @@ void TreeReader::build() {
                     noteNag = true;
                 } else if (!line.moves.empty()) {
                     line.moves.back().nags.push_back(e.nag);
+                } else {
+                    frames.back().leadingNags.push_back(e.nag);
                 }
                 break;
             case Kind::Open:
@@ -489,12 +524,13 @@ void TreeReader::build() {
                 if (line.moves.empty()) noteNoMove = true;
                 frames.push_back({std::make_shared<MoveLine>(),
                                   line.moves.empty() ? 0 : line.moves.size() - 1,
-                                  !line.moves.empty() && frames.back().kept});
+                                  !line.moves.empty() && frames.back().kept,
+                                  {}});
                 frames.back().line->moves.reserve(e.at);
                 break;
             case Kind::Close: {
                 if (!e.real || frames.size() < 2) break;
-                Frame done = std::move(frames.back());
+                detail::TreeFrame done = std::move(frames.back());
                 frames.pop_back();
                 if (done.kept && !done.line->moves.empty()) {
                     frames.back().line->moves[done.parentMove].variations.push_back(
@@ -506,7 +542,8 @@ void TreeReader::build() {
     }
     if (noteNoMove) game_.notes.push_back("a variation before any move was left out");
     if (noteNag) game_.notes.push_back("a glyph out of range ($0 to $255) was left out");
-    game_.tree = std::move(*frames.front().line);
+    game_.tree = std::move(frames.front().line);
+    frames.clear();  // the lines still open (an unclosed parenthesis) go now
 }
 
 }  // namespace corvina::pgn

@@ -42,7 +42,7 @@ std::vector<std::optional<Evaluation>> shownEvaluations(const GameState& game) {
         out.resize(game.moves().size() + 1);
         return out;
     }
-    for (const MoveNode* node : game.shownNodes()) out.push_back(node->marks.eval);
+    for (const MoveNode* node : game.shownNodes()) out.push_back(node->marks->eval);
     return out;
 }
 
@@ -52,7 +52,7 @@ ReviewSummary summarizeShown(const GameState& game) {
 
 void markReviewed(MoveNode& node, const std::optional<Evaluation>& after, Judgement judgement,
                   const std::vector<MoveNode>& bestLine) {
-    if (after) node.marks.eval = after;
+    if (after) node.marks.edit().eval = after;
     std::erase_if(node.nags, isJudgementNag);
     if (judgement == Judgement::None) return;
     std::erase_if(node.nags, isMoveGlyph);

@@ -2,7 +2,16 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <future>
+#include <memory>
 
+#include "domain/pgn/pgn_listing.h"
+
+#include "infrastructure/services/settings_json.h"
 #include "infrastructure/services/text_file.h"
 
 namespace corvina {
@@ -11,17 +20,27 @@ namespace {
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 constexpr std::string_view kBlank = " \t\r\n\f\v";
 
-bool plainAscii(std::string_view text) {
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    }
+// A tag read from the file's bytes, as the whole file decoded would give it: most are UTF-8
+// already.
+bool decodeTag(std::string_view value, std::string& out) {
+    if (isValidUtf8(value) && !value.starts_with(kBom)) return false;
+    out = TextFile::decode(std::string(value));
     return true;
 }
 
-// A tag read from the file's bytes, as the whole file decoded would give it.
-void decodeTag(std::string& value) {
-    if (!plainAscii(value)) value = TextFile::decode(std::move(value));
-}
+constexpr int kMaxThreads = 4;
+
+// Bytes read from the file, left unset until then.
+struct Chunk {
+    explicit Chunk(std::size_t room)
+        : bytes(std::make_unique_for_overwrite<char[]>(room)), capacity(room) {}
+    std::string_view text() const { return {bytes.get(), size}; }
+    std::unique_ptr<char[]> bytes;
+    std::size_t capacity;
+    std::size_t size = 0;
+};
+// Smaller pieces cost more in threads started than they save.
+constexpr std::size_t kMinPieceBytes = 64 * 1024;
 
 class FileTexts final : public GameTexts {
   public:
@@ -66,10 +85,7 @@ PgnFileListing PgnFile::list(const QString& path, std::size_t chunkBytes,
     const auto stop = [cancelled] { return cancelled != nullptr && cancelled->load(); };
     out.games.reserve(static_cast<std::size_t>(info.size() / 400),
                       static_cast<std::size_t>(info.size() / 4));
-    std::string buffer;      // the games not yet listed, from `base` in the file
     std::uint64_t base = 0;  // where the buffer starts in the file
-    qint64 read = 0;
-    bool atEnd = false;
     {
         // Judged on the start, as a whole read judges it.
         const QByteArray head = file.peek(8192);
@@ -80,47 +96,105 @@ PgnFileListing PgnFile::list(const QString& path, std::size_t chunkBytes,
             base = kBom.size();
         }
     }
-    std::size_t want = std::max<std::size_t>(chunkBytes, 1);
-    while (!atEnd) {
+    const std::size_t chunkSize = std::max<std::size_t>(chunkBytes, 1);
+    const int threads = std::clamp(QThread::idealThreadCount(), 1, kMaxThreads);
+    // Pieces are listed on their own threads, oldest first into the table; a few wait their
+    // turn while the file is read on.
+    // Their tables are used again, so that their room is not found anew for each piece.
+    std::deque<std::future<GameTable>> listing;
+    std::vector<GameTable> spare;
+    const auto takeOldest = [&] {
+        GameTable& table = spare.emplace_back(listing.front().get());
+        listing.pop_front();
+        out.games.append(table);
+    };
+    const auto listPiece = [&](std::shared_ptr<const Chunk> chunk, std::size_t from, std::size_t to,
+                               std::uint64_t at) {
+        GameTable table;
+        if (!spare.empty()) {
+            table = std::move(spare.back());
+            spare.pop_back();
+            table.clear();
+        }
+        // Without a thread to be had, the piece is listed here when its turn comes.
+        listing.push_back(std::async(std::launch::async | std::launch::deferred,
+                                     [chunk, from, to, at, table = std::move(table)]() mutable {
+                                         table.reserve((to - from) / 400, (to - from) / 4);
+                                         table.list(chunk->text().substr(from, to - from), at,
+                                                    &decodeTag);
+                                         return std::move(table);
+                                     }));
+        while (listing.size() > static_cast<std::size_t>(2 * threads)) takeOldest();
+    };
+    // Chunks are used again once their pieces are listed: a new one would be found room for
+    // and filled with zeros first.
+    std::vector<std::shared_ptr<Chunk>> chunks;
+    const auto freeChunk = [&](std::size_t bytes) {
+        for (auto& c : chunks) {
+            if (c.use_count() == 1 && c->capacity >= bytes) return c;
+        }
+        std::erase_if(chunks, [](const auto& c) { return c.use_count() == 1; });  // too small
+        return chunks.emplace_back(std::make_shared<Chunk>(bytes));
+    };
+    std::string carried;  // the end of the last chunk, not yet listed
+    std::size_t want = chunkSize;
+    qint64 read = 0;
+    for (bool atEnd = false; !atEnd;) {
         if (stop()) return {QStringLiteral("cancelled"), {}};
-        const std::size_t had = buffer.size();
-        buffer.resize(had + want);
-        const qint64 n = file.read(buffer.data() + had, static_cast<qint64>(want));
+        const std::shared_ptr<Chunk> buffer = freeChunk(carried.size() + want);
+        const std::size_t had = carried.size();
+        std::memcpy(buffer->bytes.get(), carried.data(), had);
+        const qint64 n = file.read(buffer->bytes.get() + had, static_cast<qint64>(want));
         if (n < 0) return {file.errorString(), {}};
-        buffer.resize(had + static_cast<std::size_t>(n));
+        buffer->size = had + static_cast<std::size_t>(n);
         read += n;
         if (bytesRead != nullptr) bytesRead->store(read);
         atEnd = n == 0 || file.atEnd();
+        const std::string_view text = buffer->text();
         // Whole lines only: how a line is read (a tag pair that opens a game, or move text)
-        // depends on the whole line. The last game may go on in the next chunk: it is listed
-        // again from its start, which the lines before it fix. A chunk of one game grows until
-        // the game ends.
-        std::string_view lines(buffer);
-        if (!atEnd) lines = lines.substr(0, lines.find_last_of("\r\n") + 1);  // npos + 1: none
-        std::vector<PgnGameInfo> games = PgnService::parseMultiple(lines);
-        std::size_t keep = games.size();
-        if (!atEnd) {
+        // depends on the whole line.
+        const std::string_view lines =
+            atEnd ? text : text.substr(0, text.find_last_of("\r\n") + 1);  // npos + 1: none
+        // Cut where a game starts that any reading before it would start too, into pieces
+        // of about equal size; the last piece goes on in the next chunk, or ends the file.
+        const std::size_t pieces = std::clamp<std::size_t>(lines.size() / kMinPieceBytes, 1,
+                                                           static_cast<std::size_t>(threads));
+        std::size_t from = 0;
+        for (std::size_t k = 1; k <= pieces - (atEnd ? 1 : 0); ++k) {
+            const std::size_t cut = pgn::gameStartBefore(lines, lines.size() * k / pieces, from);
+            if (cut == std::string_view::npos) continue;
+            listPiece(buffer, from, cut, base + from);
+            from = cut;
+        }
+        if (atEnd) {
+            listPiece(buffer, from, text.size(), base + from);
+            break;
+        }
+        if (from == 0) {
+            // No such start: the games are listed here, and the last one again with the next
+            // chunk from its start, which the lines before it fix. A chunk of one game grows
+            // until the game ends.
+            GameTable games;
+            games.list(lines, 0, &decodeTag);
             if (games.size() < 2) {
+                carried.assign(text);
                 want *= 2;
                 continue;
             }
-            keep = games.size() - 1;
+            from = static_cast<std::size_t>(games.offset(games.size() - 1));
+            GameTable kept;
+            kept.appendFirst(games, games.size() - 1, base);
+            std::promise<GameTable> done;
+            done.set_value(std::move(kept));
+            listing.push_back(done.get_future());
         }
-        for (std::size_t i = 0; i < keep; ++i) {
-            PgnGameInfo& g = games[i];
-            g.offset += static_cast<std::size_t>(base);
-            for (std::string* tag : {&g.event, &g.white, &g.black, &g.site, &g.eco, &g.opening,
-                                     &g.date, &g.result, &g.variation}) {
-                decodeTag(*tag);
-            }
-            out.games.add(g);
-        }
-        if (!atEnd) {
-            const std::size_t next = games[keep].offset;
-            buffer.erase(0, next);
-            base += next;
-            want = std::max<std::size_t>(chunkBytes, 1);
-        }
+        carried.assign(text.substr(from));
+        base += from;
+        want = chunkSize;
+    }
+    while (!listing.empty()) {
+        if (stop()) return {QStringLiteral("cancelled"), {}};
+        takeOldest();
     }
     return out;
 }

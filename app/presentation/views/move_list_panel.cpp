@@ -209,7 +209,7 @@ class MoveListPanel::Rows final : public QWidget {
                 for (int i = 2 * r; i <= last; ++i) {
                     const MoveNode& node = tree->moves[static_cast<std::size_t>(i)];
                     QString clock;
-                    if (node.marks.clockMs) clock = clockText(*node.marks.clockMs);
+                    if (node.marks->clockMs) clock = clockText(*node.marks->clockMs);
                     addPairItem(r, i - 2 * r, width, moveText(node), clock, &node);
                 }
                 for (int i = 2 * r; i <= last; ++i) {

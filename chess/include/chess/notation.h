@@ -34,8 +34,9 @@ struct SanReading {
     int matches = 0;  // 0: no legal move fits; more than 1: ambiguous
 };
 SanReading readSan(const Position& pos, const MoveList& legal, std::string_view text);
-// The same without listing every legal move: only those to the text's target square, which
-// are left in movesToTarget (for sanWithoutCheckSign).
+// The same without listing every legal move: only those to the text's target square (of the
+// piece the text names, when it names one), which are left in movesToTarget (for
+// sanWithoutCheckSign).
 SanReading readSan(const Position& pos, std::string_view text, MoveList& movesToTarget);
 
 // toSan without "+" or "#", for a reader that makes the move anyway and takes the sign from

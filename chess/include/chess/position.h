@@ -67,6 +67,8 @@ class Position {
     // The legal moves that end on one square, in the same order (castling ends on the king's
     // target square).
     void legalMovesTo(Square to, MoveList& out) const;
+    // Of those, the moves of one kind of piece (the king's include castling).
+    void legalMovesTo(Square to, PieceType piece, MoveList& out) const;
     // Legal captures (en passant included) and promotions to a queen (for quiescence search).
     void legalCaptures(MoveList& out) const;
     // Counts the legal moves without listing them (perft's last ply).
