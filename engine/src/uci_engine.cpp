@@ -245,6 +245,7 @@ void UciEngine::go(std::string_view args) {
     if (ownBook_ && !cmd.limits.infinite && answerFromBook(cmd.limits)) return;
     SearchRequest request{position_, history_, std::move(cmd.limits), multiPv_};
     const bool limited = limitStrength_;
+    bool overlooking = false;  // some root moves are hidden from the search
     if (limited) {
         // The budget is spent as effort, so a level thinks longer over a hard move than over an
         // obvious one, within the time it was given.
@@ -252,11 +253,15 @@ void UciEngine::go(std::string_view args) {
         // The levels were rated with this search; a stronger one would move every rating.
         request.params = SearchParams::levels();
         request.limits.nodeTarget = std::min(request.limits.nodes.value_or(plan.nodes), plan.nodes);
-        request.multiPv = std::max(request.multiPv, plan.candidates);
+        if (request.limits.searchMoves.empty()) {
+            request.limits.searchMoves = seenMoves(position_, plan, rng_);
+            overlooking = !request.limits.searchMoves.empty();
+        }
     }
-    startWorker([this, request = std::move(request), shown = multiPv_, limited]() mutable {
-        runSearch(std::move(request), shown, limited);
-    });
+    startWorker(
+        [this, request = std::move(request), shown = multiPv_, limited, overlooking]() mutable {
+            runSearch(std::move(request), shown, limited, overlooking);
+        });
 }
 
 bool UciEngine::answerFromBook(const SearchLimits& limits) {
@@ -293,16 +298,18 @@ void UciEngine::waitForStop() {
     while (!stop_.load()) stop_.wait(false);
 }
 
-void UciEngine::runSearch(SearchRequest request, int shownLines, bool limited) {
+void UciEngine::runSearch(SearchRequest request, int shownLines, bool limited, bool overlooking) {
     const Stopwatch clock;
     const bool inCheck = request.root.inCheck();
     const bool infinite = request.limits.infinite;
     const bool multi = shownLines > 1;
-    // Lines searched only to choose a weaker move are not shown.
-    SearchResult r = search_->run(request, stop_, [&](const SearchInfo& info) {
-        if (info.kind != SearchInfo::Kind::Line || info.multiPv <= shownLines)
-            send(formatInfo(info, multi));
-    });
+    const auto show = [&](const SearchInfo& info) { send(formatInfo(info, multi)); };
+    SearchResult r = search_->run(request, stop_, show);
+    // Mated among the moves it saw, a level looks again at all of them.
+    if (overlooking && r.score <= -kMateBound && !stop_.load()) {
+        request.limits.searchMoves.clear();
+        r = search_->run(request, stop_, show);
+    }
     if (r.best.isNone()) {
         send(inCheck ? "info depth 0 score mate 0" : "info depth 0 score cp 0");
         if (infinite) waitForStop();
@@ -320,18 +327,9 @@ void UciEngine::runSearch(SearchRequest request, int shownLines, bool limited) {
     std::vector<SearchInfo> lines = std::move(r.lines);
     bool reported = r.linesReported;
     chess::Move best = r.best;
-    if (limited && !lines.empty()) {
-        // The choice is among the completed lines; a bound from a deeper, unfinished iteration
-        // is not part of it.
-        const std::size_t chosen = chooseLine(lines, strengthPlan(elo_), rng_);
-        best = lines[chosen].pv.front();
-        if (shownLines == 1) {
-            // Only the first line was shown; another played in its place is news.
-            reported = reported && chosen == 0;
-            lines = {lines[chosen]};
-            lines.front().multiPv = 1;
-        }
-    }
+    // A limited level plays its completed iteration's move; a bound from a deeper, unfinished
+    // iteration is not part of its play.
+    if (limited && !lines.empty()) best = lines.front().pv.front();
     if (!reported) {
         for (SearchInfo& line : lines) {
             if (line.multiPv > shownLines) continue;

@@ -82,7 +82,7 @@ class UciEngine {
     void setOption(std::string_view args);
     void go(std::string_view args);
     bool answerFromBook(const SearchLimits& limits);
-    void runSearch(SearchRequest request, int shownLines, bool limited);
+    void runSearch(SearchRequest request, int shownLines, bool limited, bool overlooking);
     void waitForStop();
     void display();
 };
