@@ -308,7 +308,6 @@ TEST(UciReport, ALimitedEngineSearchesWithTheLevelsParameters) {
         Search search(tt);
         std::atomic<bool> stop{false};
         SearchRequest request{*chess::Position::fromFen(fen), {}, {}, 1, params};
-        request.multiPv = strengthPlan(kMaxElo).candidates;
         request.limits.depth = 9;
         return search.run(request, stop, {}).nodes;
     };
