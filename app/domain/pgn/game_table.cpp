@@ -179,20 +179,9 @@ bool GameTable::list(std::string_view text, std::uint64_t base, Decode decode,
                      const PgnService::ListProgress& progress) {
     using pgn::ListedTags;
     std::array<std::string, K> made;  // values unescaped or decoded, kept for the next games
-    std::size_t reported = 0;
-    bool stopped = false;
-    const auto report = [&](std::size_t done) {
-        reported = done;
-        stopped = !progress(done, text.size());
-        return !stopped;
-    };
-    const auto told = [&](std::string_view game) {
-        if (!progress) return true;
-        const auto done = static_cast<std::size_t>(game.data() + game.size() - text.data());
-        return done - reported < PgnService::kProgressStep || report(done);
-    };
+    PgnService::ProgressTeller told(text, progress);
     pgn::listPgn(text, [&](const ListedTags& tags, std::size_t moves, std::string_view game) {
-        if (game.empty()) return told(game);
+        if (game.empty()) return told.after(game);
         const bool escapes = tags.mayEscape(game);
         const bool wide = decode != nullptr && tags.mayBeWide(game);
         std::array<std::string_view, K> values;
@@ -214,10 +203,9 @@ bool GameTable::list(std::string_view text, std::uint64_t base, Decode decode,
         }
         add(values, static_cast<int>(moves),
             base + static_cast<std::uint64_t>(game.data() - text.data()));
-        return told(game);
+        return told.after(game);
     });
-    if (progress && !stopped) report(text.size());
-    return !stopped;
+    return told.finish();
 }
 
 void GameTable::appendFirst(const GameTable& other, std::size_t count, std::uint64_t base) {

@@ -531,21 +531,12 @@ std::optional<std::vector<PgnGameInfo>> PgnService::parseMultiple(string_view te
         set(info.site, ListedTags::site);
         info.offset = static_cast<std::size_t>(game.data() - text.data());
     };
-    std::size_t reported = 0;
-    bool stopped = false;
-    const auto report = [&](std::size_t done) {
-        reported = done;
-        stopped = !progress(done, text.size());
-        return !stopped;
-    };
+    ProgressTeller told(text, progress);
     listPgn(text, [&](const ListedTags& tags, std::size_t moves, string_view game) {
         if (!game.empty()) add(tags, moves, game);
-        if (!progress) return true;
-        const auto done = static_cast<std::size_t>(game.data() + game.size() - text.data());
-        return done - reported < kProgressStep || report(done);
+        return told.after(game);
     });
-    if (progress && !stopped) report(text.size());
-    if (stopped) return std::nullopt;
+    if (!told.finish()) return std::nullopt;
     return infos;
 }
 

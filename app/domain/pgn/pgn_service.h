@@ -121,6 +121,34 @@ class PgnService {
     // bytes read so far and in all. Returning false stops the listing.
     using ListProgress = std::function<bool(std::size_t done, std::size_t total)>;
     static constexpr std::size_t kProgressStep = 256 * 1024;
+    // Tells a ListProgress (when there is one) as a listing of `text` goes.
+    class ProgressTeller {
+      public:
+        ProgressTeller(std::string_view text, const ListProgress& progress)
+            : text_(text), progress_(progress) {}
+        // After a game (a view into the text): false once the listing is to stop.
+        bool after(std::string_view game) {
+            if (!progress_) return true;
+            const auto done = static_cast<std::size_t>(game.data() + game.size() - text_.data());
+            return done - reported_ < kProgressStep || tell(done);
+        }
+        // At the text's end: false when the listing was stopped, there or before.
+        bool finish() {
+            if (progress_ && !stopped_) tell(text_.size());
+            return !stopped_;
+        }
+
+      private:
+        bool tell(std::size_t done) {
+            reported_ = done;
+            stopped_ = !progress_(done, text_.size());
+            return !stopped_;
+        }
+        std::string_view text_;
+        const ListProgress& progress_;
+        std::size_t reported_ = 0;
+        bool stopped_ = false;
+    };
     // parseMultiple for large files, on any thread (it touches no shared state): the same
     // list, or none when progress asked to stop.
     static std::optional<std::vector<PgnGameInfo>> parseMultiple(std::string_view text,
