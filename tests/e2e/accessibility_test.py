@@ -191,33 +191,39 @@ def start_accessibility_bus():
     return bus_launcher
 
 
-def main():
-    program, artifacts = sys.argv[1], sys.argv[2]
+def run_program(program, artifacts, prefix, body):
+    """The program started on the accessibility bus with a home of its own, in which the
+    installed engines are not looked for; body(corvina, home) gives the exit code."""
     os.makedirs(artifacts, exist_ok=True)
     bus_launcher = start_accessibility_bus()
     if failures:
         return 1
     Atspi.init()
 
-    home = tempfile.mkdtemp(prefix="corvina-a11y-")
+    home = tempfile.mkdtemp(prefix=prefix)
     env = dict(os.environ)
     env.update(
         HOME=home,
         XDG_DATA_HOME=os.path.join(home, "data"),
         XDG_RUNTIME_DIR=home,
         QT_QPA_PLATFORM="xcb",
-        # The installed engines are not looked for: no test asks for them here.
         CORVINA_DISCOVER_ENGINES="0",
     )
     corvina = subprocess.Popen([program], env=env)
     try:
-        return run(corvina, artifacts)
+        return body(corvina, home)
     finally:
         corvina.kill()
         corvina.wait(10)
         bus_launcher.terminate()
         bus_launcher.wait(10)
         shutil.rmtree(home, ignore_errors=True)
+
+
+def main():
+    program, artifacts = sys.argv[1], sys.argv[2]
+    return run_program(program, artifacts, "corvina-a11y-",
+                       lambda corvina, home: run(corvina, artifacts))
 
 
 def run(corvina, artifacts):

@@ -18,10 +18,8 @@ not installed.
 import json
 import os
 import re
-import shutil
 import subprocess
 import sys
-import tempfile
 
 STOCKFISH = "/usr/games/stockfish"
 
@@ -152,34 +150,15 @@ def roster(home):
 
 def main():
     program, artifacts, screen_grab = sys.argv[1], sys.argv[2], sys.argv[3]
-    os.makedirs(artifacts, exist_ok=True)
-    bus_launcher = a11y.start_accessibility_bus()
-    if failures:
-        return 1
-    Atspi.init()
 
-    home = tempfile.mkdtemp(prefix="corvina-engines-")
-    env = dict(os.environ)
-    env.update(
-        HOME=home,
-        XDG_DATA_HOME=os.path.join(home, "data"),
-        XDG_RUNTIME_DIR=home,
-        QT_QPA_PLATFORM="xcb",
-        # Only the engine added through the dialog is listed.
-        CORVINA_DISCOVER_ENGINES="0",
-    )
-    corvina = subprocess.Popen([program], env=env)
-    try:
+    def body(corvina, home):
         code = run(corvina, home, artifacts, screen_grab)
         if code:
             grab(screen_grab, os.path.join(artifacts, "engines_dialog_failure.png"))
         return code
-    finally:
-        corvina.kill()
-        corvina.wait(10)
-        bus_launcher.terminate()
-        bus_launcher.wait(10)
-        shutil.rmtree(home, ignore_errors=True)
+
+    # Only the engine added through the dialog is listed: none is looked for.
+    return a11y.run_program(program, artifacts, "corvina-engines-", body)
 
 
 def run(corvina, home, artifacts, screen_grab):
